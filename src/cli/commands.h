@@ -1,0 +1,21 @@
+#pragma once
+// The sub-commands of corvane-cli. Each takes the arguments after its own
+// name, writes its results to standard output and its complaints to standard
+// error, and returns the process exit status.
+
+#include <QStringList>
+
+#include <vector>
+
+namespace corvane::cli {
+
+struct Command {
+    const char* name;
+    const char* summary;  // one line for --help
+    int (*run)(const QStringList& args);
+};
+
+// Every command the tool knows, in the order --help lists them.
+const std::vector<Command>& Commands();
+
+}  // namespace corvane::cli

@@ -1,0 +1,55 @@
+// corvane-cli: the watermarking engine without windows, for scripts,
+// servers and batch schedulers.
+#include "cli/commands.h"
+#include "media/media_check.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+constexpr char kVersion[] = "5.3";
+
+void PrintHelp(FILE* out) {
+    std::fprintf(out,
+                 "Usage: corvane-cli COMMAND [OPTIONS] [FILE...]\n"
+                 "       corvane-cli --help | --version\n"
+                 "\n"
+                 "Stamps watermark designs into video files without opening a window.\n"
+                 "\n"
+                 "Commands:\n");
+    for (const corvane::cli::Command& c : corvane::cli::Commands()) std::fprintf(out, "  %-10s %s\n", c.name, c.summary);
+    std::fprintf(out, "\nSee docs/cli.md for every command and its options.\n");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) {
+        PrintHelp(stderr);
+        return 2;
+    }
+    const char* first = argv[1];
+    if (std::strcmp(first, "--help") == 0 || std::strcmp(first, "-h") == 0) {
+        PrintHelp(stdout);
+        return 0;
+    }
+    // Rendering text needs fonts through QtGui, never a display.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("corvane-cli"));
+    QCoreApplication::setApplicationVersion(QLatin1String(kVersion));
+
+    if (std::strcmp(first, "--version") == 0) {
+        std::printf("corvane-cli %s\n%s\n", kVersion, qPrintable(corvane::MediaVersionText()));
+        return 0;
+    }
+    const QStringList args = QCoreApplication::arguments().mid(2);
+    for (const corvane::cli::Command& c : corvane::cli::Commands())
+        if (std::strcmp(c.name, first) == 0) return c.run(args);
+    std::fprintf(stderr, "corvane-cli: unknown command '%s' (try --help)\n", first);
+    return 2;
+}

@@ -1,0 +1,78 @@
+#include "platform/single_instance.h"
+
+#include <QDir>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QStandardPaths>
+
+#include <unistd.h>
+
+namespace corvane {
+
+namespace {
+constexpr char kActivate[] = "activate\n";
+constexpr char kAck[] = "ok\n";
+
+QString DefaultFolder() {
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && QDir(runtime).exists()) return runtime;
+    // The temporary folder is shared by every user: keep instances apart.
+    const QString own = QDir::tempPath() + QStringLiteral("/corvane-%1").arg(getuid());
+    QDir().mkpath(own);
+    QFile::setPermissions(own, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    return own;
+}
+}  // namespace
+
+SingleInstance::SingleInstance(QString folder, QObject* parent)
+    : QObject(parent), folder_(folder.isEmpty() ? DefaultFolder() : std::move(folder)) {}
+
+SingleInstance::~SingleInstance() = default;
+
+QString SingleInstance::socketPath() const {
+    return folder_ + QLatin1Char('/') + QLatin1String(kName);
+}
+
+bool SingleInstance::TryBecomePrimary() {
+    lock_ = std::make_unique<QLockFile>(socketPath() + QStringLiteral(".lock"));
+    // A live owner keeps the lock however old it is; only a lock whose owner
+    // process is gone counts as stale.
+    lock_->setStaleLockTime(0);
+    if (!lock_->tryLock(0)) {
+        lock_.reset();
+        return false;
+    }
+    QLocalServer::removeServer(socketPath());
+    server_ = new QLocalServer(this);
+    server_->setSocketOptions(QLocalServer::UserAccessOption);
+    if (!server_->listen(socketPath())) return true;  // still the one instance, just unreachable
+    connect(server_, &QLocalServer::newConnection, this, [this] {
+        while (QLocalSocket* peer = server_->nextPendingConnection()) {
+            connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
+            connect(peer, &QLocalSocket::readyRead, this, [this, peer] {
+                if (!peer->canReadLine()) return;
+                if (peer->readLine() == kActivate) {
+                    peer->write(kAck);
+                    peer->flush();
+                    emit activationRequested();
+                }
+                peer->disconnectFromServer();
+            });
+        }
+    });
+    return true;
+}
+
+bool SingleInstance::NotifyPrimary(int timeoutMs) const {
+    QLocalSocket socket;
+    socket.connectToServer(socketPath());
+    if (!socket.waitForConnected(timeoutMs)) return false;
+    socket.write(kActivate);
+    if (!socket.waitForBytesWritten(timeoutMs)) return false;
+    while (!socket.canReadLine()) {
+        if (!socket.waitForReadyRead(timeoutMs)) return false;
+    }
+    return socket.readLine() == kAck;
+}
+
+}  // namespace corvane
