@@ -29,9 +29,10 @@ endfunction()
 
 # corvane_tests(<module> LINKS <deps...> [UI_LINKS <deps...>]): the *_test.cpp
 # files of tests/<module>/ become <module>_tests, those of tests/<module>/ui/
-# become <module>_ui_tests. Cases are registered with CTest one by one and run
-# on the offscreen Qt platform; CORVANE_TEST_TMP is a scratch folder of the
-# build tree for files a test makes.
+# become <module>_ui_tests. Cases are registered with CTest one by one. The
+# shared test main runs them on the offscreen Qt platform and sets
+# CORVANE_BIN_DIR (the built programs), CORVANE_TEST_TMP (a scratch folder of
+# the build tree) and CORVANE_SOURCE_DIR unless the caller set them.
 function(corvane_tests module)
   cmake_parse_arguments(ARG "" "" "LINKS;UI_LINKS" ${ARGN})
   set(dir ${CMAKE_CURRENT_SOURCE_DIR})
@@ -50,10 +51,5 @@ function(corvane_test_executable name sources links)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${links} corvane_test_main corvane_warnings)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-  gtest_discover_tests(${name}
-    DISCOVERY_MODE PRE_TEST
-    DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT
-      "QT_QPA_PLATFORM=offscreen;CORVANE_BIN_DIR=${CORVANE_OUTPUT_DIR};CORVANE_TEST_TMP=${CMAKE_BINARY_DIR}/test-tmp;CORVANE_SOURCE_DIR=${PROJECT_SOURCE_DIR}"
-      TIMEOUT 300)
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()

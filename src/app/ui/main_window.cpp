@@ -1,0 +1,339 @@
+#include "app/ui/main_window.h"
+
+#include "app/maker_links.h"
+#include "app/ui/window_base.h"
+#include "media/media_check.h"
+#include "platform/folders.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QMessageBox>
+#include <QPainter>
+#include <QUrl>
+
+namespace corvane {
+
+namespace {
+
+QAction* Item(QMenu* menu, const char* name, const QString& caption) {
+    QAction* a = menu->addAction(caption);
+    a->setObjectName(QLatin1String(name));
+    return a;
+}
+
+QAction* Separator(QMenu* menu, const char* name) {
+    QAction* a = menu->addSeparator();
+    a->setObjectName(QLatin1String(name));
+    return a;
+}
+
+// The tray picture for a run's progress in tenths: a ring filled clockwise.
+QIcon TrayProgressIcon(int tenths) {
+    QImage img(16, 16, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::transparent);
+    QPainter p(&img);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.drawImage(QRect(0, 0, 16, 16), skin::AppIcon(16));
+    if (tenths > 0) {
+        p.setPen(QPen(QColor(0xFF, 0xB0, 0x20), 2.5));
+        p.drawArc(QRectF(1.5, 1.5, 13, 13), 90 * 16, -tenths * 36 * 16);
+    }
+    return QIcon(QPixmap::fromImage(img));
+}
+
+const char kMenuStyle[] =
+    "QMenuBar { background: #ffffff; border-bottom: 1px solid #d6dbe2; font-size: 12px; }"
+    "QMenuBar::item { padding: 3px 10px; background: transparent; color: #222831; }"
+    "QMenuBar::item:selected { background: #eaf1fe; border-radius: 3px; }"
+    "QMenu { background: #ffffff; border: 1px solid #c9d0da; padding: 4px 0; }"
+    "QMenu::item { padding: 5px 28px 5px 24px; color: #222831; }"
+    "QMenu::item:selected { background: #2f6fed; color: #ffffff; }"
+    "QMenu::item:disabled { color: #a8aeb8; }"
+    "QMenu::separator { height: 1px; background: #e1e5ea; margin: 4px 8px; }";
+
+}  // namespace
+
+TForm1::TForm1(ShellState& shell, QWidget* parent) : QWidget(parent), shell_(shell) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Corvane"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    setFixedSize(kClientWidth, kClientHeight);
+    setWindowIcon(QIcon(QPixmap::fromImage(skin::AppIcon(64))));
+    background_ = skin::MainBackground();
+    BuildMenus();
+    BuildControls();
+}
+
+TQuenButton* TForm1::Button(const char* name, QRect geometry, const QString& caption, skin::Glyph glyph,
+                            skin::Tone tone) {
+    auto* b = new TQuenButton(this);
+    b->setObjectName(QLatin1String(name));
+    b->setPicture(skin::ButtonStrip({geometry.size(), caption, glyph, tone}));
+    b->move(geometry.topLeft());
+    b->setAccessibleName(caption);
+    return b;
+}
+
+void TForm1::BuildMenus() {
+    bsSkinMainMenuBar1 = new QMenuBar(this);
+    bsSkinMainMenuBar1->setObjectName(QStringLiteral("bsSkinMainMenuBar1"));
+    bsSkinMainMenuBar1->setNativeMenuBar(false);
+    bsSkinMainMenuBar1->setStyleSheet(QLatin1String(kMenuStyle));
+
+    File1 = bsSkinMainMenuBar1->addMenu(QStringLiteral("File"));
+    File1->setObjectName(QStringLiteral("File1"));
+    Close1 = Item(File1, "Close1", QStringLiteral("Add Files"));
+    AddFolder1 = Item(File1, "AddFolder1", QStringLiteral("Add Folder"));
+    FileInformation1 = Item(File1, "FileInformation1", QStringLiteral("File Information"));
+    StartWatermarking1 = Item(File1, "StartWatermarking1", QStringLiteral("Start Watermarking"));
+    N1 = Separator(File1, "N1");
+    Close2 = Item(File1, "Close2", QStringLiteral("Close"));
+
+    Edit1 = bsSkinMainMenuBar1->addMenu(QStringLiteral("Edit"));
+    Edit1->setObjectName(QStringLiteral("Edit1"));
+    Remove1 = Item(Edit1, "Remove1", QStringLiteral("Remove"));
+    Clear1 = Item(Edit1, "Clear1", QStringLiteral("Clear"));
+    N2 = Separator(Edit1, "N2");
+    AddText1 = Item(Edit1, "AddText1", QStringLiteral("Add Text"));
+    AddImage1 = Item(Edit1, "AddImage1", QStringLiteral("Add Image"));
+    AddShape1 = Item(Edit1, "AddShape1", QStringLiteral("Add Shape"));
+
+    ools1 = bsSkinMainMenuBar1->addMenu(QStringLiteral("Tools"));
+    ools1->setObjectName(QStringLiteral("ools1"));
+    Option1 = Item(ools1, "Option1", QStringLiteral("Option"));
+    AfterDone1 = ools1->addMenu(QStringLiteral("After Done"));
+    AfterDone1->setObjectName(QStringLiteral("AfterDone1"));
+    AfterDoneGroup = new QActionGroup(this);
+    AfterDoneGroup->setExclusive(true);
+    const std::pair<QAction**, std::pair<const char*, const char*>> afterDone[] = {
+        {&NoActions1, {"NoActions1", "No Actions"}},
+        {&Exit1, {"Exit1", "Exit"}},
+        {&OpenDestinationFolder1, {"OpenDestinationFolder1", "Open Destination Folder"}},
+        {&ExitandOpenDestinationFolder1, {"ExitandOpenDestinationFolder1", "Exit and Open Destination Folder"}},
+        {&RestartComputer1, {"RestartComputer1", "Restart Computer"}},
+        {&ShutDown1, {"ShutDown1", "Shut Down"}},
+    };
+    for (const auto& [slot, names] : afterDone) {
+        *slot = Item(AfterDone1, names.first, QLatin1String(names.second));
+        (*slot)->setCheckable(true);
+        AfterDoneGroup->addAction(*slot);
+    }
+    OpenDestinationFolder1->setChecked(true);
+
+    Help1 = bsSkinMainMenuBar1->addMenu(QStringLiteral("Help"));
+    Help1->setObjectName(QStringLiteral("Help1"));
+    HelpContent1 = Item(Help1, "HelpContent1", QStringLiteral("Help Content"));
+    Support1 = Item(Help1, "Support1", QStringLiteral("Support"));
+    ProductPage1 = Item(Help1, "ProductPage1", QStringLiteral("Product Info"));
+    CheckforUpgrades1 = Item(Help1, "CheckforUpgrades1", QStringLiteral("Check Update"));
+    CheckforUpgrades1->setData(99);  // the Tag that tells the update check who asked
+    About1 = Item(Help1, "About1", QStringLiteral("About"));
+
+    PopupMenu1 = new QMenu(this);
+    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
+    PopupMenu1->setStyleSheet(QLatin1String(kMenuStyle));
+    Preview1 = Item(PopupMenu1, "Preview1", QStringLiteral("Preview"));
+    N3 = Separator(PopupMenu1, "N3");
+    AddText2 = Item(PopupMenu1, "AddText2", QStringLiteral("Add Text"));
+    AddImage2 = Item(PopupMenu1, "AddImage2", QStringLiteral("Add Image"));
+    AddShape2 = Item(PopupMenu1, "AddShape2", QStringLiteral("Add Shape"));
+    Convertto1 = Item(PopupMenu1, "Convertto1", QStringLiteral("Convert to..."));
+
+    snap_menu = new QMenu(this);
+    snap_menu->setObjectName(QStringLiteral("snap_menu"));
+    snap_menu->setStyleSheet(QLatin1String(kMenuStyle));
+    Jpeg1 = Item(snap_menu, "Jpeg1", QStringLiteral("JPEG"));
+    Bmp1 = Item(snap_menu, "Bmp1", QStringLiteral("BMP"));
+    Jpeg1->setCheckable(true);
+    Bmp1->setCheckable(true);
+    Jpeg1->setChecked(true);
+    Selectoutputfolder1 = Item(snap_menu, "Selectoutputfolder1", QStringLiteral("Select output folder"));
+    Openoutputfolder1 = Item(snap_menu, "Openoutputfolder1", QStringLiteral("Open output folder"));
+
+    TrayPopupMenu2 = new QMenu(this);
+    TrayPopupMenu2->setObjectName(QStringLiteral("TrayPopupMenu2"));
+    TrayPopupMenu2->setStyleSheet(QLatin1String(kMenuStyle));
+    OpenWindow1 = Item(TrayPopupMenu2, "OpenWindow1", QStringLiteral("Open Window"));
+    Pause1 = Item(TrayPopupMenu2, "Pause1", QStringLiteral("Pause"));
+    Exit2 = Item(TrayPopupMenu2, "Exit2", QStringLiteral("Exit"));
+
+    // Outside a main-window layout the bar would size itself to nothing.
+    bsSkinMainMenuBar1->setFixedSize(kClientWidth, 22);
+    bsSkinMainMenuBar1->move(0, 0);
+
+    connect(Close2, &QAction::triggered, this, [this] { Close2Click(); });
+    connect(About1, &QAction::triggered, this, [this] { About1Click(); });
+    connect(Support1, &QAction::triggered, this, [this] { Support1Click(); });
+    connect(ProductPage1, &QAction::triggered, this, [this] { ProductPage1Click(); });
+}
+
+void TForm1::BuildControls() {
+    using skin::Glyph;
+    using skin::Tone;
+    ADD_Button = Button("ADD_Button", {0, 24, 150, 58}, QStringLiteral("Add Video"), Glyph::Plus, Tone::Toolbar);
+    DELETE_Button = Button("DELETE_Button", {152, 24, 136, 58}, QStringLiteral("Remove"), Glyph::Minus, Tone::Toolbar);
+    clear_button = Button("clear_button", {290, 24, 145, 58}, QStringLiteral("Clear"), Glyph::Trash, Tone::Toolbar);
+
+    PaintBox1 = new QWidget(this);
+    PaintBox1->setObjectName(QStringLiteral("PaintBox1"));
+    PaintBox1->setGeometry(1, 81, 434, 408);
+    ScrollBox1 = new QScrollBar(Qt::Vertical, this);
+    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+    ScrollBox1->setGeometry(417, 83, 17, 408);
+    ScrollBox1->hide();
+
+    QuenButton2 = Button("QuenButton2", {0, 492, 162, 28}, QStringLiteral("Open Output Folder"), Glyph::Folder,
+                         Tone::BottomBar);
+    QuenButton3 = Button("QuenButton3", {164, 492, 163, 28}, QStringLiteral("Check Latest Version"),
+                         Glyph::Refresh, Tone::BottomBar);
+    QuenButton1 = Button("QuenButton1", {329, 492, 106, 28}, QStringLiteral("Setting"), Glyph::Gear, Tone::BottomBar);
+
+    Display = new QWidget(this);
+    Display->setObjectName(QStringLiteral("Display"));
+    Display->setGeometry(436, 47, 400, 300);
+    Display->setAutoFillBackground(true);
+    QPalette black = Display->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    Display->setPalette(black);
+
+    JD_WIDTH = new QLabel(this);
+    JD_WIDTH->setObjectName(QStringLiteral("JD_WIDTH"));
+    JD_WIDTH->setScaledContents(true);
+    JD_WIDTH->setPixmap(QPixmap::fromImage(skin::BarFill({370, 14})));
+    JD_WIDTH->setGeometry(446, 357, 0, 14);
+    JD_Button = Button("JD_Button", {445, 357, 13, 14}, {}, Glyph::Knob, Tone::Knob);
+
+    Play_Button = Button("Play_Button", {448, 377, 25, 25}, {}, Glyph::Play, Tone::Stage);
+    Pause_Button = Button("Pause_Button", {448, 377, 25, 25}, {}, Glyph::Pause, Tone::Stage);
+    Stop_Button = Button("Stop_Button", {481, 377, 25, 25}, {}, Glyph::Stop, Tone::Stage);
+    snap_button = Button("snap_button", {524, 377, 25, 25}, {}, Glyph::Camera, Tone::Stage);
+    snot_button = Button("snot_button", {550, 377, 13, 25}, {}, Glyph::DropDown, Tone::Stage);
+    EFFECT_BUTTON = Button("EFFECT_BUTTON", {585, 377, 25, 25}, {}, Glyph::Effects, Tone::Stage);
+    Mute_button = Button("Mute_button", {742, 377, 25, 25}, {}, Glyph::SpeakerMute, Tone::Stage);
+    SOUND_button = Button("SOUND_button", {742, 377, 25, 25}, {}, Glyph::Speaker, Tone::Stage);
+    AUDIO_WIDTH = new QLabel(this);
+    AUDIO_WIDTH->setObjectName(QStringLiteral("AUDIO_WIDTH"));
+    AUDIO_WIDTH->setScaledContents(true);
+    AUDIO_WIDTH->setPixmap(QPixmap::fromImage(skin::BarFill({45, 10})));
+    AUDIO_WIDTH->setGeometry(772, 384, 45, 10);
+    AUDIO_JD = Button("AUDIO_JD", {812, 383, 10, 10}, {}, Glyph::Knob, Tone::Knob);
+
+    ADD_TEXT_BUTTON = Button("ADD_TEXT_BUTTON", {449, 425, 87, 33}, QStringLiteral("Add Text"), Glyph::Text,
+                             Tone::StageTool);
+    ADD_IMAGE_BUTTON = Button("ADD_IMAGE_BUTTON", {545, 425, 87, 33}, QStringLiteral("Add Image"), Glyph::Image,
+                              Tone::StageTool);
+    ADD_SIGN_BUTTON = Button("ADD_SIGN_BUTTON", {641, 425, 87, 33}, QStringLiteral("Add Sign"), Glyph::Shape,
+                             Tone::StageTool);
+    RUN_Button = Button("RUN_Button", {745, 433, 82, 82}, QStringLiteral("RUN"), Glyph::Run, Tone::Run);
+
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setReadOnly(true);
+    Memo1->hide();
+
+    Timer_close.setInterval(1000);
+    connect(&Timer_close, &QTimer::timeout, this, [this] { Timer_closeTimer(); });
+
+    for (int tenths = 0; tenths <= 10; ++tenths) Tray_icon.append(TrayProgressIcon(tenths));
+    TrayIcon1 = new QSystemTrayIcon(Tray_icon.first(), this);
+    TrayIcon1->setObjectName(QStringLiteral("TrayIcon1"));
+    connect(TrayIcon1, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::Context) {
+            TrayIcon1MouseDown();
+            TrayIcon1MouseUp(QCursor::pos());
+        }
+    });
+
+    connect(QuenButton3, &TQuenButton::clicked, this, [this] { QuenButton3Click(); });
+
+    // The situation at start: nothing in the list, nothing selected.
+    for (QWidget* off : {static_cast<QWidget*>(DELETE_Button), static_cast<QWidget*>(clear_button),
+                         static_cast<QWidget*>(Play_Button), static_cast<QWidget*>(Stop_Button),
+                         static_cast<QWidget*>(snap_button), static_cast<QWidget*>(EFFECT_BUTTON),
+                         static_cast<QWidget*>(ADD_TEXT_BUTTON), static_cast<QWidget*>(ADD_IMAGE_BUTTON),
+                         static_cast<QWidget*>(ADD_SIGN_BUTTON), static_cast<QWidget*>(RUN_Button)})
+        off->setEnabled(false);
+    Pause_Button->hide();
+    for (QAction* off : {FileInformation1, StartWatermarking1, Remove1, Clear1, AddText1, AddImage1, AddShape1})
+        off->setEnabled(false);
+}
+
+bool TForm1::FormCreate(const MediaRequirements& needs) {
+    shell_.ProgramFolder = ProgramFolder();
+    shell_.DataFolder = BuildDataFolder(DocumentsFolder(), shell_.ProgramFolder);
+    setAcceptDrops(true);
+    shell_.Closing = false;
+
+    const MediaCheckResult media = CheckMediaSupport(needs);
+    if (!media.ok) {
+        for (const QString& problem : media.problems) std::fprintf(stderr, "corvane: %s\n", qPrintable(problem));
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Tips"),
+                        QStringLiteral("Can not find required files, please reinstall!"), QMessageBox::Ok);
+        box.setObjectName(QStringLiteral("MediaMissingBox"));
+        box.exec();
+        return false;
+    }
+
+    shell_.LastOutputFile.clear();
+    firstShow_ = true;
+    const bool jpeg = shell_.Setup().ReadString(kSetupSection, QStringLiteral("Snap"), QStringLiteral("JPEG")) ==
+                      QLatin1String("JPEG");
+    Jpeg1->setChecked(jpeg);
+    Bmp1->setChecked(!jpeg);
+    return true;
+}
+
+void TForm1::FormShow() {
+    CentreOnScreen(this);
+    if (firstShow_) {
+        firstShow_ = false;
+        QApplication::processEvents();
+    }
+}
+
+void TForm1::FormCloseQuery() { shell_.Closing = true; }
+
+void TForm1::Close2Click() { close(); }
+
+void TForm1::About1Click() {
+    if (!ABOUT_Form) return;
+    CentreOnScreen(ABOUT_Form);
+    ABOUT_Form->exec();
+}
+
+void TForm1::Support1Click() { QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + SupportMail(shell_))); }
+void TForm1::ProductPage1Click() { QDesktopServices::openUrl(QUrl::fromUserInput(ProductPage(shell_))); }
+void TForm1::QuenButton3Click() { QDesktopServices::openUrl(QUrl::fromUserInput(LatestVersionPage(shell_))); }
+
+void TForm1::Timer_closeTimer() {
+    Timer_close.stop();
+    close();
+}
+
+void TForm1::TrayIcon1MouseDown() { BringToFront(this); }
+
+void TForm1::TrayIcon1MouseUp(const QPoint& screenPos) {
+    BringToFront(this);
+    TrayPopupMenu2->popup(screenPos);
+}
+
+void TForm1::FFLogger1Log(const QString& line) { Memo1->appendPlainText(line); }
+
+void TForm1::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    FormShow();
+}
+
+void TForm1::closeEvent(QCloseEvent* event) {
+    FormCloseQuery();
+    QWidget::closeEvent(event);
+}
+
+void TForm1::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.drawImage(0, 0, background_);
+}
+
+}  // namespace corvane

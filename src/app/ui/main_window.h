@@ -1,0 +1,156 @@
+#pragma once
+// TForm1: the main window. The left half holds the job list and its
+// commands, the right half the preview stage with its transport and the
+// watermark tools. Every control keeps its name; command states follow the
+// situations of the job list (see ApplyCommandStates).
+
+#include "app/shell_state.h"
+#include "app/ui/quen_button.h"
+#include "app/ui/skin.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QSystemTrayIcon>
+#include <QTimer>
+#include <QVector>
+#include <QWidget>
+
+namespace corvane {
+
+struct MediaRequirements;
+
+class TForm1 : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int kClientWidth = 837;
+    static constexpr int kClientHeight = 520;
+
+    explicit TForm1(ShellState& shell, QWidget* parent = nullptr);
+
+    // Start-up work of the window, in order: data folder, file drops, flags,
+    // the media check, the snapshot format. False when the media check failed:
+    // the message has been shown and the program must end.
+    bool FormCreate(const MediaRequirements& needs);
+    void FormShow();
+    void FormCloseQuery();
+
+    // Windows the main window opens; set by the program after creating them.
+    QDialog* ABOUT_Form = nullptr;
+
+    // Controls, by their names.
+    QMenuBar* bsSkinMainMenuBar1 = nullptr;
+    TQuenButton* ADD_Button = nullptr;
+    TQuenButton* DELETE_Button = nullptr;
+    TQuenButton* clear_button = nullptr;
+    QWidget* PaintBox1 = nullptr;
+    QScrollBar* ScrollBox1 = nullptr;
+    TQuenButton* QuenButton2 = nullptr;  // Open Output Folder
+    TQuenButton* QuenButton3 = nullptr;  // Check Latest Version
+    TQuenButton* QuenButton1 = nullptr;  // Setting
+    QWidget* Display = nullptr;
+    QLabel* JD_WIDTH = nullptr;
+    TQuenButton* JD_Button = nullptr;
+    TQuenButton* Play_Button = nullptr;
+    TQuenButton* Pause_Button = nullptr;
+    TQuenButton* Stop_Button = nullptr;
+    TQuenButton* snap_button = nullptr;
+    TQuenButton* snot_button = nullptr;
+    TQuenButton* EFFECT_BUTTON = nullptr;
+    TQuenButton* SOUND_button = nullptr;
+    TQuenButton* Mute_button = nullptr;
+    QLabel* AUDIO_WIDTH = nullptr;
+    TQuenButton* AUDIO_JD = nullptr;
+    TQuenButton* ADD_TEXT_BUTTON = nullptr;
+    TQuenButton* ADD_IMAGE_BUTTON = nullptr;
+    TQuenButton* ADD_SIGN_BUTTON = nullptr;
+    TQuenButton* RUN_Button = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    QTimer Timer_close;
+    QSystemTrayIcon* TrayIcon1 = nullptr;
+    QVector<QIcon> Tray_icon;  // progress in tenths, 0..10
+
+    // Menu bar.
+    QMenu* File1 = nullptr;
+    QAction* Close1 = nullptr;  // "Add Files"
+    QAction* AddFolder1 = nullptr;
+    QAction* FileInformation1 = nullptr;
+    QAction* StartWatermarking1 = nullptr;
+    QAction* N1 = nullptr;
+    QAction* Close2 = nullptr;
+    QMenu* Edit1 = nullptr;
+    QAction* Remove1 = nullptr;
+    QAction* Clear1 = nullptr;
+    QAction* N2 = nullptr;
+    QAction* AddText1 = nullptr;
+    QAction* AddImage1 = nullptr;
+    QAction* AddShape1 = nullptr;
+    QMenu* ools1 = nullptr;  // "Tools"
+    QAction* Option1 = nullptr;
+    QMenu* AfterDone1 = nullptr;
+    QActionGroup* AfterDoneGroup = nullptr;
+    QAction* NoActions1 = nullptr;
+    QAction* Exit1 = nullptr;
+    QAction* OpenDestinationFolder1 = nullptr;
+    QAction* ExitandOpenDestinationFolder1 = nullptr;
+    QAction* RestartComputer1 = nullptr;
+    QAction* ShutDown1 = nullptr;
+    QMenu* Help1 = nullptr;
+    QAction* HelpContent1 = nullptr;
+    QAction* Support1 = nullptr;
+    QAction* ProductPage1 = nullptr;
+    QAction* CheckforUpgrades1 = nullptr;
+    QAction* About1 = nullptr;
+
+    // Context menu of the job list, snapshot menu and tray menu.
+    QMenu* PopupMenu1 = nullptr;
+    QAction* Preview1 = nullptr;
+    QAction* N3 = nullptr;
+    QAction* AddText2 = nullptr;
+    QAction* AddImage2 = nullptr;
+    QAction* AddShape2 = nullptr;
+    QAction* Convertto1 = nullptr;
+    QMenu* snap_menu = nullptr;
+    QAction* Jpeg1 = nullptr;
+    QAction* Bmp1 = nullptr;
+    QAction* Selectoutputfolder1 = nullptr;
+    QAction* Openoutputfolder1 = nullptr;
+    QMenu* TrayPopupMenu2 = nullptr;
+    QAction* OpenWindow1 = nullptr;
+    QAction* Pause1 = nullptr;
+    QAction* Exit2 = nullptr;
+
+    // Handlers of this window that are in place.
+    void Close2Click();
+    void About1Click();
+    void Support1Click();
+    void ProductPage1Click();
+    void QuenButton3Click();
+    void Timer_closeTimer();
+    void TrayIcon1MouseDown();
+    void TrayIcon1MouseUp(const QPoint& screenPos);
+    void FFLogger1Log(const QString& line);
+
+    ShellState& shell() { return shell_; }
+    bool firstShow() const { return firstShow_; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void BuildMenus();
+    void BuildControls();
+    TQuenButton* Button(const char* name, QRect geometry, const QString& caption, skin::Glyph glyph, skin::Tone tone);
+
+    ShellState& shell_;
+    QImage background_;
+    bool firstShow_ = true;
+};
+
+}  // namespace corvane

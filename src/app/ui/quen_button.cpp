@@ -1,0 +1,130 @@
+#include "app/ui/quen_button.h"
+
+#include <QEnterEvent>
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace corvane {
+
+TQuenButton::TQuenButton(QWidget* parent) : QWidget(parent) {
+    resize(105, 105);
+    timer_.setInterval(QuenFade::kIntervalMs);
+    connect(&timer_, &QTimer::timeout, this, &TQuenButton::FadeTimerTick);
+    setMouseTracking(false);
+}
+
+void TQuenButton::setPicture(const QImage& strip) {
+    picture_ = strip.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (picture_.width() > 0 && picture_.height() > 0) {
+        resize(picture_.width() / 4, picture_.height());
+        Ani = true;
+    }
+    Invalidate();
+}
+
+QImage TQuenButton::Cell(QuenCell cell) const {
+    if (picture_.isNull()) return {};
+    return picture_.copy(QuenCellRect(picture_.width(), picture_.height(), cell));
+}
+
+void TQuenButton::ShowCell(QuenCell cell) {
+    face_ = Cell(cell);
+    update();
+}
+
+void TQuenButton::Invalidate() {
+    ShowCell(isEnabled() ? QuenCell::Normal : QuenCell::Disabled);
+}
+
+void TQuenButton::setMYText(const QString& text) { text_ = text, Invalidate(); }
+void TQuenButton::setMYTextColor(const QColor& color) { textColor_ = color, Invalidate(); }
+void TQuenButton::setMYTextSize(int size) { textSize_ = size, Invalidate(); }
+void TQuenButton::setMYTextLeft_Space(int px) { textLeft_ = px, Invalidate(); }
+void TQuenButton::setMYTextTop_Space(int px) { textTop_ = px, Invalidate(); }
+
+void TQuenButton::FadeTimerTick() {
+    const QuenFade::Frame f = fade_.Tick();
+    if (f.blend && !picture_.isNull()) {
+        QImage work = Cell(QuenCell::Normal);
+        QuenBlend(work, Cell(QuenCell::Hover), f.level);
+        face_ = work;
+    }
+    if (f.plainCell) face_ = Cell(f.cell);
+    if (!fade_.timerOn()) timer_.stop();
+    update();
+}
+
+void TQuenButton::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    if (!face_.isNull()) p.drawImage(0, 0, face_);
+    if (text_.isEmpty()) return;
+    QFont font(QStringLiteral("Arial"));
+    font.setBold(true);
+    font.setPixelSize(textSize_);
+    p.setFont(font);
+    p.setPen(textColor_);
+    const QFontMetrics fm(font);
+    const int tw = fm.horizontalAdvance(text_);
+    const int th = fm.height();
+    const int x = width() / 2 + textLeft_ - tw / 2;
+    const int y = height() / 2 + textTop_ - th / 2;
+    p.drawText(x, y + fm.ascent(), text_);
+}
+
+void TQuenButton::enterEvent(QEnterEvent* event) {
+    if (Ani && isEnabled()) {
+        fade_.Enter();
+        timer_.start();
+    } else if (isEnabled()) {
+        ShowCell(QuenCell::Hover);
+    }
+    QWidget::enterEvent(event);
+    emit mouseEntered();
+}
+
+void TQuenButton::leaveEvent(QEvent* event) {
+    if (Ani && isEnabled()) {
+        fade_.Leave();
+        timer_.start();
+    } else if (isEnabled()) {
+        ShowCell(QuenCell::Normal);
+    }
+    QWidget::leaveEvent(event);
+    emit mouseLeft();
+}
+
+void TQuenButton::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        timer_.stop();
+        fade_.Press();
+        ShowCell(QuenCell::Pressed);
+    }
+    emit mousePressed(event);
+}
+
+void TQuenButton::mouseMoveEvent(QMouseEvent* event) { emit mouseMoved(event); }
+
+void TQuenButton::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) {
+        timer_.stop();
+        fade_.Release();
+        ShowCell(QuenCell::Hover);
+    }
+    // As with ordinary controls, the click comes before the release event.
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) emit clicked();
+    emit mouseReleased(event);
+}
+
+void TQuenButton::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::EnabledChange) {
+        if (!isEnabled()) {
+            timer_.stop();
+            fade_.Release();
+        }
+        Invalidate();
+    }
+    QWidget::changeEvent(event);
+}
+
+}  // namespace corvane

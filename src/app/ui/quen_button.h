@@ -1,0 +1,78 @@
+#pragma once
+// TQuenButton: the picture push button used on every window. It shows one of
+// four cells of a strip picture (normal, hover, pressed, disabled), writes an
+// optional caption over it, and fades between the normal and the hover cell
+// when the pointer enters and leaves.
+
+#include "app/quen_fade.h"
+
+#include <QColor>
+#include <QImage>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+namespace corvane {
+
+class TQuenButton : public QWidget {
+    Q_OBJECT
+public:
+    explicit TQuenButton(QWidget* parent = nullptr);
+
+    // The strip: four equal cells side by side. A picture with a positive
+    // size resizes the control to one cell and turns Ani on.
+    void setPicture(const QImage& strip);
+    const QImage& Picture() const { return picture_; }
+
+    bool Ani = false;
+
+    void setMYText(const QString& text);
+    void setMYTextColor(const QColor& color);
+    void setMYTextSize(int size);
+    void setMYTextLeft_Space(int px);
+    void setMYTextTop_Space(int px);
+    const QString& MYText() const { return text_; }
+    QColor MYTextColor() const { return textColor_; }
+    int MYTextSize() const { return textSize_; }
+
+    // What the control shows now (its face before the caption), for tests
+    // and for windows that grab it.
+    const QImage& face() const { return face_; }
+    const QuenFade& fade() const { return fade_; }
+    // One fade step, as the 10-ms timer runs it.
+    void FadeTimerTick();
+
+signals:
+    void clicked();
+    void mousePressed(QMouseEvent* event);
+    void mouseMoved(QMouseEvent* event);
+    void mouseReleased(QMouseEvent* event);
+    void mouseEntered();
+    void mouseLeft();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    QImage Cell(QuenCell cell) const;
+    void ShowCell(QuenCell cell);
+    void Invalidate();
+
+    QImage picture_;
+    QImage face_;
+    QString text_;
+    QColor textColor_ = Qt::black;
+    int textSize_ = 18;
+    int textLeft_ = 0;
+    int textTop_ = 0;
+    QuenFade fade_;
+    QTimer timer_;
+};
+
+}  // namespace corvane

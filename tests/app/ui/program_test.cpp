@@ -1,0 +1,233 @@
+#include "app/program/program.h"
+#include "app/ui/main_window.h"
+#include "app/ui/splash.h"
+#include "media/media_check.h"
+#include "platform/single_instance.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMessageBox>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace corvane {
+namespace {
+
+QString BinDir() { return qEnvironmentVariable("CORVANE_BIN_DIR"); }
+
+// Every test gets a private home (documents, settings) and runtime folder.
+class ProgramTest : public ::testing::Test {
+protected:
+    QTemporaryDir home;
+    QByteArray savedHome = qgetenv("HOME"), savedConfig = qgetenv("XDG_CONFIG_HOME"),
+               savedRuntime = qgetenv("XDG_RUNTIME_DIR");
+    void SetUp() override {
+        qputenv("HOME", home.path().toUtf8());
+        qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
+        QDir().mkpath(home.path() + QStringLiteral("/run"));
+        QFile::setPermissions(home.path() + QStringLiteral("/run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", (home.path() + QStringLiteral("/run")).toUtf8());
+    }
+    void TearDown() override {
+        qputenv("HOME", savedHome);
+        qputenv("XDG_CONFIG_HOME", savedConfig);
+        qputenv("XDG_RUNTIME_DIR", savedRuntime);
+    }
+    QString runtime() const { return home.path() + QStringLiteral("/run"); }
+    QString dataFolder() const { return home.path() + QStringLiteral("/Documents/Teskel/Corvane/"); }
+
+    QProcessEnvironment ChildEnvironment() const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("HOME"), home.path());
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/.config"));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        return env;
+    }
+
+    // Waits for a child while this process keeps handling its own events.
+    static bool WaitServing(QProcess& p, int ms) {
+        QElapsedTimer clock;
+        clock.start();
+        while (p.state() != QProcess::NotRunning && clock.elapsed() < ms) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            p.waitForFinished(10);
+        }
+        return p.state() == QProcess::NotRunning;
+    }
+};
+
+TEST_F(ProgramTest, WindowsAreCreatedOnceInOrderWithTheirCaptionsAndSizes) {
+    Program program;
+    ASSERT_TRUE(program.Create(DefaultMediaRequirements()));
+    const struct {
+        const char* name;
+        const char* caption;
+        QSize client;
+    } expected[] = {
+        {"Form1", "Corvane", {837, 520}},
+        {"ADD_TEXT_Form", "Text Watermark", {896, 585}},
+        {"TEXT_setup_Form", "Font", {338, 407}},
+        {"ADD_IMAGE_FORM", "Image Watermark", {896, 585}},
+        {"watermark_browse", "Browse", {656, 188}},
+        {"ADD_SIGN_FORM", "Shape", {896, 585}},
+        {"OutPut_form", "Output Process", {600, 470}},
+        {"INFO_form", "Video Info", {444, 510}},
+        {"effect_form", "Effect", {644, 443}},
+        {"option_form", "Option", {444, 352}},
+        {"ABOUT_Form", "About", {408, 233}},
+        {"LOGO_FLASH", "", {420, 160}},
+        {"Updata_form", "Update", {420, 180}},
+        {"Form15", "Tips", {278, 128}},
+        {"Form_WAVEFILE", "", {}},
+    };
+    const std::vector<QWidget*>& created = program.created();
+    ASSERT_EQ(created.size(), std::size(expected));
+    for (size_t i = 0; i < created.size(); ++i) {
+        SCOPED_TRACE(expected[i].name);
+        EXPECT_EQ(created[i]->objectName(), QLatin1String(expected[i].name));
+        EXPECT_EQ(created[i]->windowTitle(), QLatin1String(expected[i].caption));
+        if (expected[i].client.isValid()) {
+            EXPECT_EQ(created[i]->size(), expected[i].client);
+            EXPECT_EQ(created[i]->minimumSize(), created[i]->maximumSize()) << "fixed size";
+        }
+        EXPECT_FALSE(created[i]->isVisible());
+    }
+    // The splash is destroyed once it has been shown.
+    QTimer::singleShot(200, [&] { program.LOGO_FLASH->close(); });
+    program.ShowSplash();
+    EXPECT_EQ(program.LOGO_FLASH, nullptr);
+}
+
+TEST_F(ProgramTest, FirstStartMakesTheDataFolderAndItsOutputFolders) {
+    Program program;
+    ASSERT_TRUE(program.Create(DefaultMediaRequirements()));
+    EXPECT_EQ(program.shell.DataFolder, dataFolder());
+    EXPECT_TRUE(QFileInfo(dataFolder() + QStringLiteral("OutputVideo")).isDir());
+    EXPECT_TRUE(QFileInfo(dataFolder() + QStringLiteral("OutputPicture")).isDir());
+    EXPECT_FALSE(program.shell.Closing);
+}
+
+TEST_F(ProgramTest, MissingMediaComponentsEndTheStartWithTheTipsMessage) {
+    MediaRequirements needs = DefaultMediaRequirements();
+    needs.encoders << QStringLiteral("no_such_encoder");
+    QString title, text;
+    QTimer::singleShot(0, [&] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            title = box->windowTitle();
+            text = box->text();
+            box->accept();
+        }
+    });
+    Program program;
+    EXPECT_FALSE(program.Create(needs));
+    EXPECT_EQ(title, QStringLiteral("Tips"));
+    EXPECT_EQ(text, QStringLiteral("Can not find required files, please reinstall!"));
+    EXPECT_EQ(program.created().size(), 1u);  // nothing after the main window
+}
+
+TEST_F(ProgramTest, SnapSettingChecksTheSnapshotFormat) {
+    const struct {
+        const char* stored;  // nullptr: no settings file
+        bool jpeg;
+    } cases[] = {{nullptr, true}, {"JPEG", true}, {"BMP", false}, {"jpeg", false}, {"PNG", false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored ? c.stored : "(absent)");
+        QDir(dataFolder()).removeRecursively();
+        if (c.stored) {
+            QDir().mkpath(dataFolder());
+            QFile f(dataFolder() + QStringLiteral("Setup.ini"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(QByteArray("[Setup]\nSnap=") + c.stored + "\n");
+        }
+        Program program;
+        ASSERT_TRUE(program.Create(DefaultMediaRequirements()));
+        EXPECT_EQ(program.Form1->Jpeg1->isChecked(), c.jpeg);
+        EXPECT_EQ(program.Form1->Bmp1->isChecked(), !c.jpeg);
+    }
+}
+
+TEST_F(ProgramTest, ASecondStartRaisesTheRunningWindowAndEnds) {
+    SingleInstance instance(runtime());
+    ASSERT_TRUE(instance.TryBecomePrimary());
+    Program program;
+    ASSERT_TRUE(program.Create(DefaultMediaRequirements()));
+    QObject::connect(&instance, &SingleInstance::activationRequested, [&] { program.Activate(); });
+    program.Form1->showMinimized();
+    ASSERT_TRUE(program.Form1->isMinimized());
+
+    QProcess second;
+    second.setProcessEnvironment(ChildEnvironment());
+    second.start(BinDir() + QStringLiteral("/corvane"), {});
+    ASSERT_TRUE(second.waitForStarted(5000));
+    ASSERT_TRUE(WaitServing(second, 20000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+    EXPECT_FALSE(program.Form1->isMinimized());
+    EXPECT_TRUE(program.Form1->isVisible());
+}
+
+TEST_F(ProgramTest, AStartAfterACrashIsNotBlocked) {
+    QProcess first;
+    first.setProcessEnvironment(ChildEnvironment());
+    first.start(BinDir() + QStringLiteral("/corvane"), {});
+    ASSERT_TRUE(first.waitForStarted(5000));
+    const QString socket = runtime() + QStringLiteral("/Corvane_Software");
+    QElapsedTimer clock;
+    clock.start();
+    while (!QFileInfo::exists(socket) && clock.elapsed() < 20000) first.waitForFinished(50);
+    ASSERT_TRUE(QFileInfo::exists(socket)) << "the first instance never listened";
+    ::kill(static_cast<pid_t>(first.processId()), SIGKILL);
+    ASSERT_TRUE(first.waitForFinished(5000));
+    EXPECT_TRUE(QFileInfo::exists(socket + QStringLiteral(".lock")));  // left behind by the crash
+
+    SingleInstance next(runtime());
+    EXPECT_TRUE(next.TryBecomePrimary());
+}
+
+TEST_F(ProgramTest, WithoutADisplayTheProgramSaysSoAndFails) {
+    const struct {
+        const char* display;
+    } cases[] = {{""}, {":987"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.display);
+        QProcessEnvironment env = ChildEnvironment();
+        env.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        env.insert(QStringLiteral("DISPLAY"), QLatin1String(c.display));
+        QProcess p;
+        p.setProcessEnvironment(env);
+        p.start(BinDir() + QStringLiteral("/corvane"), {});
+        ASSERT_TRUE(p.waitForFinished(20000));
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 2);
+        EXPECT_TRUE(p.readAllStandardError().contains("no display"));
+    }
+}
+
+TEST(CliTest, HelpAndVersionSucceed) {
+    const struct {
+        const char* arg;
+        const char* expect;
+    } cases[] = {{"--help", "Usage: corvane-cli"}, {"--version", "corvane-cli 5.3"}};
+    for (const auto& c : cases) {
+        QProcess p;
+        p.start(BinDir() + QStringLiteral("/corvane-cli"), {QLatin1String(c.arg)});
+        ASSERT_TRUE(p.waitForFinished(20000));
+        EXPECT_EQ(p.exitCode(), 0) << c.arg;
+        EXPECT_TRUE(p.readAllStandardOutput().contains(c.expect)) << c.arg;
+    }
+    QProcess bad;
+    bad.start(BinDir() + QStringLiteral("/corvane-cli"), {QStringLiteral("no-such-command")});
+    ASSERT_TRUE(bad.waitForFinished(20000));
+    EXPECT_EQ(bad.exitCode(), 2);
+}
+
+}  // namespace
+}  // namespace corvane
