@@ -346,13 +346,7 @@ QImage MainBackground() {
     p.fillRect(image.rect(), kWindow);
     // Tool bar and the job list on the left.
     p.fillRect(QRect(0, 22, 436, 60), kToolbar);
-    p.fillRect(QRect(0, 81, 436, 1), kLine);
-    p.fillRect(QRect(0, 82, 435, 408), QColor(0xFA, 0xFB, 0xFC));
-    p.setPen(QColor(0xA8, 0xB0, 0xBB));
-    p.setFont(UiFont(13));
-    p.drawText(QRect(0, 240, 435, 24), Qt::AlignCenter, QStringLiteral("Add videos to begin"));
-    p.setFont(UiFont(11));
-    p.drawText(QRect(0, 262, 435, 20), Qt::AlignCenter, QStringLiteral("Drop files here or use Add Video"));
+    p.fillRect(QRect(0, 82, 435, 408), QColor(0xF4, 0xF6, 0xF9));
     p.fillRect(QRect(0, 490, 436, 30), kBottomBar);
     p.fillRect(QRect(0, 490, 436, 1), kLine);
     p.fillRect(QRect(435, 22, 1, 498), kLine);
