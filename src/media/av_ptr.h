@@ -1,0 +1,59 @@
+#pragma once
+// Owning handles for FFmpeg objects. Every release function of the libraries
+// is called here and nowhere else: code in src/media holds FFmpeg objects
+// only through these types. Internal to src/media (it includes libav headers).
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/dict.h>
+#include <libavutil/frame.h>
+#include <libswscale/swscale.h>
+}
+
+#include <memory>
+
+namespace corvane::av {
+
+// Wraps a C release function as a deleter: a handle type is then one line.
+// Release functions that take the address of the pointer (and clear it) go
+// through a lambda that passes a local copy's address.
+template <auto Release>
+struct Deleter {
+    template <typename T>
+    void operator()(T* p) const noexcept {
+        Release(p);
+    }
+};
+
+inline void CloseInput(AVFormatContext* p) noexcept { avformat_close_input(&p); }
+inline void FreeCodecContext(AVCodecContext* p) noexcept { avcodec_free_context(&p); }
+inline void FreeFrame(AVFrame* p) noexcept { av_frame_free(&p); }
+inline void FreePacket(AVPacket* p) noexcept { av_packet_free(&p); }
+inline void FreeScaler(SwsContext* p) noexcept { sws_freeContext(p); }
+
+// An opened demuxer (avformat_open_input succeeded).
+using InputPtr = std::unique_ptr<AVFormatContext, Deleter<&CloseInput>>;
+using CodecContextPtr = std::unique_ptr<AVCodecContext, Deleter<&FreeCodecContext>>;
+using FramePtr = std::unique_ptr<AVFrame, Deleter<&FreeFrame>>;
+using PacketPtr = std::unique_ptr<AVPacket, Deleter<&FreePacket>>;
+using ScalerPtr = std::unique_ptr<SwsContext, Deleter<&FreeScaler>>;
+
+// Options handed to libav functions that take an AVDictionary**; what the
+// call did not consume is freed with the holder.
+class Dictionary {
+public:
+    Dictionary() = default;
+    Dictionary(const Dictionary&) = delete;
+    Dictionary& operator=(const Dictionary&) = delete;
+    ~Dictionary() { av_dict_free(&dict_); }
+
+    // Returns the libav result (negative only when out of memory).
+    int Set(const char* key, const char* value) { return av_dict_set(&dict_, key, value, 0); }
+    AVDictionary** Address() noexcept { return &dict_; }
+
+private:
+    AVDictionary* dict_ = nullptr;
+};
+
+}  // namespace corvane::av

@@ -1,0 +1,465 @@
+#include "media/ff_decoder.h"
+
+#include "media/av_ptr.h"
+#include "media/stream_summary.h"
+
+extern "C" {
+#include <libavutil/pixdesc.h>
+}
+
+#include <QFile>
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace corvane {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+QString Utf8(const char* text) { return text ? QString::fromUtf8(text) : QString(); }
+
+std::int64_t ToMicroseconds(std::int64_t ts, AVRational base) { return av_rescale_q(ts, base, AV_TIME_BASE_Q); }
+
+bool IsFullRangeFormat(AVPixelFormat f) {
+    return f == AV_PIX_FMT_YUVJ420P || f == AV_PIX_FMT_YUVJ422P || f == AV_PIX_FMT_YUVJ444P ||
+           f == AV_PIX_FMT_YUVJ440P || f == AV_PIX_FMT_YUVJ411P;
+}
+
+}  // namespace
+
+struct FFDecoder::State {
+    std::chrono::milliseconds timeLimit = kDefaultTimeLimit;
+    Clock::time_point deadline{};
+
+    QString path;
+    av::InputPtr input;
+    av::CodecContextPtr video;    // null when there is no video or no decoder
+    int videoProblem = 0;         // why video is null
+    av::PacketPtr packet;
+    av::FramePtr frame;           // the decoded picture while position >= 0
+    av::FramePtr incoming;        // the frame just out of the decoder
+    av::FramePtr pending;         // decoded after a seek's frame, handed out next
+    av::ScalerPtr scaler;
+
+    QString summary;
+    ContainerInfo container;
+    VideoStreamInfo videoInfo;
+    AudioStreamInfo audioInfo;
+
+    AVRational videoTimeBase{1, AV_TIME_BASE};
+    std::int64_t origin = 0;          // container start, subtracted from every time
+    std::int64_t nominalDuration = 40000;  // one frame at the stream's rate
+    std::int64_t position = -1;
+    std::int64_t lastTime = -1;       // time of the last frame out of the decoder
+    std::int64_t seekTarget = -1;     // a seek looks for the frame on show at this time
+    std::int64_t seekPoint = 0;       // where the demuxer was last sent
+    bool awaitingKey = false;         // frames before the first key frame after a seek are broken
+    bool haveCandidate = false;       // frame holds the latest frame at or before seekTarget
+    std::int64_t candidateTime = -1;
+    bool havePending = false;
+    std::int64_t pendingTime = -1;
+    bool inputDrained = false;        // the demuxer is done; the decoder was told
+    bool endOfStream = false;
+
+    void StartClock() { deadline = Clock::now() + timeLimit; }
+    bool TimeIsUp() const { return Clock::now() >= deadline; }
+
+    [[noreturn]] void Fail(int code, const QString& doing) const { throw MediaError(code, doing + QLatin1Char(' ') + path); }
+    [[noreturn]] void TimedOut(const QString& doing) const {
+        throw MediaError(AVERROR_EXIT, doing + QLatin1Char(' ') + path + QStringLiteral(" took too long"));
+    }
+
+    static int Interrupt(void* opaque) { return static_cast<const State*>(opaque)->TimeIsUp() ? 1 : 0; }
+
+    void OpenInput(const QString& file);
+    void ReadFacts();
+    void OpenVideoDecoder();
+    void FeedOnePacket();
+    void DemuxSeek(std::int64_t point);
+    void BackOff();
+    void Show(av::FramePtr& from, std::int64_t time);
+    bool TakeIncoming();
+    bool TakeCandidateAtEnd();
+    std::int64_t FrameTime(const AVFrame& f) const;
+    std::int64_t FrameDuration(const AVFrame& f) const;
+};
+
+void FFDecoder::State::OpenInput(const QString& file) {
+    path = file;
+    const QByteArray local = QFile::encodeName(file);
+    // Only regular files: a pipe or a device could block the open itself,
+    // where no interrupt callback reaches.
+    struct stat info {};
+    if (::stat(local.constData(), &info) != 0) Fail(AVERROR(errno), QStringLiteral("opening"));
+    if (S_ISDIR(info.st_mode)) Fail(AVERROR(EISDIR), QStringLiteral("opening"));
+    if (!S_ISREG(info.st_mode)) Fail(AVERROR(EINVAL), QStringLiteral("opening a file that is not a regular file:"));
+    container.fileSize = info.st_size;
+
+    AVFormatContext* raw = avformat_alloc_context();
+    if (!raw) Fail(AVERROR(ENOMEM), QStringLiteral("opening"));
+    raw->interrupt_callback.callback = &State::Interrupt;
+    raw->interrupt_callback.opaque = this;
+    // The path is a file, never a URL, and a file may not lead the demuxer
+    // to anything but local files.
+    av::Dictionary options;
+    options.Set("protocol_whitelist", "file");
+    const QByteArray url = QByteArrayLiteral("file:") + local;
+    const int ret = avformat_open_input(&raw, url.constData(), nullptr, options.Address());  // frees raw on failure
+    if (ret < 0) {
+        if (ret == AVERROR_EXIT && TimeIsUp()) TimedOut(QStringLiteral("opening"));
+        Fail(ret, QStringLiteral("opening"));
+    }
+    input.reset(raw);
+    const int info_ret = avformat_find_stream_info(input.get(), nullptr);
+    if (info_ret < 0) {
+        if (TimeIsUp()) TimedOut(QStringLiteral("reading the streams of"));
+        Fail(info_ret, QStringLiteral("reading the streams of"));
+    }
+    if (TimeIsUp()) TimedOut(QStringLiteral("reading the streams of"));
+}
+
+void FFDecoder::State::ReadFacts() {
+    const AVFormatContext& in = *input;
+    container.formatName = Utf8(in.iformat->name);
+    container.formatLongName = Utf8(in.iformat->long_name);
+    container.durationUs = in.duration == AV_NOPTS_VALUE ? -1 : in.duration;
+    container.startKnown = in.start_time != AV_NOPTS_VALUE;
+    container.startUs = container.startKnown ? in.start_time : -1;
+    container.bitRate = in.bit_rate;
+    origin = container.startKnown ? in.start_time : 0;
+
+    // A cover picture inside an audio file is no video to watermark.
+    int v = av_find_best_stream(input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (v >= 0 && (in.streams[v]->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
+        v = -1;
+        for (unsigned i = 0; i < in.nb_streams; ++i) {
+            const AVStream& st = *in.streams[i];
+            if (st.codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !(st.disposition & AV_DISPOSITION_ATTACHED_PIC)) {
+                v = static_cast<int>(i);
+                break;
+            }
+        }
+    }
+    if (v >= 0) {
+        const AVStream& st = *in.streams[v];
+        const AVCodecParameters& par = *st.codecpar;
+        videoInfo.streamIndex = v;
+        videoInfo.codecName = Utf8(avcodec_get_name(par.codec_id));
+        videoInfo.width = par.width;
+        videoInfo.height = par.height;
+        videoInfo.bitRate = par.bit_rate;
+        AVRational rate = st.r_frame_rate;
+        if (rate.num <= 0 || rate.den <= 0) rate = st.avg_frame_rate;
+        if (rate.num <= 0 || rate.den <= 0) rate = AVRational{0, 1};
+        videoInfo.frameRateNum = rate.num;
+        videoInfo.frameRateDen = rate.den;
+        if (rate.num > 0) nominalDuration = av_rescale_q(1, av_inv_q(rate), AV_TIME_BASE_Q);
+        AVRational sar = st.sample_aspect_ratio.num != 0 ? st.sample_aspect_ratio : par.sample_aspect_ratio;
+        if (sar.num == 0 || sar.den == 0) sar = AVRational{0, 1};
+        videoInfo.sampleAspectNum = sar.num;
+        videoInfo.sampleAspectDen = sar.den;
+        videoInfo.pixelFormat = Utf8(av_get_pix_fmt_name(static_cast<AVPixelFormat>(par.format)));
+        videoTimeBase = st.time_base;
+    }
+    const int a = av_find_best_stream(input.get(), AVMEDIA_TYPE_AUDIO, -1, v, nullptr, 0);
+    if (a >= 0) {
+        const AVCodecParameters& par = *in.streams[a]->codecpar;
+        audioInfo.streamIndex = a;
+        audioInfo.codecName = Utf8(avcodec_get_name(par.codec_id));
+        audioInfo.channels = par.ch_layout.nb_channels;
+        audioInfo.sampleRate = par.sample_rate;
+        audioInfo.bitRate = par.bit_rate;
+    }
+    // Only the video stream is ever decoded: let the demuxer drop the rest.
+    for (unsigned i = 0; i < in.nb_streams; ++i)
+        if (static_cast<int>(i) != v) in.streams[i]->discard = AVDISCARD_ALL;
+}
+
+void FFDecoder::State::OpenVideoDecoder() {
+    if (videoInfo.streamIndex < 0) {
+        videoProblem = AVERROR_STREAM_NOT_FOUND;
+        return;
+    }
+    const AVStream& st = *input->streams[videoInfo.streamIndex];
+    const AVCodec* codec = avcodec_find_decoder(st.codecpar->codec_id);
+    if (!codec) {
+        videoProblem = AVERROR_DECODER_NOT_FOUND;
+        return;
+    }
+    av::CodecContextPtr ctx(avcodec_alloc_context3(codec));
+    if (!ctx) Fail(AVERROR(ENOMEM), QStringLiteral("preparing the video decoder of"));
+    int ret = avcodec_parameters_to_context(ctx.get(), st.codecpar);
+    if (ret < 0) Fail(ret, QStringLiteral("preparing the video decoder of"));
+    ctx->pkt_timebase = st.time_base;
+    ctx->thread_count = 0;  // as many as the machine has
+    ret = avcodec_open2(ctx.get(), codec, nullptr);
+    if (ret < 0) {
+        videoProblem = ret;
+        return;
+    }
+    video = std::move(ctx);
+}
+
+void FFDecoder::State::FeedOnePacket() {
+    const int ret = av_read_frame(input.get(), packet.get());
+    if (ret == AVERROR(EAGAIN)) return;
+    if (ret < 0) {
+        if (ret == AVERROR_EXIT && TimeIsUp()) TimedOut(QStringLiteral("decoding"));
+        if (ret == AVERROR(ENOMEM)) Fail(ret, QStringLiteral("reading"));
+        // The end of the file, or a read error: as a player does, treat it as
+        // the end of the stream and let the decoder give out what it holds.
+        avcodec_send_packet(video.get(), nullptr);
+        inputDrained = true;
+        return;
+    }
+    if (packet->stream_index == videoInfo.streamIndex) {
+        // The decoder was drained before, so it takes the packet; a damaged
+        // packet is skipped.
+        const int sent = avcodec_send_packet(video.get(), packet.get());
+        if (sent == AVERROR(ENOMEM)) {
+            av_packet_unref(packet.get());
+            Fail(sent, QStringLiteral("decoding"));
+        }
+    }
+    av_packet_unref(packet.get());
+}
+
+std::int64_t FFDecoder::State::FrameTime(const AVFrame& f) const {
+    if (f.best_effort_timestamp == AV_NOPTS_VALUE) return lastTime < 0 ? 0 : lastTime + nominalDuration;
+    return ToMicroseconds(f.best_effort_timestamp, videoTimeBase) - origin;
+}
+
+std::int64_t FFDecoder::State::FrameDuration(const AVFrame& f) const {
+    if (f.pkt_duration > 0) return ToMicroseconds(f.pkt_duration, videoTimeBase);
+    return nominalDuration > 0 ? nominalDuration : 1;
+}
+
+FFDecoder::FFDecoder() : state_(std::make_unique<State>()) {}
+
+FFDecoder::~FFDecoder() = default;
+
+void FFDecoder::SetTimeLimit(std::chrono::milliseconds limit) noexcept { state_->timeLimit = limit; }
+
+void FFDecoder::Open(const QString& path) {
+    Close();
+    State& s = *state_;
+    s.StartClock();
+    try {
+        s.packet.reset(av_packet_alloc());
+        s.frame.reset(av_frame_alloc());
+        s.incoming.reset(av_frame_alloc());
+        s.pending.reset(av_frame_alloc());
+        if (!s.packet || !s.frame || !s.incoming || !s.pending) s.Fail(AVERROR(ENOMEM), QStringLiteral("opening"));
+        s.OpenInput(path);
+        s.ReadFacts();
+        s.OpenVideoDecoder();
+        s.summary = detail::BuildSummary(*s.input, path, s.container.fileSize);
+    } catch (...) {
+        Close();
+        throw;
+    }
+}
+
+void FFDecoder::Close() noexcept {
+    State& s = *state_;
+    // The decoder and scaler go before the demuxer they were fed from.
+    s.scaler.reset();
+    s.video.reset();
+    s.input.reset();
+    State fresh;
+    fresh.timeLimit = s.timeLimit;
+    s = std::move(fresh);
+}
+
+bool FFDecoder::IsOpen() const noexcept { return state_->input != nullptr; }
+
+const QString& FFDecoder::SummaryText() const noexcept { return state_->summary; }
+const ContainerInfo& FFDecoder::Container() const noexcept { return state_->container; }
+const VideoStreamInfo& FFDecoder::Video() const noexcept { return state_->videoInfo; }
+const AudioStreamInfo& FFDecoder::Audio() const noexcept { return state_->audioInfo; }
+
+// Sends the demuxer to the key frame at or before point (a time from the
+// start). Demuxers without an index may land after it; BackOff corrects that.
+void FFDecoder::State::DemuxSeek(std::int64_t point) {
+    const std::int64_t ts = std::max<std::int64_t>(point, 0) + origin;
+    int ret = av_seek_frame(input.get(), -1, ts, AVSEEK_FLAG_BACKWARD);
+    if (ret < 0 && !(ret == AVERROR_EXIT && TimeIsUp())) ret = avformat_seek_file(input.get(), -1, INT64_MIN, ts, INT64_MAX, 0);
+    if (ret < 0) {
+        if (ret == AVERROR_EXIT && TimeIsUp()) TimedOut(QStringLiteral("seeking in"));
+        Fail(ret, QStringLiteral("seeking in"));
+    }
+    if (video) avcodec_flush_buffers(video.get());
+    av_frame_unref(frame.get());
+    av_frame_unref(pending.get());
+    seekPoint = point;
+    // From the very start every frame counts, as when decoding from Open.
+    awaitingKey = point > 0;
+    haveCandidate = false;
+    havePending = false;
+    lastTime = -1;
+    inputDrained = false;
+    endOfStream = false;
+}
+
+// The demuxer landed after the wanted frame (or on no key frame at all):
+// start again further back, twice as far each time, at last from the start.
+void FFDecoder::State::BackOff() {
+    const std::int64_t distance = seekTarget - seekPoint;
+    const std::int64_t next = distance < 1000000 ? 1000000 : distance * 2;
+    DemuxSeek(seekTarget - next > 0 ? seekTarget - next : 0);
+}
+
+// Makes the frame in from the decoded picture.
+void FFDecoder::State::Show(av::FramePtr& from, std::int64_t time) {
+    if (from.get() != frame.get()) {
+        av_frame_unref(frame.get());
+        av_frame_move_ref(frame.get(), from.get());
+    }
+    position = std::max<std::int64_t>(time, 0);
+    if (videoInfo.width <= 0 || videoInfo.height <= 0) {
+        videoInfo.width = frame->width;
+        videoInfo.height = frame->height;
+    }
+}
+
+// Decides about the frame in incoming: true when a picture is to be handed
+// out now, false to go on decoding. After a seek the frame on show at the
+// target is the last one that starts at or before it, known only when the
+// next one arrives; that next one is kept for the following call.
+bool FFDecoder::State::TakeIncoming() {
+    const std::int64_t time = FrameTime(*incoming);
+    lastTime = time;
+    if (seekTarget < 0) {
+        Show(incoming, time);
+        return true;
+    }
+    if (awaitingKey) {
+        if (!incoming->key_frame) {
+            av_frame_unref(incoming.get());
+            return false;
+        }
+        awaitingKey = false;
+        if (time > seekTarget && seekPoint > 0) {
+            av_frame_unref(incoming.get());
+            BackOff();
+            return false;
+        }
+    }
+    if (time <= seekTarget) {
+        av_frame_unref(frame.get());
+        av_frame_move_ref(frame.get(), incoming.get());
+        haveCandidate = true;
+        candidateTime = time;
+        return false;
+    }
+    seekTarget = -1;
+    if (!haveCandidate) {  // the target lies before the first frame
+        Show(incoming, time);
+        return true;
+    }
+    haveCandidate = false;
+    av_frame_move_ref(pending.get(), incoming.get());
+    havePending = true;
+    pendingTime = time;
+    Show(frame, candidateTime);
+    return true;
+}
+
+// At the end of the stream during a seek: the last frame counts while the
+// target lies within its duration; past it there is no frame to show.
+bool FFDecoder::State::TakeCandidateAtEnd() {
+    if (seekTarget < 0 || !haveCandidate) return false;
+    const bool covers = candidateTime + FrameDuration(*frame) > seekTarget;
+    seekTarget = -1;
+    haveCandidate = false;
+    if (!covers) return false;
+    Show(frame, candidateTime);
+    return true;
+}
+
+void FFDecoder::Seek(std::int64_t microseconds) {
+    State& s = *state_;
+    if (!s.input) throw MediaError(AVERROR(EINVAL), QStringLiteral("seeking with no file open"));
+    s.StartClock();
+    s.position = -1;
+    s.seekTarget = microseconds;
+    s.DemuxSeek(microseconds);
+}
+
+bool FFDecoder::DecodeNextVideoFrame() {
+    State& s = *state_;
+    if (!s.input) throw MediaError(AVERROR(EINVAL), QStringLiteral("decoding with no file open"));
+    if (!s.video) s.Fail(s.videoProblem, QStringLiteral("decoding the video of"));
+    s.StartClock();
+    s.position = -1;
+    if (s.havePending) {
+        s.havePending = false;
+        s.Show(s.pending, s.pendingTime);
+        return true;
+    }
+    av_frame_unref(s.frame.get());
+    if (s.endOfStream) return false;
+    for (;;) {
+        if (s.TimeIsUp()) s.TimedOut(QStringLiteral("decoding"));
+        int ret = avcodec_receive_frame(s.video.get(), s.incoming.get());
+        if (ret == 0) {
+            if (s.TakeIncoming()) return true;
+            continue;
+        }
+        if (ret == AVERROR(ENOMEM)) s.Fail(ret, QStringLiteral("decoding"));
+        // After the last packet the decoder has nothing more to give.
+        if (s.inputDrained && ret == AVERROR(EAGAIN)) ret = AVERROR_EOF;
+        if (ret == AVERROR_EOF) {
+            if (s.seekTarget >= 0 && s.awaitingKey && s.seekPoint > 0) {
+                s.BackOff();
+                continue;
+            }
+            if (s.TakeCandidateAtEnd()) return true;
+            av_frame_unref(s.frame.get());
+            s.endOfStream = true;
+            return false;
+        }
+        // EAGAIN: the decoder wants more input. A damaged frame is skipped
+        // the same way.
+        if (!s.inputDrained) s.FeedOnePacket();
+    }
+}
+
+std::int64_t FFDecoder::FramePosition() const noexcept { return state_->position; }
+
+bool FFDecoder::EndOfStream() const noexcept { return state_->endOfStream; }
+
+QImage FFDecoder::CopyFrameImage() {
+    State& s = *state_;
+    if (s.position < 0 || !s.frame || !s.frame->data[0]) return {};
+    const AVFrame& f = *s.frame;
+    const auto format = static_cast<AVPixelFormat>(f.format);
+    if (f.width <= 0 || f.height <= 0) return {};
+    // sws_getCachedContext frees the context it is given when it makes a
+    // new one, so ownership passes through it.
+    s.scaler.reset(sws_getCachedContext(s.scaler.release(), f.width, f.height, format, f.width, f.height,
+                                        AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr, nullptr, nullptr));
+    if (!s.scaler) return {};
+    const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(format);
+    if (desc && !(desc->flags & AV_PIX_FMT_FLAG_RGB)) {
+        const int matrix = f.colorspace == AVCOL_SPC_UNSPECIFIED || f.colorspace == AVCOL_SPC_RGB
+                               ? SWS_CS_DEFAULT
+                               : static_cast<int>(f.colorspace);
+        const int fullRange = f.color_range == AVCOL_RANGE_JPEG || IsFullRangeFormat(format) ? 1 : 0;
+        sws_setColorspaceDetails(s.scaler.get(), sws_getCoefficients(matrix), fullRange,
+                                 sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
+    }
+    QImage image(f.width, f.height, QImage::Format_RGB32);
+    if (image.isNull()) return {};
+    std::uint8_t* dst[4] = {image.bits(), nullptr, nullptr, nullptr};
+    const int dstStride[4] = {static_cast<int>(image.bytesPerLine()), 0, 0, 0};
+    const int rows = sws_scale(s.scaler.get(), f.data, f.linesize, 0, f.height, dst, dstStride);
+    if (rows != f.height) return {};
+    return image;
+}
+
+}  // namespace corvane
