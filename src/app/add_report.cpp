@@ -1,0 +1,32 @@
+#include "app/add_report.h"
+
+namespace corvane {
+
+namespace {
+constexpr int kListedPaths = 9;
+}
+
+void AddReport::Tally::Add(const QString& path) {
+    ++count;
+    if (count <= kListedPaths)
+        list += path + QLatin1Char('\n');
+    else if (count == kListedPaths + 1)
+        list += QStringLiteral("......");
+}
+
+QString AddReport::UnrecognisedMessage() const {
+    const Tally& t = unrecognised_;
+    if (t.count <= 0) return {};
+    if (t.count == 1) return QStringLiteral("Corvane does not recognizing file: 1") + t.list;
+    return QStringLiteral("Corvane does not recognizing files (%1):").arg(t.count) + t.list;
+}
+
+QString AddReport::DuplicateMessage() const {
+    const Tally& t = duplicates_;
+    if (t.count <= 0) return {};
+    if (t.count == 1) return QStringLiteral("Below file has been added to list, please don't repeat the adding.") + t.list;
+    return QStringLiteral("Below files have been added to list, please don't repeat the adding. (%1):").arg(t.count) +
+           t.list;
+}
+
+}  // namespace corvane

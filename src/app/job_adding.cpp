@@ -1,0 +1,136 @@
+#include "app/job_adding.h"
+
+#include "app/probe.h"
+#include "media/ff_decoder.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFileInfo>
+
+#include <exception>
+
+namespace corvane {
+
+namespace {
+
+void Call(const std::function<void()>& hook) {
+    if (hook) hook();
+}
+
+// Any letter of the pattern in either case: "*.avi" -> "*.[aA][vV][iI]".
+QString CaselessGlob(const QString& pattern) {
+    if (pattern == QLatin1String("*.*")) return QStringLiteral("*");
+    QString glob;
+    for (const QChar c : pattern) {
+        const QChar lower = c.toLower();
+        const QChar upper = c.toUpper();
+        if (lower != upper)
+            glob += QLatin1Char('[') + lower + upper + QLatin1Char(']');
+        else
+            glob += c;
+    }
+    return glob;
+}
+
+// Probes one path and files the outcome.
+void ProbeInto(Jobs& jobs, FFDecoder& decoder, const QString& path, AddReport& report, const AddHooks& hooks) {
+    std::optional<TList_item> job = ProbeFile(decoder, path);
+    if (!job) {
+        report.AddUnrecognised(path);
+        return;
+    }
+    jobs.JobList.push_back(std::move(*job));
+    Call(hooks.jobAdded);
+}
+
+}  // namespace
+
+const std::vector<VideoFileFilter>& VideoFileFilters() {
+    static const std::vector<VideoFileFilter> filters = {
+        {QStringLiteral("AVI *.avi;*.avm;*.avs"), QStringLiteral("*.avi;*.avm;*.avs")},
+        {QStringLiteral("MPEG *.mpg;*.mpeg;*.m1v;*.mp2;*.DAT"), QStringLiteral("*.mpg;*.mpeg;*.m1v;*.mp2;*.DAT")},
+        {QStringLiteral("Windows Media *.wmv;*.wm;*.asf"), QStringLiteral("*.wmv;*.wm;*.asf")},
+        {QStringLiteral("DVD *.vob"), QStringLiteral("*.vob")},
+        {QStringLiteral("MicroSoft TV *.dvr-ms"), QStringLiteral("*.dvr-ms")},
+        {QStringLiteral("RealMedia *.rm;*.rmvb"), QStringLiteral("*.rm;*.rmvb")},
+        {QStringLiteral("Flash Video *.flv;*.swf"), QStringLiteral("*.flv;*.swf")},
+        {QStringLiteral("QuickTime *.mov"), QStringLiteral("*.mov")},
+        {QStringLiteral("Other Video Files *.mp4;*.3gp;*.mkv;*.ogm;*.ts;*.tp;*.ifo;*.nsv;*.m2ts;*.mts"),
+         QStringLiteral("*.mp4;*.3gp;*.mkv;*.ogm;*.ts;*.tp;*.ifo;*.nsv;*.m2ts;*.mts")},
+        {QStringLiteral("All Supported Video Files  *.AVI;*.AVM;*.ASF;*.WMV;*.AVS;*.FLV;*.SWF;*.MKV;*.MOV;*.3GP;"
+                        "*.MP4;*.MPG;*.MPEG;*.DAT;*.OGM;*.VOB;*.RM;*.RMVB;*.TS;*.TP;*.IFO;*.NSV;*.M2TS;*.MTS"),
+         QStringLiteral("*.AVI;*.AVM;*.ASF;*.WMV;*.AVS;*.FLV;*.SWF;*.MKV;*.MOV;*.3GP;*.MP4;*.MPG;*.MPEG;*.DAT;"
+                        "*.OGM;*.VOB;*.RM;*.RMVB;*.TS;*.TP;*.IFO;*.NSV;*.M2TS;*.MTS")},
+        {QStringLiteral("All Files *.*"), QStringLiteral("*.*")},
+    };
+    return filters;
+}
+
+QString VideoFileFilterString() {
+    QStringList parts;
+    for (const VideoFileFilter& f : VideoFileFilters()) parts << f.description << f.patterns;
+    return parts.join(QLatin1Char('|'));
+}
+
+QStringList VideoFileDialogFilters() {
+    QStringList filters;
+    for (const VideoFileFilter& f : VideoFileFilters()) {
+        QStringList globs;
+        for (const QString& p : f.patterns.split(QLatin1Char(';'), Qt::SkipEmptyParts)) globs << CaselessGlob(p);
+        filters << f.description + QStringLiteral(" (") + globs.join(QLatin1Char(' ')) + QLatin1Char(')');
+    }
+    return filters;
+}
+
+QString AcceptedExtensionText() { return VideoFileFilterString().toLower(); }
+
+bool ExtensionAccepted(const QString& fileName) {
+    const int dot = fileName.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0) return false;
+    static const QString accepted = AcceptedExtensionText();
+    return accepted.contains(fileName.mid(dot).toLower());
+}
+
+QStringList FolderFiles(const QString& folder) {
+    QString base = folder;
+    if (!base.endsWith(QDir::separator())) base += QDir::separator();
+    QStringList files;
+    QDirIterator it(base, QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        it.next();
+        const QString name = it.fileName();
+        if (name.startsWith(QLatin1Char('.'))) continue;
+        files << base + name;
+    }
+    return files;
+}
+
+void AddFiles(Jobs& jobs, FFDecoder& decoder, const QStringList& paths, AddReport& report, const AddHooks& hooks) {
+    for (const QString& path : paths) {
+        Call(hooks.letMessagesRun);
+        if (HasJobFor(jobs, path))
+            report.AddDuplicate(path);
+        else
+            ProbeInto(jobs, decoder, path, report, hooks);
+    }
+}
+
+void AddFolder(Jobs& jobs, FFDecoder& decoder, const QString& folder, AddReport& report, const AddHooks& hooks) {
+    for (const QString& path : FolderFiles(folder)) {
+        try {
+            if (HasJobFor(jobs, path)) {
+                report.AddDuplicate(path);
+            } else if (!ExtensionAccepted(QFileInfo(path).fileName())) {
+                report.AddUnrecognised(path);
+            } else {
+                Call(hooks.letMessagesRun);
+                ProbeInto(jobs, decoder, path, report, hooks);
+            }
+        } catch (const std::exception&) {
+            decoder.Close();
+            Call(hooks.beep);
+        }
+    }
+}
+
+}  // namespace corvane
