@@ -4,7 +4,9 @@ namespace corvane::cli {
 
 // Each command lives in its own file and gets one row here.
 const std::vector<Command>& Commands() {
-    static const std::vector<Command> table = {};
+    static const std::vector<Command> table = {
+        {"probe", "probe video files for what the job list holds of them", &RunProbe},
+    };
     return table;
 }
 

@@ -15,6 +15,8 @@ struct Command {
     int (*run)(const QStringList& args);
 };
 
+int RunProbe(const QStringList& args);   // probe_command.cpp
+
 // Every command the tool knows, in the order --help lists them.
 const std::vector<Command>& Commands();
 
