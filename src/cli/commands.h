@@ -16,6 +16,7 @@ struct Command {
 };
 
 int RunProbe(const QStringList& args);   // probe_command.cpp
+int RunRender(const QStringList& args);  // render_command.cpp
 
 // Every command the tool knows, in the order --help lists them.
 const std::vector<Command>& Commands();

@@ -1,0 +1,99 @@
+// corvane-cli render: one picture watermarked with a design at one time,
+// composed exactly as the conversion's frame hook composes a video frame.
+#include "cli/commands.h"
+#include "layers/compose.h"
+#include "layers/design_file.h"
+#include "layers/numeric.h"
+
+#include <QImage>
+#include <QImageReader>
+
+#include <cmath>
+#include <cstdio>
+
+namespace corvane::cli {
+
+namespace {
+
+constexpr char kUsage[] =
+    "Usage: corvane-cli render --design DESIGN.json --time SECONDS [--no-effects] IN OUT.png\n";
+
+int Usage(const char* problem) {
+    std::fprintf(stderr, "corvane-cli render: %s\n%s", problem, kUsage);
+    return 2;
+}
+
+// The effect routine joins the composition here once the effects module
+// provides it; until then a design's effect values are reported, not applied.
+EffectsFunction RenderEffects(const EffectValues& settings) {
+    if (settings.AnySet())
+        std::fprintf(stderr, "corvane-cli render: note: effects are not available in this build; "
+                             "drawing the layers only\n");
+    return {};
+}
+
+}  // namespace
+
+int RunRender(const QStringList& args) {
+    QString designPath, timeText;
+    bool haveTime = false, noEffects = false;
+    QStringList files;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            std::printf("%s", kUsage);
+            return 0;
+        }
+        if (a == QLatin1String("--no-effects")) {
+            noEffects = true;
+        } else if (a == QLatin1String("--design") || a == QLatin1String("--time")) {
+            // The value may start with '-' (negative times).
+            if (i + 1 >= args.size()) return Usage(qPrintable(a + QStringLiteral(" needs a value")));
+            (a == QLatin1String("--design") ? designPath : timeText) = args[++i];
+            haveTime = haveTime || a == QLatin1String("--time");
+        } else if (a.startsWith(QLatin1String("--design="))) {
+            designPath = a.mid(9);
+        } else if (a.startsWith(QLatin1String("--time="))) {
+            timeText = a.mid(7);
+            haveTime = true;
+        } else if (a.startsWith(QLatin1String("--"))) {
+            return Usage(qPrintable(QStringLiteral("unknown option ") + a));
+        } else {
+            files << a;
+        }
+    }
+    if (designPath.isEmpty()) return Usage("--design is required");
+    if (!haveTime) return Usage("--time is required");
+    if (files.size() != 2) return Usage("expected an input picture and an output file");
+    bool ok = false;
+    const double seconds = timeText.toDouble(&ok);  // locale-independent
+    if (!ok || !std::isfinite(seconds) || std::fabs(seconds) > 9.0e12)
+        return Usage(qPrintable(QStringLiteral("--time: not a number of seconds: ") + timeText));
+    const int64_t time = RoundEven(static_cast<Real>(seconds) * 1000000);
+
+    Design design;
+    QString error;
+    QStringList warnings;
+    if (!LoadDesignFile(designPath, design, &error, &warnings)) {
+        std::fprintf(stderr, "corvane-cli render: %s\n", qPrintable(error));
+        return 1;
+    }
+    for (const QString& w : warnings) std::fprintf(stderr, "corvane-cli render: warning: %s\n", qPrintable(w));
+
+    QImageReader reader(files[0]);
+    reader.setAutoTransform(true);
+    QImage frame = reader.read();
+    if (frame.isNull()) {
+        std::fprintf(stderr, "corvane-cli render: %s: %s\n", qPrintable(files[0]), qPrintable(reader.errorString()));
+        return 1;
+    }
+    frame = frame.convertToFormat(QImage::Format_RGB32);
+    ComposeFrame(design, frame, time, noEffects ? EffectsFunction{} : RenderEffects(design.EffectSettings));
+    if (!frame.save(files[1], "PNG")) {
+        std::fprintf(stderr, "corvane-cli render: %s: cannot write the picture\n", qPrintable(files[1]));
+        return 1;
+    }
+    return 0;
+}
+
+}  // namespace corvane::cli

@@ -1,0 +1,28 @@
+#pragma once
+// Frame composition: the whole layer stack drawn into one frame, then the
+// effects. This is what the encoder's and the player's frame hooks do with
+// every frame, and what `corvane-cli render` does with one picture.
+
+#include "layers/design.h"
+
+#include <QImage>
+
+#include <cstdint>
+#include <functional>
+
+namespace corvane {
+
+// Applies the effect values to a composed frame in place.
+using EffectsFunction = std::function<void(QImage& frame, const EffectValues& settings)>;
+
+// Draws the visible layers from the last index to 0 (index 0 ends on top)
+// at `time` (microseconds). The caller holds design.Mutex. Editors pass
+// ForOutput false to get the editing marks.
+void DrawLayers(Design& design, QImage& frame, int64_t time, bool ForOutput);
+
+// The frame hook: under design.Mutex, the layers (ForOutput true) and then
+// `effects`, when given. A frame in another format than RGB32 is converted
+// to RGB32 first.
+void ComposeFrame(Design& design, QImage& frame, int64_t time, const EffectsFunction& effects = {});
+
+}  // namespace corvane

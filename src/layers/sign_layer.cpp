@@ -1,0 +1,217 @@
+#include "layers/sign_layer.h"
+
+#include "layers/colors.h"
+#include "layers/key_evaluation.h"
+#include "layers/numeric.h"
+#include "layers/shape_geometry.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace corvane {
+
+namespace {
+
+QColor ColorWithAlpha(TColor color, int alpha) {
+    const uint32_t rgb = ColorToRgb(color);
+    return QColor(static_cast<int>((rgb >> 16) & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
+                  static_cast<int>(rgb & 0xFF), alpha);
+}
+
+// The stroke of an outline: the polyline itself and, for an arrow, the
+// dart at its last point with the line ending at the dart's notch so that a
+// wide pen does not run past the tip.
+struct Stroke {
+    QPolygonF line;
+    QPolygonF dart;
+    bool closed = false;
+};
+
+Stroke MakeStroke(const std::vector<TFixedPoint>& outline, bool closed, bool arrow, int32_t arrowSize) {
+    Stroke s;
+    s.line = ToPolygon(outline);
+    s.closed = closed;
+    if (!arrow || s.line.size() < 2) return s;
+    const QPointF tip = s.line.back();
+    qsizetype back = s.line.size() - 2;
+    while (back >= 0 && s.line[back] == tip) --back;
+    if (back < 0) return s;
+    const QPointF along = tip - s.line[back];
+    const double length = std::hypot(along.x(), along.y());
+    const QPointF unit = along / length;
+    const QPointF normal(-unit.y(), unit.x());
+    const double size = std::clamp(arrowSize, 1, 50);
+    const QPointF base = tip - unit * (2 * size);
+    const QPointF notch = tip - unit * (1.5 * size);
+    s.dart = QPolygonF({tip, base + normal * size, notch, base - normal * size});
+    if (length > 1.5 * size) s.line.back() = notch;
+    return s;
+}
+
+void PaintStroke(QPainter& painter, const Stroke& s, const QColor& color, int width) {
+    painter.setPen(QPen(color, std::max(width, 1), Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    painter.setBrush(Qt::NoBrush);
+    if (s.closed)
+        painter.drawPolygon(s.line);
+    else
+        painter.drawPolyline(s.line);
+    if (!s.dart.isEmpty()) {
+        painter.setPen(QPen(color, 1));
+        painter.setBrush(color);
+        painter.drawPolygon(s.dart);
+    }
+}
+
+// Strokes with the pen colour at `opacity`. Below full opacity the parts
+// are painted opaque into a scratch picture first, so that where the line,
+// its joins and the dart overlap the frame is blended once, not twice.
+void StrokeOnto(QPainter& painter, QImage& frame, const Stroke& s, TColor pen, int width, int opacity) {
+    if (s.line.size() < 2) return;
+    if (opacity >= 255) {
+        PaintStroke(painter, s, ColorWithAlpha(pen, 255), width);
+        return;
+    }
+    const double margin = std::max(width, 1) * 2.0 + 4;
+    QRectF box = s.line.boundingRect();
+    if (!s.dart.isEmpty()) box = box.united(s.dart.boundingRect());
+    const QRect area = box.adjusted(-margin, -margin, margin, margin).toAlignedRect() & frame.rect();
+    if (area.isEmpty()) return;
+    QImage scratch(area.size(), QImage::Format_ARGB32_Premultiplied);
+    scratch.fill(Qt::transparent);
+    {
+        QPainter p(&scratch);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.translate(-area.topLeft());
+        PaintStroke(p, s, ColorWithAlpha(pen, 255), width);
+    }
+    painter.save();
+    painter.setOpacity(opacity / 255.0);
+    painter.drawImage(area.topLeft(), scratch);
+    painter.restore();
+}
+
+// A filled outline with a 1-pixel border in the pen colour.
+void FillOutlined(QPainter& painter, const std::vector<TFixedPoint>& outline, TColor fill, TColor pen, int opacity) {
+    if (outline.size() < 3) return;
+    painter.setPen(QPen(ColorWithAlpha(pen, opacity), 1));
+    painter.setBrush(ColorWithAlpha(fill, opacity));
+    painter.drawPolygon(ToPolygon(outline), Qt::OddEvenFill);
+}
+
+// The dashed frame around the whole canvas while a shape is being placed.
+void DrawCreatingFrame(QPainter& painter, int width, int height) {
+    const int pen = static_cast<int>(RoundEven(Real(width) / 320)) + 7;
+    const QPolygonF frame({QPointF(0, 0), QPointF(width - 2, 0), QPointF(width - 2, height - 2), QPointF(0, height - 2)});
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(Qt::black, pen, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
+    painter.drawPolygon(frame);
+    // Four red steps, then three black ones; dash lengths count in pen widths.
+    QPen red(Qt::red, pen, Qt::CustomDashLine, Qt::FlatCap, Qt::MiterJoin);
+    red.setDashPattern({4.0 / pen, 3.0 / pen});
+    painter.setPen(red);
+    painter.drawPolygon(frame);
+}
+
+void DrawHandles(QPainter& painter, const std::vector<TFixedPoint>& points, int selected, int frameWidth) {
+    const int b = HandleHalfSize(frameWidth);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(Qt::black, 1));
+    for (size_t i = 0; i < points.size(); ++i) {
+        const double x = static_cast<double>(points[i].X) / kFixedOne;
+        const double y = static_cast<double>(points[i].Y) / kFixedOne;
+        painter.setBrush(static_cast<int>(i) == selected ? Qt::red : Qt::white);
+        painter.drawPolygon(QPolygonF({QPointF(x - b, y - b), QPointF(x + b, y - b), QPointF(x + b, y + b),
+                                       QPointF(x - b, y + b)}));
+    }
+}
+
+}  // namespace
+
+int HandleHalfSize(int frameWidth) { return static_cast<int>(RoundEven(Real(frameWidth) / 320)) + 7; }
+
+TSignLayer::TSignLayer(int32_t kind) : TLayer(kSignLayer), ShapeKind(kind) { State.Points.push_back({0, 0}); }
+
+void TSignLayer::AddKey() {
+    auto key = std::make_unique<TMySign_LAYER>(State);
+    if ((ShapeKind == kShapeLine || ShapeKind == kShapeCurve) && State.Angle != 0)
+        RotateAboutFirst(key->Points, -static_cast<Real>(static_cast<int32_t>(State.Angle)));
+    LastKey = key.get();
+    Keys.push_back(std::move(key));
+}
+
+void TSignLayer::Release() {
+    Keys.clear();
+    LastKey = nullptr;
+    State.Points.clear();
+}
+
+void TSignLayer::SortKeys() { SortKeyList(Keys); }
+
+int TSignLayer::KeyCount() const { return static_cast<int>(Keys.size()); }
+
+void TSignLayer::Draw(QImage& frame, bool ForOutput, int64_t time) {
+    if (!EvaluateKeys(State, Keys, time)) return;
+    if (State.Opacity <= 0 || frame.isNull()) return;
+    const int opacity = std::min(State.Opacity, 255);
+
+    std::vector<TFixedPoint> outline;
+    bool closed = false, arrow = false, filled = false;
+    switch (ShapeKind) {
+        case kShapeLine:
+        case kShapeCurve:
+            // The stored points carry the rotation of a shape without keys;
+            // keys hold the outline unturned and are turned at each draw.
+            if (Keys.empty()) {
+                const Real delta = static_cast<Real>(State.Angle) - static_cast<Real>(State.AppliedAngle);
+                if (delta != 0) RotateAboutFirst(State.Points, delta);
+                State.AppliedAngle = State.Angle;
+            } else if (State.Angle != 0) {
+                RotateAboutFirst(State.Points, static_cast<Real>(State.Angle));
+            }
+            closed = ShapeKind == kShapeLine && State.Closed;
+            arrow = State.Arrow && !closed;
+            filled = closed && State.Filled;
+            outline = ShapeKind == kShapeLine ? State.Points : SmoothCurve(State.Points);
+            break;
+        case kShapeRectangle:
+        case kShapeEllipse:
+            if (State.Points.size() >= 2) {
+                const Real angle = static_cast<Real>(State.Angle);
+                outline = ShapeKind == kShapeRectangle ? RectangleOutline(State.Points[0], State.Points[1], angle)
+                                                       : EllipseOutline(State.Points[0], State.Points[1], angle);
+            }
+            closed = true;
+            filled = State.Filled;
+            break;
+        default: break;
+    }
+
+    QPainter painter(&frame);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (filled) FillOutlined(painter, outline, State.FillColor, State.Color, opacity);
+    StrokeOnto(painter, frame, MakeStroke(outline, closed, arrow, State.ArrowSize), State.Color, State.LineWidth,
+               opacity);
+    if (Creating) DrawCreatingFrame(painter, frame.width(), frame.height());
+    if (ShowHandles && State.Angle == 0 && !ForOutput) DrawHandles(painter, State.Points, SelectedPoint, frame.width());
+}
+
+bool HitTest(const TSignLayer& layer, double x, double y) {
+    const TMySign_LAYER& s = layer.State;
+    switch (layer.ShapeKind) {
+        case kShapeLine: return PolylineHit(s.Points, x, y);
+        case kShapeCurve: return PolylineHit(SmoothCurve(s.Points), x, y);
+        case kShapeRectangle:
+            return s.Points.size() >= 2 &&
+                   PolylineHit(RectangleOutline(s.Points[0], s.Points[1], static_cast<Real>(s.Angle)), x, y, true);
+        case kShapeEllipse:
+            return s.Points.size() >= 2 &&
+                   PolylineHit(EllipseOutline(s.Points[0], s.Points[1], static_cast<Real>(s.Angle)), x, y);
+        default: return false;
+    }
+}
+
+}  // namespace corvane

@@ -1,0 +1,97 @@
+// The render command end to end: the tool is run as a separate process.
+#include "layer_test_util.h"
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+
+namespace corvane {
+namespace {
+
+using test::Rgb;
+
+struct CliResult {
+    int exitCode = -1;
+    QString errors;
+};
+
+CliResult RunCli(const QStringList& args) {
+    QProcess process;
+    process.start(qEnvironmentVariable("CORVANE_BIN_DIR") + QStringLiteral("/corvane-cli"),
+                  QStringList{QStringLiteral("render")} + args);
+    CliResult run;
+    if (!process.waitForFinished(60000)) return run;
+    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+    run.errors = QString::fromUtf8(process.readAllStandardError());
+    return run;
+}
+
+class RenderCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (qEnvironmentVariableIsEmpty("CORVANE_BIN_DIR")) GTEST_SKIP() << "CORVANE_BIN_DIR is not set";
+        input_ = test::ScratchPath(QStringLiteral("render-in.png"));
+        ASSERT_TRUE(test::FlatFrame(200, 100, 0x000000).save(input_));
+        // A white square that fades in between 1 s and 3 s, at 10 % x 20 %.
+        design_ = test::ScratchPath(QStringLiteral("render-design.json"));
+        QImage square(10, 10, QImage::Format_RGB32);
+        square.fill(Qt::white);
+        ASSERT_TRUE(square.save(test::ScratchPath(QStringLiteral("render-square.png"))));
+        test::WriteFile(design_, R"({"version": 1, "layers": [
+            {"kind": "image", "FileName": "render-square.png", "State": {"PosX": 10, "PosY": 20},
+             "Keys": [{"KeyTime": 1000000, "Opacity": 0}, {"KeyTime": 3000000, "Opacity": 255}]}],
+            "effects": {"Mirror": 1}})");
+        output_ = test::ScratchPath(QStringLiteral("render-out.png"));
+        QFile::remove(output_);
+    }
+    QString input_, design_, output_;
+};
+
+TEST_F(RenderCommand, DrawsTheDesignAtTheGivenTime) {
+    // White over black with the effective alpha a: (a * 255) >> 8.
+    struct Case {
+        QString time;
+        int value;  // of the square's pixel at (20, 20)
+    };
+    for (const Case& c : {Case{QStringLiteral("2.5"), 190},        // opacity round(191.25)
+                          Case{QStringLiteral("-1"), 0},           // before the first key
+                          Case{QStringLiteral("3"), 254},          // opacity 255
+                          Case{QStringLiteral("1.999999"), 126}}) {  // opacity round(127.4999)
+        const CliResult run = RunCli({QStringLiteral("--design"), design_, QStringLiteral("--time"), c.time,
+                                QStringLiteral("--no-effects"), input_, output_});
+        ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        const QImage out(output_);
+        ASSERT_EQ(out.size(), QSize(200, 100));
+        EXPECT_EQ(Rgb(out, 20, 20), static_cast<uint32_t>(c.value * 0x010101)) << c.time.toStdString();
+        EXPECT_EQ(Rgb(out, 19, 20), 0u);
+    }
+}
+
+TEST_F(RenderCommand, ProblemsAreReported) {
+    struct Case {
+        QStringList args;
+        int exitCode;
+        const char* message;
+    };
+    const QString missing = test::ScratchPath(QStringLiteral("no-such-design.json"));
+    const Case cases[] = {
+        {{QStringLiteral("--time"), QStringLiteral("1"), input_, output_}, 2, "--design is required"},
+        {{QStringLiteral("--design"), design_, input_, output_}, 2, "--time is required"},
+        {{QStringLiteral("--design"), design_, QStringLiteral("--time"), QStringLiteral("soon"), input_, output_},
+         2, "--time: not a number"},
+        {{QStringLiteral("--design"), design_, QStringLiteral("--time=1"), input_}, 2, "expected an input"},
+        {{QStringLiteral("--design"), design_, QStringLiteral("--time=1"), QStringLiteral("--fast"), input_, output_},
+         2, "unknown option --fast"},
+        {{QStringLiteral("--design"), missing, QStringLiteral("--time=1"), input_, output_}, 1, "no-such-design.json"},
+        {{QStringLiteral("--design"), design_, QStringLiteral("--time=1"), missing, output_}, 1, "no-such-design.json"},
+    };
+    for (const Case& c : cases) {
+        const CliResult run = RunCli(c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << c.message;
+        EXPECT_TRUE(run.errors.contains(QLatin1String(c.message))) << run.errors.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(output_));
+}
+
+}  // namespace
+}  // namespace corvane
