@@ -157,12 +157,13 @@ std::optional<TList_item> ProbeFile(FFDecoder& decoder, const QString& path) {
     job.AudioBitrateText = AudioBitrateText(audio.bitRate);
     job.FrameRateText = FrameRateText(video.frameRateNum, video.frameRateDen);
 
-    // The thumbnail shows the frame at 10 % of the duration. A file that
-    // cannot seek or decode there still becomes a job, without a picture.
+    // The thumbnail shows the key frame at 10 % of the duration: a second
+    // frame decoded, not the whole run of frames up to that point. A file
+    // that cannot seek or decode there still becomes a job, without a picture.
     try {
         const std::int64_t at =
             job.Duration < 0 ? 0 : static_cast<std::int64_t>(std::nearbyint(static_cast<double>(job.Duration) * 0.1));
-        decoder.Seek(at);
+        decoder.Seek(at, FFDecoder::SeekMode::KeyFrame);
     } catch (const MediaError&) {
     }
     try {

@@ -21,9 +21,9 @@ class FFDecoder;
 // opened, no video frame decodes, or its duration with milliseconds reads
 // "00:00:00.040". The decoder is closed on return in every case. Decoder
 // errors and time limits end in nullopt; only out-of-memory escapes as an
-// exception. Main thread in the program (it takes about as long as
-// decoding two frames, plus the frames before the 10 % point back to its key
-// frame).
+// exception. Main thread in the program; it costs an open and two decoded
+// frames (the first, and the key frame at or before 10 % of the duration,
+// which becomes the thumbnail).
 std::optional<TList_item> ProbeFile(FFDecoder& decoder, const QString& path);
 
 // --- Readers of the summary text -------------------------------------------

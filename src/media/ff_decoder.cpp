@@ -58,6 +58,7 @@ struct FFDecoder::State {
     std::int64_t seekTarget = -1;     // a seek looks for the frame on show at this time
     std::int64_t seekPoint = 0;       // where the demuxer was last sent
     bool awaitingKey = false;         // frames before the first key frame after a seek are broken
+    bool keyFrameSeek = false;        // the seek wants the key frame, not the frame on show
     bool haveCandidate = false;       // frame holds the latest frame at or before seekTarget
     std::int64_t candidateTime = -1;
     bool havePending = false;
@@ -217,6 +218,13 @@ void FFDecoder::State::FeedOnePacket() {
         return;
     }
     if (packet->stream_index == videoInfo.streamIndex) {
+        // On the way to a seek target, frames that nothing refers to and that
+        // show well before the target need not be decoded at all.
+        AVDiscard skip = AVDISCARD_DEFAULT;
+        if (seekTarget >= 0 && !keyFrameSeek && packet->pts != AV_NOPTS_VALUE &&
+            ToMicroseconds(packet->pts, videoTimeBase) - origin + 4 * nominalDuration < seekTarget)
+            skip = AVDISCARD_NONREF;
+        video->skip_frame = skip;
         // The decoder was drained before, so it takes the packet; a damaged
         // packet is skipped.
         const int sent = avcodec_send_packet(video.get(), packet.get());
@@ -349,6 +357,11 @@ bool FFDecoder::State::TakeIncoming() {
             return false;
         }
     }
+    if (keyFrameSeek) {
+        seekTarget = -1;
+        Show(incoming, time);
+        return true;
+    }
     if (time <= seekTarget) {
         av_frame_unref(frame.get());
         av_frame_move_ref(frame.get(), incoming.get());
@@ -381,12 +394,13 @@ bool FFDecoder::State::TakeCandidateAtEnd() {
     return true;
 }
 
-void FFDecoder::Seek(std::int64_t microseconds) {
+void FFDecoder::Seek(std::int64_t microseconds, SeekMode mode) {
     State& s = *state_;
     if (!s.input) throw MediaError(AVERROR(EINVAL), QStringLiteral("seeking with no file open"));
     s.StartClock();
     s.position = -1;
     s.seekTarget = microseconds;
+    s.keyFrameSeek = mode == SeekMode::KeyFrame;
     s.DemuxSeek(microseconds);
 }
 

@@ -110,11 +110,22 @@ public:
     const VideoStreamInfo& Video() const noexcept;
     const AudioStreamInfo& Audio() const noexcept;
 
-    // Positions the decoder so that the next DecodeNextVideoFrame returns the
-    // frame on show at the given time (the first frame when the time lies
-    // before it). Drops the decoded picture: FramePosition becomes -1.
+    enum class SeekMode {
+        // The next DecodeNextVideoFrame returns the frame on show at the
+        // time (the first frame when the time lies before it), decoding the
+        // frames from the key frame before it up to it.
+        Exact,
+        // The next DecodeNextVideoFrame returns the key frame at or before
+        // the time (the first frame when there is none) without decoding any
+        // frame between: as fast as a seek gets. FramePosition tells where it
+        // landed. Files without an index may land on an earlier key frame.
+        KeyFrame,
+    };
+
+    // Positions the decoder at the given time; decoding goes on from there
+    // frame by frame. Drops the decoded picture: FramePosition becomes -1.
     // Throws MediaError when the file cannot seek or nothing is open.
-    void Seek(std::int64_t microseconds);
+    void Seek(std::int64_t microseconds, SeekMode mode = SeekMode::Exact);
 
     // Decodes the next frame of the default video stream. Returns true with
     // a new picture; false at the end of the stream (EndOfStream() is then

@@ -237,10 +237,11 @@ TEST(ProbeFile, RecordAgreesWithFFprobe) {
             EXPECT_EQ(job->AudioBitrateText, Kbps(ProbeInt(a, "bit_rate", 0)));
         }
 
-        // The thumbnail is the frame on show at 10 % of the duration.
+        // The thumbnail is the key frame at 10 % of the duration.
         ASSERT_EQ(job->Thumbnail.size(), QSize(100, 80));
         decoder.Open(path);
-        decoder.Seek(static_cast<std::int64_t>(std::nearbyint(static_cast<double>(duration) * 0.1)));
+        decoder.Seek(static_cast<std::int64_t>(std::nearbyint(static_cast<double>(duration) * 0.1)),
+                     FFDecoder::SeekMode::KeyFrame);
         ASSERT_TRUE(decoder.DecodeNextVideoFrame());
         EXPECT_TRUE(job->Thumbnail == MakeThumbnail(decoder.CopyFrameImage()));
         decoder.Close();

@@ -12,6 +12,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <vector>
 
 extern "C" {
@@ -204,6 +205,58 @@ TEST(FFDecoder, SeekLandsOnTheFrameOnShow) {
         EXPECT_FALSE(d.EndOfStream());
         ASSERT_TRUE(d.DecodeNextVideoFrame());
         EXPECT_EQ(d.FramePosition(), frames[0].position);
+    }
+}
+
+// A key-frame seek lands on the key frame at or before the time, as ffprobe
+// lists them, and decoding goes on from there in order.
+TEST(FFDecoder, KeyFrameSeekLandsOnTheKeyFrameBefore) {
+    struct Case {
+        const char* name;
+        bool indexed;  // without an index an earlier key frame is allowed
+    };
+    const Case cases[] = {{"h264_aac.mp4", true}, {"mpeg4_mp3.avi", true}, {"h264_ac3_51.mkv", true},
+                          {"mpeg2_mp2.mpg", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = Fixture(QString::fromUtf8(c.name));
+        const QJsonObject probe =
+            FFprobe(path, {QStringLiteral("-select_streams"), QStringLiteral("v:0"), QStringLiteral("-show_frames")});
+        const std::int64_t start = ProbeMicroseconds(probe.value(QStringLiteral("format")).toObject(), "start_time");
+        std::vector<std::int64_t> keys;
+        for (const QJsonValue& f : probe.value(QStringLiteral("frames")).toArray())
+            if (f.toObject().value(QStringLiteral("key_frame")).toInt() == 1)
+                keys.push_back(ProbeMicroseconds(f.toObject(), "best_effort_timestamp_time") - start);
+        ASSERT_FALSE(keys.empty());
+
+        FFDecoder d;
+        d.Open(path);
+        const std::vector<Decoded> frames = DecodeAll(d);
+        for (const std::int64_t t : {std::int64_t{0}, std::int64_t{700000}, std::int64_t{1300000}, std::int64_t{1900000}}) {
+            SCOPED_TRACE(t);
+            std::int64_t want = keys.front();
+            for (const std::int64_t k : keys)
+                if (k <= t) want = k;
+            d.Seek(t, FFDecoder::SeekMode::KeyFrame);
+            ASSERT_TRUE(d.DecodeNextVideoFrame());
+            const std::int64_t landed = d.FramePosition();
+            if (c.indexed) {
+                EXPECT_EQ(landed, want);
+            } else {
+                EXPECT_LE(landed, want);
+                EXPECT_NE(std::find(keys.begin(), keys.end(), landed), keys.end());
+            }
+            // The following frames are the ones decoding from the start gives.
+            std::size_t i = 0;
+            while (i < frames.size() && frames[i].position != landed) ++i;
+            ASSERT_LT(i + 2, frames.size());
+            EXPECT_TRUE(d.CopyFrameImage() == frames[i].image);
+            for (std::size_t next = i + 1; next <= i + 2; ++next) {
+                ASSERT_TRUE(d.DecodeNextVideoFrame());
+                EXPECT_EQ(d.FramePosition(), frames[next].position);
+                EXPECT_TRUE(d.CopyFrameImage() == frames[next].image);
+            }
+        }
     }
 }
 
