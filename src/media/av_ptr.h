@@ -5,6 +5,7 @@
 
 extern "C" {
 #include <libavcodec/avcodec.h>
+#include <libavfilter/avfilter.h>
 #include <libavformat/avformat.h>
 #include <libavutil/dict.h>
 #include <libavutil/frame.h>
@@ -31,6 +32,18 @@ inline void FreeCodecContext(AVCodecContext* p) noexcept { avcodec_free_context(
 inline void FreeFrame(AVFrame* p) noexcept { av_frame_free(&p); }
 inline void FreePacket(AVPacket* p) noexcept { av_packet_free(&p); }
 inline void FreeScaler(SwsContext* p) noexcept { sws_freeContext(p); }
+inline void FreeOutput(AVFormatContext* p) noexcept {
+    if (p->pb && !(p->oformat->flags & AVFMT_NOFILE)) avio_closep(&p->pb);
+    avformat_free_context(p);
+}
+inline void FreeCodecParameters(AVCodecParameters* p) noexcept { avcodec_parameters_free(&p); }
+inline void FreeFilterGraph(AVFilterGraph* p) noexcept { avfilter_graph_free(&p); }
+inline void FreeFilterInOut(AVFilterInOut* p) noexcept { avfilter_inout_free(&p); }
+// For an AVSubtitle made with new: its rectangles, then the record.
+inline void FreeSubtitle(AVSubtitle* p) noexcept {
+    avsubtitle_free(p);
+    delete p;
+}
 
 // An opened demuxer (avformat_open_input succeeded).
 using InputPtr = std::unique_ptr<AVFormatContext, Deleter<&CloseInput>>;
@@ -38,6 +51,13 @@ using CodecContextPtr = std::unique_ptr<AVCodecContext, Deleter<&FreeCodecContex
 using FramePtr = std::unique_ptr<AVFrame, Deleter<&FreeFrame>>;
 using PacketPtr = std::unique_ptr<AVPacket, Deleter<&FreePacket>>;
 using ScalerPtr = std::unique_ptr<SwsContext, Deleter<&FreeScaler>>;
+// A muxer context (avformat_alloc_output_context2), with its file if open.
+using OutputPtr = std::unique_ptr<AVFormatContext, Deleter<&FreeOutput>>;
+using CodecParametersPtr = std::unique_ptr<AVCodecParameters, Deleter<&FreeCodecParameters>>;
+using FilterGraphPtr = std::unique_ptr<AVFilterGraph, Deleter<&FreeFilterGraph>>;
+// The head of a list of graph end points (avfilter_inout_alloc / graph parse).
+using FilterInOutPtr = std::unique_ptr<AVFilterInOut, Deleter<&FreeFilterInOut>>;
+using SubtitlePtr = std::unique_ptr<AVSubtitle, Deleter<&FreeSubtitle>>;
 
 // Options handed to libav functions that take an AVDictionary**; what the
 // call did not consume is freed with the holder.

@@ -1,0 +1,54 @@
+#pragma once
+// Runs the video hook on decoded frames: converts the frame (or only the
+// parts the hook will touch) to 32-bit pixels, calls the hook and converts
+// the result back into the frame's own pixel format. Internal to src/media;
+// one converter belongs to one thread.
+
+#include "media/av_ptr.h"
+#include "media/ff_encoder.h"
+
+#include <QImage>
+
+#include <cstdint>
+#include <map>
+#include <tuple>
+
+namespace corvane::encode {
+
+class HookConverter {
+public:
+    // `returnFormat`: the pixel format the frames go back to, chosen with
+    // HookReturnFormat.
+    HookConverter(VideoInputHookFunction hook, VideoHookRegionFunction region, AVPixelFormat returnFormat);
+
+    // Draws into *frame with the hook; *frame may be replaced. Throws
+    // MediaError when a conversion fails.
+    void Apply(av::FramePtr* frame, std::int64_t ptsUs);
+
+    // How many frames went through the region path (for the benchmarks).
+    std::int64_t RegionFrames() const { return regionFrames_; }
+
+private:
+    struct Rect {
+        int x, y, w, h;
+    };
+    void ApplyWhole(av::FramePtr* frame, std::int64_t ptsUs);
+    void ApplyRegion(AVFrame* frame, const std::vector<Rect>& rects, std::int64_t ptsUs);
+    SwsContext* Scaler(int w, int h, AVPixelFormat from, AVPixelFormat to, const AVFrame* frame);
+    void EnsureImage(int w, int h);
+    void CheckImage(int w, int h);
+
+    VideoInputHookFunction hook_;
+    VideoHookRegionFunction region_;
+    AVPixelFormat returnFormat_;
+    QImage image_;
+    std::map<std::tuple<int, int, int, int>, av::ScalerPtr> scalers_;
+    std::int64_t regionFrames_ = 0;
+};
+
+// The pixel format that hooked frames return to: the decoder's own when the
+// encoder takes it, else the first 4:2:0 format the encoder lists, else the
+// encoder's first format. `forced` (a preset's pixel format) wins when set.
+AVPixelFormat HookReturnFormat(AVPixelFormat decoded, const AVCodec* encoder, AVPixelFormat forced);
+
+}  // namespace corvane::encode

@@ -1,0 +1,381 @@
+#include "media/encode_task.h"
+
+#include "media/media_error.h"
+#include "platform/thread_priority.h"
+
+extern "C" {
+#include <libavutil/opt.h>
+}
+
+#include <QFile>
+
+#include <pthread.h>
+
+namespace corvane::encode {
+
+namespace {
+
+constexpr std::size_t kVideoPacketQueue = 64;
+constexpr std::size_t kAudioPacketQueue = 256;
+constexpr std::size_t kSubtitlePacketQueue = 64;
+// Decoded pictures are large (3 MB at 1080p): a few are enough to keep the
+// stages busy.
+constexpr std::size_t kFrameQueue = 4;
+constexpr std::size_t kMuxQueue = 512;
+// Packets held back until every stream's encoder has started.
+constexpr std::size_t kMaxPendingPackets = 4096;
+
+int InterruptRequested(void* opaque) {
+    const auto* abort = static_cast<const std::atomic<bool>*>(opaque);
+    return abort->load() ? 1 : 0;
+}
+
+// Keeps a copied stream's codec tag unless the container would read it as
+// another codec.
+std::uint32_t CopiedTag(const AVOutputFormat* format, const AVCodecParameters* params) {
+    if (!format->codec_tag) return params->codec_tag;
+    if (av_codec_get_id(format->codec_tag, params->codec_tag) == params->codec_id) return params->codec_tag;
+    unsigned int tag = 0;
+    if (!av_codec_get_tag2(format->codec_tag, params->codec_id, &tag)) return params->codec_tag;
+    return 0;
+}
+
+}  // namespace
+
+TaskRun::TaskRun(TaskSpec spec, TaskHooks hooks, PauseGate& gate, int priority, TaskProgress& progress,
+                 LogFunction log)
+    : spec_(std::move(spec)),
+      hooks_(std::move(hooks)),
+      control_(gate),
+      priority_(priority),
+      progress_(progress),
+      log_(std::move(log)) {}
+
+TaskRun::~TaskRun() {
+    Stop();
+    for (std::thread& t : threads_)
+        if (t.joinable()) t.join();
+}
+
+void TaskRun::Stop() { control_.Stop(); }
+
+void TaskRun::Spawn(const char* name, std::function<void()> body) {
+    threads_.emplace_back([this, name, body = std::move(body)] {
+        pthread_setname_np(pthread_self(), name);
+        // Threads that codecs start from here inherit this nice value.
+        SetCurrentThreadPriority(priority_);
+        try {
+            body();
+        } catch (const MediaError& e) {
+            control_.Fail(e.message());
+        } catch (const std::exception& e) {
+            control_.Fail(QString::fromUtf8(e.what()));
+        }
+    });
+}
+
+TaskOutcome TaskRun::Run() {
+    try {
+        Setup();
+    } catch (const MediaError& e) {
+        control_.Fail(e.message());
+    }
+    if (!control_.Aborted()) {
+        Spawn("cv-mux", [this] { Mux(); });
+        for (auto& job : jobs_) {
+            Job* j = job.get();
+            switch (j->planned.type) {
+                case AVMEDIA_TYPE_VIDEO:
+                    if (j->planned.copy) break;
+                    Spawn("cv-vdecode", [this, j] { DecodeVideo(*j); });
+                    if (j->hooked) Spawn("cv-vhook", [this, j] { HookVideo(*j); });
+                    Spawn("cv-vencode", [this, j] { EncodeVideo(*j); });
+                    break;
+                case AVMEDIA_TYPE_AUDIO:
+                    if (!j->planned.copy) Spawn("cv-audio", [this, j] { ConvertAudio(*j); });
+                    break;
+                default:
+                    Spawn("cv-subtitle", [this, j] { ConvertSubtitles(*j); });
+                    break;
+            }
+        }
+        for (int i = 0; i < static_cast<int>(inputs_.size()); ++i) {
+            bool routed = false;
+            for (const auto& routes : routes_[i]) routed = routed || !routes.empty();
+            if (routed) Spawn("cv-read", [this, i] { Demux(i); });
+        }
+    }
+    for (std::thread& t : threads_) t.join();
+    threads_.clear();
+
+    TaskOutcome outcome;
+    const QString error = control_.Error();
+    if (!error.isEmpty()) {
+        outcome.error = true;
+        outcome.message = error;
+    } else if (control_.Stopped()) {
+        outcome.stopped = true;
+    } else {
+        outcome.finished = true;
+        QStringList remarks;
+        for (const QString& w : control_.Warnings()) remarks << w;
+        outcome.message = remarks.join(QLatin1Char('\n'));
+    }
+    if (!outcome.finished && output_ && output_->pb && avio_size(output_->pb) <= 0) {
+        // Nothing of the file was written: leave no empty file behind.
+        output_.reset();
+        QFile::remove(spec_.outputFile);
+    }
+    return outcome;
+}
+
+void TaskRun::Setup() {
+    std::vector<std::vector<StreamFacts>> facts;
+    for (const TaskSpec::Input& in : spec_.inputs) {
+        inputs_.push_back(OpenInput(in.fileName, in.settings, &control_.AbortFlag()));
+        facts.push_back(FactsOf(*inputs_.back()));
+        if (control_.Aborted()) return;
+    }
+    const QString error = PlanOutput(spec_.outputFile, spec_.output, facts, &plan_);
+    if (!error.isEmpty()) {
+        control_.Fail(error);
+        return;
+    }
+    for (const QString& note : plan_.notes) log_(note);
+
+    std::int64_t duration = inputs_.front()->DurationUs();
+    if (spec_.output.durationUs && (duration < 0 || *spec_.output.durationUs < duration))
+        duration = *spec_.output.durationUs;
+    progress_.durationUs.store(duration);
+    progress_.positionUs.store(0);
+
+    OpenOutput();
+    routes_.resize(inputs_.size());
+    for (std::size_t i = 0; i < inputs_.size(); ++i) routes_[i].resize(inputs_[i]->Streams().size());
+    for (int i = 0; i < static_cast<int>(plan_.streams.size()); ++i) AddJob(i, plan_.streams[i]);
+
+    int producers = 0;
+    for (const auto& job : jobs_) producers += job->planned.copy ? 0 : 1;
+    for (std::size_t i = 0; i < inputs_.size(); ++i) {
+        bool copies = false;
+        for (const auto& routes : routes_[i])
+            for (const Route* r : routes) copies = copies || r->copy;
+        producers += copies ? 1 : 0;
+    }
+    mux_ = std::make_unique<MuxQueue>(kMuxQueue, producers);
+    control_.Register(mux_.get());
+}
+
+void TaskRun::OpenOutput() {
+    AVFormatContext* raw = nullptr;
+    const QByteArray file = QFile::encodeName(spec_.outputFile);
+    int ret = avformat_alloc_output_context2(&raw, plan_.format, nullptr, file.constData());
+    if (ret < 0) throw MediaError(ret, QStringLiteral("Preparing the output '%1'").arg(spec_.outputFile));
+    output_.reset(raw);
+    raw->interrupt_callback.callback = &InterruptRequested;
+    raw->interrupt_callback.opaque = const_cast<std::atomic<bool>*>(&control_.AbortFlag());
+    if (spec_.output.packetSize) raw->packet_size = static_cast<unsigned>(*spec_.output.packetSize);
+    if (!(raw->oformat->flags & AVFMT_NOFILE)) {
+        const QByteArray url = "file:" + file;
+        ret = avio_open2(&raw->pb, url.constData(), AVIO_FLAG_WRITE, &raw->interrupt_callback, nullptr);
+        if (ret < 0) throw MediaError(ret, QStringLiteral("Cannot open the output file '%1'").arg(spec_.outputFile));
+    }
+}
+
+void TaskRun::AddJob(int outIndex, const PlannedStream& planned) {
+    auto job = std::make_unique<Job>();
+    job->outIndex = outIndex;
+    job->planned = planned;
+    job->input = inputs_[planned.input].get();
+    job->in = &job->input->Streams()[planned.stream];
+    job->out = avformat_new_stream(output_.get(), nullptr);
+    if (!job->out) throw MediaError(AVERROR(ENOMEM), QStringLiteral("Adding an output stream"));
+
+    auto route = std::make_unique<Route>();
+    route->job = job.get();
+    route->copy = planned.copy;
+    if (planned.copy) {
+        const int ret = avcodec_parameters_copy(job->out->codecpar, job->in->params);
+        if (ret < 0) throw MediaError(ret, QStringLiteral("Copying stream parameters"));
+        job->out->codecpar->codec_tag = CopiedTag(output_->oformat, job->in->params);
+        job->out->time_base = job->in->timeBase;
+        if (planned.type == AVMEDIA_TYPE_VIDEO) {
+            job->out->avg_frame_rate = job->in->frameRate;
+            job->out->sample_aspect_ratio = job->in->params->sample_aspect_ratio;
+            if (spec_.output.aspect && job->in->params->width > 0) {
+                const AVRational sar = av_mul_q(AVRational{spec_.output.aspect->num, spec_.output.aspect->den},
+                                                AVRational{job->in->params->height, job->in->params->width});
+                job->out->sample_aspect_ratio = sar;
+                job->out->codecpar->sample_aspect_ratio = sar;
+            }
+        }
+    } else {
+        const std::size_t capacity = planned.type == AVMEDIA_TYPE_VIDEO   ? kVideoPacketQueue
+                                     : planned.type == AVMEDIA_TYPE_AUDIO ? kAudioPacketQueue
+                                                                          : kSubtitlePacketQueue;
+        job->packets = std::make_unique<PacketQueue>(capacity);
+        control_.Register(job->packets.get());
+        if (planned.type == AVMEDIA_TYPE_VIDEO) {
+            job->decoded = std::make_unique<FrameQueue>(kFrameQueue);
+            control_.Register(job->decoded.get());
+            if (spec_.videoHook && hooks_.hook) {
+                job->hooked = std::make_unique<FrameQueue>(kFrameQueue);
+                control_.Register(job->hooked.get());
+            }
+        }
+    }
+    routes_[planned.input][planned.stream].push_back(route.get());
+    routeStore_.push_back(std::move(route));
+    jobs_.push_back(std::move(job));
+}
+
+void TaskRun::Demux(int inputIndex) {
+    InputFile& input = *inputs_[inputIndex];
+    auto& routes = routes_[inputIndex];
+    int active = 0;
+    bool copies = false;
+    for (const auto& list : routes)
+        for (const Route* r : list) {
+            ++active;
+            copies = copies || r->copy;
+        }
+    const std::int64_t limitUs = spec_.output.durationUs.value_or(-1);
+    av::PacketPtr packet(av_packet_alloc());
+    if (!packet) throw MediaError(AVERROR(ENOMEM), QStringLiteral("Allocating a packet"));
+
+    while (active > 0 && control_.Pass()) {
+        const int ret = input.Read(packet.get());
+        if (ret == AVERROR_EOF) break;
+        if (ret < 0) {
+            if (control_.Aborted()) return;
+            // As the tool does: what was read so far is converted.
+            const QString text = QStringLiteral("Reading '%1' stopped early: %2; the output holds what was read before")
+                                     .arg(input.Name(), MediaErrorText(ret));
+            control_.Warn(text);
+            log_(text);
+            break;
+        }
+        if (packet->stream_index < 0 || packet->stream_index >= static_cast<int>(routes.size()) ||
+            routes[packet->stream_index].empty()) {
+            av_packet_unref(packet.get());
+            continue;
+        }
+        const InputStream& stream = input.Streams()[packet->stream_index];
+        const std::int64_t offset = av_rescale_q(input.StartUs(), AV_TIME_BASE_Q, stream.timeBase);
+        if (packet->pts != AV_NOPTS_VALUE) packet->pts -= offset;
+        if (packet->dts != AV_NOPTS_VALUE) packet->dts -= offset;
+
+        for (Route* route : routes[packet->stream_index]) {
+            if (route->done) continue;
+            av::PacketPtr copy(av_packet_clone(packet.get()));
+            if (!copy) throw MediaError(AVERROR(ENOMEM), QStringLiteral("Copying a packet"));
+            if (route->copy) {
+                const std::int64_t ts = copy->pts != AV_NOPTS_VALUE ? copy->pts : copy->dts;
+                if (limitUs >= 0 && ts != AV_NOPTS_VALUE &&
+                    av_rescale_q(ts, stream.timeBase, AV_TIME_BASE_Q) >= limitUs) {
+                    route->done = true;
+                    --active;
+                    continue;
+                }
+                if (route->job->planned.type == AVMEDIA_TYPE_VIDEO && !route->sawKey) {
+                    if (!(copy->flags & AV_PKT_FLAG_KEY)) continue;
+                    route->sawKey = true;
+                }
+                MuxItem item;
+                item.stream = route->job->outIndex;
+                item.packet = std::move(copy);
+                item.timeBase = stream.timeBase;
+                if (!mux_->Push(std::move(item))) return;
+            } else if (!route->job->packets->Push(std::move(copy))) {
+                route->done = true;
+                --active;
+            }
+        }
+        av_packet_unref(packet.get());
+    }
+    for (const auto& list : routes)
+        for (Route* r : list)
+            if (!r->copy) r->job->packets->Finish();
+    if (copies) mux_->Finish();
+}
+
+void TaskRun::Mux() {
+    AVFormatContext* oc = output_.get();
+    const int count = static_cast<int>(oc->nb_streams);
+    std::vector<bool> ready(count, false);
+    for (const auto& job : jobs_) ready[job->outIndex] = job->planned.copy;
+    std::vector<std::int64_t> lastDts(count, AV_NOPTS_VALUE);
+    std::vector<std::int64_t> written(count, 0);
+    std::vector<MuxItem> pending;
+    bool header = false;
+    const bool nonStrict = (oc->oformat->flags & AVFMT_TS_NONSTRICT) != 0;
+
+    auto write = [&](MuxItem& item) {
+        AVStream* st = oc->streams[item.stream];
+        AVPacket* pkt = item.packet.get();
+        av_packet_rescale_ts(pkt, item.timeBase, st->time_base);
+        pkt->stream_index = item.stream;
+        std::int64_t& last = lastDts[item.stream];
+        if (pkt->dts != AV_NOPTS_VALUE && last != AV_NOPTS_VALUE) {
+            // Timestamps that go back would make the muxer refuse the packet.
+            const std::int64_t least = last + (nonStrict ? 0 : 1);
+            if (pkt->dts < least) {
+                if (pkt->pts != AV_NOPTS_VALUE && pkt->pts < least) pkt->pts = least;
+                pkt->dts = least;
+            }
+        }
+        if (pkt->dts != AV_NOPTS_VALUE) {
+            last = pkt->dts;
+            const std::int64_t us = av_rescale_q(pkt->dts, st->time_base, AV_TIME_BASE_Q);
+            if (us > progress_.positionUs.load()) progress_.positionUs.store(us);
+        }
+        ++written[item.stream];
+        const int ret = av_interleaved_write_frame(oc, pkt);
+        if (ret < 0) throw MediaError(ret, QStringLiteral("Writing '%1'").arg(spec_.outputFile));
+    };
+
+    MuxItem item;
+    while (mux_->Pop(item)) {
+        if (!control_.Pass()) return;
+        if (item.ready) {
+            ready[item.stream] = true;
+        } else if (header) {
+            write(item);
+        } else {
+            pending.push_back(std::move(item));
+            if (pending.size() > kMaxPendingPackets)
+                throw MediaError(AVERROR(ENOMEM),
+                                 QStringLiteral("Too many packets waiting for the start of '%1'").arg(spec_.outputFile));
+        }
+        if (!header && std::all_of(ready.begin(), ready.end(), [](bool b) { return b; })) {
+            av::Dictionary options;
+            if (spec_.output.muxRate) options.Set("muxrate", QByteArray::number(*spec_.output.muxRate).constData());
+            if (spec_.output.preloadUs) options.Set("preload", QByteArray::number(*spec_.output.preloadUs).constData());
+            const int ret = avformat_write_header(oc, options.Address());
+            if (ret < 0)
+                throw MediaError(ret, QStringLiteral("Could not write the header of '%1' (incorrect codec parameters?)")
+                                          .arg(spec_.outputFile));
+            header = true;
+            for (MuxItem& p : pending) write(p);
+            pending.clear();
+        }
+    }
+    if (control_.Aborted()) return;
+    if (!header) {
+        for (int i = 0; i < count; ++i)
+            if (!ready[i])
+                throw MediaError(AVERROR_INVALIDDATA,
+                                 QStringLiteral("Output stream #0:%1 of '%2' received no data").arg(i).arg(spec_.outputFile));
+    }
+    int ret = av_write_trailer(oc);
+    if (ret < 0) throw MediaError(ret, QStringLiteral("Finishing '%1'").arg(spec_.outputFile));
+    if (oc->pb && !(oc->oformat->flags & AVFMT_NOFILE)) {
+        ret = avio_closep(&oc->pb);
+        if (ret < 0) throw MediaError(ret, QStringLiteral("Closing '%1'").arg(spec_.outputFile));
+    }
+    for (const auto& job : jobs_)
+        if (job->planned.type != AVMEDIA_TYPE_SUBTITLE && written[job->outIndex] == 0)
+            control_.Warn(QStringLiteral("Output stream #0:%1 of '%2' is empty").arg(job->outIndex).arg(spec_.outputFile));
+}
+
+}  // namespace corvane::encode
