@@ -55,7 +55,7 @@ void Program::Make(std::unique_ptr<T>& slot, Args&&... args) {
 }
 
 bool Program::Create(const MediaRequirements& needs) {
-    Make(Form1, shell);
+    Make(Form1, shell, jobs, decoder);
     if (!Form1->FormCreate(needs)) return false;
     Make(ADD_TEXT_Form);
     Make(TEXT_setup_Form);
@@ -63,7 +63,7 @@ bool Program::Create(const MediaRequirements& needs) {
     Make(watermark_browse);
     Make(ADD_SIGN_FORM);
     Make(OutPut_form);
-    Make(INFO_form);
+    Make(INFO_form, jobs, decoder);
     Make(effect_form);
     Make(option_form);
     Make(ABOUT_Form, shell);
@@ -72,6 +72,7 @@ bool Program::Create(const MediaRequirements& needs) {
     Make(Form15);
     Make(Form_WAVEFILE);
     Form1->ABOUT_Form = ABOUT_Form.get();
+    Form1->INFO_form = INFO_form.get();
     return true;
 }
 

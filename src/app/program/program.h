@@ -2,7 +2,9 @@
 // The program's windows, created once each in a fixed order, and the start
 // of the process: single instance, splash, main window, message loop.
 
+#include "app/job_list.h"
 #include "app/shell_state.h"
+#include "media/ff_decoder.h"
 
 #include <QWidget>
 
@@ -39,6 +41,8 @@ public:
     bool Create(const MediaRequirements& needs);
 
     ShellState shell;
+    Jobs jobs;
+    FFDecoder decoder;  // the main window's decoder: probe, information window, editors
     std::unique_ptr<TForm1> Form1;
     std::unique_ptr<TADD_TEXT_Form> ADD_TEXT_Form;
     std::unique_ptr<TTEXT_setup_Form> TEXT_setup_Form;

@@ -54,7 +54,8 @@ const char kMenuStyle[] =
 
 }  // namespace
 
-TForm1::TForm1(ShellState& shell, QWidget* parent) : QWidget(parent), shell_(shell) {
+TForm1::TForm1(ShellState& shell, Jobs& jobs, FFDecoder& decoder, QWidget* parent)
+    : QWidget(parent), shell_(shell), jobs_(jobs), decoder_(decoder) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Corvane"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -176,13 +177,15 @@ void TForm1::BuildControls() {
     DELETE_Button = Button("DELETE_Button", {152, 24, 136, 58}, QStringLiteral("Remove"), Glyph::Minus, Tone::Toolbar);
     clear_button = Button("clear_button", {290, 24, 145, 58}, QStringLiteral("Clear"), Glyph::Trash, Tone::Toolbar);
 
-    PaintBox1 = new QWidget(this);
-    PaintBox1->setObjectName(QStringLiteral("PaintBox1"));
-    PaintBox1->setGeometry(1, 81, 434, 408);
     ScrollBox1 = new QScrollBar(Qt::Vertical, this);
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
     ScrollBox1->setGeometry(417, 83, 17, 408);
     ScrollBox1->hide();
+    PaintBox1 = new TJobListView(jobs_, shell_.Closing, background_, ScrollBox1, this);
+    PaintBox1->setGeometry(1, 81, 434, 408);
+    ScrollBox1->raise();
+    // The wheel moves the list by the same step wherever the pointer is.
+    ScrollBox1->installEventFilter(this);
 
     QuenButton2 = Button("QuenButton2", {0, 492, 162, 28}, QStringLiteral("Open Output Folder"), Glyph::Folder,
                          Tone::BottomBar);
@@ -247,6 +250,16 @@ void TForm1::BuildControls() {
     });
 
     connect(QuenButton3, &TQuenButton::clicked, this, [this] { QuenButton3Click(); });
+    connect(ADD_Button, &TQuenButton::clicked, this, [this] { ADD_ButtonClick(); });
+    connect(Close1, &QAction::triggered, this, [this] { ADD_ButtonClick(); });
+    connect(AddFolder1, &QAction::triggered, this, [this] { AddFolder1Click(); });
+    connect(DELETE_Button, &TQuenButton::clicked, this, [this] { DELETE_ButtonClick(); });
+    connect(Remove1, &QAction::triggered, this, [this] { DELETE_ButtonClick(); });
+    connect(clear_button, &TQuenButton::clicked, this, [this] { Clear1Click(); });
+    connect(Clear1, &QAction::triggered, this, [this] { Clear1Click(); });
+    connect(FileInformation1, &QAction::triggered, this, [this] { FileInformation1Click(); });
+    connect(PaintBox1, &TJobListView::pressed, this, [this](QMouseEvent* e) { PaintBox1MouseDown(e); });
+    connect(PaintBox1, &TJobListView::released, this, [this](QMouseEvent* e) { PaintBox1MouseUp(e); });
 
     // The situation at start: nothing in the list, nothing selected.
     for (QWidget* off : {static_cast<QWidget*>(DELETE_Button), static_cast<QWidget*>(clear_button),

@@ -4,11 +4,16 @@
 // watermark tools. Every control keeps its name; command states follow the
 // situations of the job list (see ApplyCommandStates).
 
+#include "app/add_report.h"
+#include "app/job_adding.h"
+#include "app/job_list.h"
 #include "app/shell_state.h"
+#include "app/ui/job_list_view.h"
 #include "app/ui/quen_button.h"
 #include "app/ui/skin.h"
 
 #include <QAction>
+#include <QFileDialog>
 #include <QActionGroup>
 #include <QLabel>
 #include <QMenu>
@@ -20,9 +25,12 @@
 #include <QVector>
 #include <QWidget>
 
+#include <functional>
+
 namespace corvane {
 
 struct MediaRequirements;
+class FFDecoder;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -30,7 +38,8 @@ public:
     static constexpr int kClientWidth = 837;
     static constexpr int kClientHeight = 520;
 
-    explicit TForm1(ShellState& shell, QWidget* parent = nullptr);
+    // shell, jobs and decoder outlive the window.
+    TForm1(ShellState& shell, Jobs& jobs, FFDecoder& decoder, QWidget* parent = nullptr);
 
     // Start-up work of the window, in order: data folder, file drops, flags,
     // the media check, the snapshot format. False when the media check failed:
@@ -41,13 +50,14 @@ public:
 
     // Windows the main window opens; set by the program after creating them.
     QDialog* ABOUT_Form = nullptr;
+    QDialog* INFO_form = nullptr;
 
     // Controls, by their names.
     QMenuBar* bsSkinMainMenuBar1 = nullptr;
     TQuenButton* ADD_Button = nullptr;
     TQuenButton* DELETE_Button = nullptr;
     TQuenButton* clear_button = nullptr;
-    QWidget* PaintBox1 = nullptr;
+    TJobListView* PaintBox1 = nullptr;
     QScrollBar* ScrollBox1 = nullptr;
     TQuenButton* QuenButton2 = nullptr;  // Open Output Folder
     TQuenButton* QuenButton3 = nullptr;  // Check Latest Version
@@ -135,6 +145,28 @@ public:
     void TrayIcon1MouseUp(const QPoint& screenPos);
     void FFLogger1Log(const QString& line);
 
+    // The job list: adding, selecting, removing, the information window.
+    void ADD_ButtonClick();
+    void AddFolder1Click();
+    // The work after the dialog (or the drop) chose what to add.
+    void AddChosenFiles(const QStringList& paths);
+    void AddChosenFolder(const QString& folder);
+    void DroppedFiles(const QStringList& paths);
+    void PaintBox1MouseDown(QMouseEvent* event);
+    void PaintBox1MouseUp(QMouseEvent* event);
+    void DELETE_ButtonClick();
+    void Clear1Click();
+    void FileInformation1Click();
+    // Moves the list by one wheel step; delta as the wheel reports it.
+    void ListWheel(int delta);
+    // The file dialog of Add Video, set up with the video filters.
+    QFileDialog* MakeAddFilesDialog();
+    // Shows the reports of one add, then the state after every add.
+    void ShowReports(const AddReport& report);
+    void AfterAdd();
+    // Stopping the preview is the player's; until it exists this does nothing.
+    std::function<void()> StopPreview;
+
     ShellState& shell() { return shell_; }
     bool firstShow() const { return firstShow_; }
 
@@ -142,13 +174,24 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
 private:
     void BuildMenus();
     void BuildControls();
     TQuenButton* Button(const char* name, QRect geometry, const QString& caption, skin::Glyph glyph, skin::Tone tone);
 
+    // Runs one add: busy cursor, the loop, the reports, the state after it.
+    void RunAdd(const std::function<void(AddReport&, const AddHooks&)>& loop);
+    void SetJobCommands(bool on);
+
     ShellState& shell_;
+    Jobs& jobs_;
+    FFDecoder& decoder_;
+    bool adding_ = false;
     QImage background_;
     bool firstShow_ = true;
 };

@@ -412,6 +412,42 @@ QImage DialogBackground(QSize size, const QString& title) {
     return image;
 }
 
+QImage ListRow(bool selected) {
+    QImage image(413, 85, QImage::Format_RGB32);
+    image.fill(QColor(0xF4, 0xF6, 0xF9));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QRectF card(4.5, 2.5, 404, 78);
+    p.setPen(QPen(selected ? kAccent.lighter(150) : kLine, 1));
+    p.setBrush(selected ? QColor(0xE8, 0xF0, 0xFE) : QColor(Qt::white));
+    p.drawRoundedRect(card, 6, 6);
+    if (selected) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(kAccent);
+        p.drawRoundedRect(QRectF(4.5, 10, 3.5, 62), 1.5, 1.5);
+    }
+    // The frame the thumbnail (100 x 80 at 2, 2 of the row) sits in.
+    p.setPen(QPen(QColor(0xC9, 0xD0, 0xDA), 1));
+    p.setBrush(Qt::black);
+    p.drawRect(QRectF(1.5, 1.5, 101, 81));
+    return image;
+}
+
+QImage ListShadow() {
+    QImage image(435, 408, QImage::Format_RGB32);
+    // Full strength everywhere but a soft fall-off under the tool bar and
+    // above the bottom bar, which makes the list read as sunk in.
+    for (int y = 0; y < image.height(); ++y) {
+        int v = 255;
+        if (y < 8) v = 225 + y * 30 / 8;
+        else if (y > 400) v = 255 - (y - 400) * 3;
+        const QRgb c = qRgb(v, v, v);
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        std::fill(line, line + image.width(), c);
+    }
+    return image;
+}
+
 QImage BarFill(QSize size) {
     QImage image(std::max(1, size.width()), std::max(1, size.height()), QImage::Format_RGB32);
     image.fill(kStage);

@@ -61,6 +61,11 @@ QImage SplashLogo();
 // A light dialog background with a title band; the about window's carries
 // the product title and the separator line.
 QImage DialogBackground(QSize size, const QString& title);
+// Row backgrounds of the job list, 413 x 85: list_1 for a row that is not
+// selected, list_2 for the selected one.
+QImage ListRow(bool selected);
+// The 435 x 408 shading mask multiplied over the drawn job list.
+QImage ListShadow();
 // The seek and volume bar fills.
 QImage BarFill(QSize size);
 // The application icon at the given edge length.

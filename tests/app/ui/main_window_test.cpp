@@ -1,5 +1,6 @@
 #include "app/ui/main_window.h"
 #include "app/ui/window_base.h"
+#include "media/ff_decoder.h"
 #include "platform/ini_settings.h"
 
 #include <QApplication>
@@ -14,7 +15,9 @@ namespace {
 class MainWindowTest : public ::testing::Test {
 protected:
     ShellState shell;
-    TForm1 form{shell};
+    Jobs jobs;
+    FFDecoder decoder;
+    TForm1 form{shell, jobs, decoder};
 };
 
 QStringList Captions(const QMenu* menu) {

@@ -1,0 +1,52 @@
+#pragma once
+// PaintBox1: the job list surface of the main window. Draws the rows of the
+// job list through an off-screen picture over the window background, tracks
+// the pointer for the "More..." link and reports presses and releases to the
+// main window, which decides what they do.
+
+#include "app/job_list.h"
+
+#include <QImage>
+#include <QScrollBar>
+#include <QWidget>
+
+namespace corvane {
+
+class TJobListView : public QWidget {
+    Q_OBJECT
+public:
+    // background: the window picture whose part behind the list is the list's
+    // empty background. scrollBar: ScrollBox1, whose value is the scroll offset.
+    TJobListView(const Jobs& jobs, const bool& closing, const QImage& background, QScrollBar* scrollBar,
+                 QWidget* parent);
+
+    // Shows or hides the scroll bar and sets its range for the job count.
+    void UpdateScrollRange();
+    int scrollPos() const;
+
+    // The list as it is drawn now (the off-screen picture), for tests.
+    QImage RenderList() const;
+
+    // Whether the pointer is over a "More..." link (the hand cursor shows).
+    bool overLink() const { return overLink_; }
+
+signals:
+    void pressed(QMouseEvent* event);
+    void released(QMouseEvent* event);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    const Jobs& jobs_;
+    const bool& closing_;
+    const QImage& background_;
+    QScrollBar* scrollBar_;
+    QImage list1_, list2_, shadow_;
+    bool overLink_ = false;
+};
+
+}  // namespace corvane
