@@ -336,6 +336,9 @@ void TaskRun::EncodeVideo(Job& job) {
         }
     };
 
+    const AVRational sourceRate = job.in->frameRate.num > 0 ? job.in->frameRate : rate;
+    const std::int64_t frameTicks = std::max<std::int64_t>(1, av_rescale_q(1, av_inv_q(sourceRate), job.in->timeBase));
+    std::int64_t endPts = 0;
     bool ended = false;
     av::FramePtr frame;
     while (!ended && in.Pop(frame)) {
@@ -346,6 +349,10 @@ void TaskRun::EncodeVideo(Job& job) {
             throw MediaError(AVERROR_PATCHWELCOME,
                              QStringLiteral("The picture size or format of stream %1 of '%2' changes within the video")
                                  .arg(StreamName(job.planned), job.input->Name()));
+        }
+        if (frame->pts != AV_NOPTS_VALUE) {
+            const std::int64_t length = frame->pkt_duration > 0 ? frame->pkt_duration : frameTicks;
+            endPts = std::max(endPts, frame->pts + length);
         }
         const int ret = av_buffersrc_add_frame(graph.source, frame.get());
         if (ret < 0 && ret != AVERROR_EOF) throw MediaError(ret, QStringLiteral("Filtering video"));
@@ -358,7 +365,9 @@ void TaskRun::EncodeVideo(Job& job) {
         if (!graph.graph)
             throw MediaError(AVERROR_INVALIDDATA, QStringLiteral("No video frame could be decoded from stream %1 of '%2'")
                                                       .arg(StreamName(job.planned), job.input->Name()));
-        const int ret = av_buffersrc_add_frame(graph.source, nullptr);
+        // The input ends where its last frame ends, so that a constant-rate
+        // output keeps that frame's time too.
+        const int ret = av_buffersrc_close(graph.source, endPts, AV_BUFFERSRC_FLAG_PUSH);
         if (ret < 0 && ret != AVERROR_EOF) throw MediaError(ret, QStringLiteral("Filtering video"));
         drain();
         if (writerGone) return;
@@ -516,7 +525,7 @@ void TaskRun::ConvertAudio(Job& job) {
             throw MediaError(AVERROR_INVALIDDATA, QStringLiteral("No audio could be decoded from stream %1 of '%2'")
                                                       .arg(StreamName(job.planned), job.input->Name()));
         if (!ended) {
-            const int ret = av_buffersrc_add_frame(graph.source, nullptr);
+            const int ret = av_buffersrc_close(graph.source, nextPts, AV_BUFFERSRC_FLAG_PUSH);
             if (ret < 0 && ret != AVERROR_EOF) throw MediaError(ret, QStringLiteral("Filtering audio"));
             drain();
             if (writerGone) return;

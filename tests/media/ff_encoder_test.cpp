@@ -1,0 +1,465 @@
+// FFEncoder's behaviour: the video hook, pause, resume and stop, the task
+// list's events, failures of inputs and outputs, subtitles, frame rates,
+// lengths and thread priorities.
+#include "encoder_test_util.h"
+#include "media/ff_encoder.h"
+#include "media/log_sink.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QPainter>
+#include <QSemaphore>
+
+#include <gtest/gtest.h>
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <mutex>
+
+namespace corvane {
+namespace {
+
+using test::EncoderFixture;
+using test::Probe;
+using test::ProbeNumber;
+using test::ProbeStream;
+using test::ProbeStreams;
+
+QString Src() { return EncoderFixture(QStringLiteral("av.mp4")); }
+
+// One frame of a file, decoded by the ffmpeg tool into raw pixels.
+QByteArray RawFrame(const QString& path, int index, const char* pixelFormat) {
+    QProcess p;
+    p.start(QStringLiteral("ffmpeg"),
+            {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path,
+             QStringLiteral("-vf"), QStringLiteral("select=eq(n\\,%1)").arg(index), QStringLiteral("-frames:v"),
+             QStringLiteral("1"), QStringLiteral("-f"), QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"),
+             QString::fromLatin1(pixelFormat), QStringLiteral("-")});
+    p.waitForFinished(60000);
+    return p.readAllStandardOutput();
+}
+
+int Frames(const QString& path) {
+    return static_cast<int>(ProbeNumber(ProbeStream(Probe(path, {QStringLiteral("-count_frames")}), QStringLiteral("video")),
+                                        "nb_read_frames"));
+}
+
+TEST(EncoderHook, SeesEveryFrameInOrderAndItsDrawingIsEncoded) {
+    const QString out = test::ScratchDir(QStringLiteral("hook")) + QStringLiteral("/out.mp4");
+    FFEncoder encoder;
+    std::vector<std::int64_t> times;
+    QSize size;
+    encoder.SetVideoInputHook([&](QImage& frame, std::int64_t pts) {
+        times.push_back(pts);
+        size = frame.size();
+        EXPECT_EQ(frame.format(), QImage::Format_RGB32);
+        QPainter(&frame).fillRect(QRect(0, 0, 64, 48), Qt::white);
+    });
+    const auto events = test::RunTasks(encoder, {{Src(), {}, out, QStringLiteral(" -b:v 400k -r 25"), true, {}}});
+    ASSERT_TRUE(events.ended);
+    ASSERT_TRUE(events.terminations[0].Finished);
+    // 2 s at 25 fps: 50 frames, 40 ms apart from 0.
+    ASSERT_EQ(times.size(), 50u);
+    for (std::size_t i = 0; i < times.size(); ++i) EXPECT_EQ(times[i], static_cast<std::int64_t>(i) * 40000) << i;
+    EXPECT_EQ(size, QSize(320, 240));
+    // Back in the decoder's 4:2:0 format (not the 4:4:4 that RGB would pick).
+    const QJsonObject v = ProbeStream(Probe(out), QStringLiteral("video"));
+    EXPECT_EQ(v.value(QStringLiteral("pix_fmt")).toString(), QStringLiteral("yuv420p"));
+    const QByteArray rgb = RawFrame(out, 25, "rgb24");
+    ASSERT_EQ(rgb.size(), 320 * 240 * 3);
+    for (int c = 0; c < 3; ++c) EXPECT_GT(static_cast<unsigned char>(rgb[(20 * 320 + 30) * 3 + c]), 235);
+}
+
+// With a region, only that part goes through 32-bit pixels: with a lossless
+// encoder every other pixel comes out exactly as decoded, while the whole-
+// frame path rounds them through RGB.
+TEST(EncoderHook, RegionLeavesOtherPixelsUntouched) {
+    const QRect mark(100, 60, 40, 30);
+    struct Case {
+        bool region;
+        bool untouched;
+    };
+    for (const Case c : {Case{true, true}, Case{false, false}}) {
+        const QString out = test::ScratchDir(QStringLiteral("region")) + QStringLiteral("/out.mkv");
+        FFEncoder encoder;
+        encoder.SetVideoInputHook([&](QImage& frame, std::int64_t) { QPainter(&frame).fillRect(mark, Qt::white); },
+                                  c.region ? VideoHookRegionFunction([&](const QSize&, std::int64_t) { return QRegion(mark); })
+                                           : VideoHookRegionFunction());
+        const auto events = test::RunTasks(encoder, {{Src(), {}, out, QStringLiteral(" -c:v ffv1 -r 25 -an"), true, {}}});
+        ASSERT_TRUE(events.ended);
+        ASSERT_TRUE(events.terminations[0].Finished) << events.terminations[0].Message.toStdString();
+        const QByteArray source = RawFrame(Src(), 10, "yuv420p");
+        const QByteArray output = RawFrame(out, 10, "yuv420p");
+        ASSERT_EQ(source.size(), 320 * 240 * 3 / 2);
+        ASSERT_EQ(output.size(), source.size());
+        int changedOutside = 0;
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 320; ++x) {
+                // Luma outside the aligned neighbourhood of the mark.
+                if (x >= 96 && x < 144 && y >= 60 && y < 92) continue;
+                if (source[y * 320 + x] != output[y * 320 + x]) ++changedOutside;
+            }
+        if (c.untouched)
+            EXPECT_EQ(changedOutside, 0);
+        else
+            EXPECT_GT(changedOutside, 0);
+        const QByteArray rgb = RawFrame(out, 10, "rgb24");
+        for (int ch = 0; ch < 3; ++ch) EXPECT_GT(static_cast<unsigned char>(rgb[(75 * 320 + 120) * 3 + ch]), 240);
+    }
+}
+
+// The hook holds frame 10 until the test has paused the run.
+struct HeldHook {
+    std::atomic<int> seen{0};
+    QSemaphore reached;
+    QSemaphore release;
+    std::atomic<int> holdAt{10};
+    void operator()(QImage&, std::int64_t) {
+        if (seen.fetch_add(1) == holdAt.load()) {
+            reached.release();
+            release.acquire();
+        }
+    }
+};
+
+bool WaitFor(QSemaphore& s, int ms) {
+    QElapsedTimer t;
+    t.start();
+    while (!s.tryAcquire(1, 10)) {
+        QCoreApplication::processEvents();
+        if (t.elapsed() > ms) return false;
+    }
+    return true;
+}
+
+TEST(EncoderControl, PauseHaltsEveryStageAndResumeFinishes) {
+    const QString out = test::ScratchDir(QStringLiteral("pause")) + QStringLiteral("/out.avi");
+    FFEncoder encoder;
+    test::EventRecorder recorder(encoder);
+    auto hook = std::make_shared<HeldHook>();
+    encoder.SetVideoInputHook([hook](QImage& f, std::int64_t t) { (*hook)(f, t); });
+    const int task = encoder.AddTask(Src(), {});
+    ASSERT_GE(task, 0);
+    TOutputOptions o;
+    o.Options = QStringLiteral(" -b:v 800k -r 25");
+    o.VideoInputHook = true;
+    ASSERT_EQ(encoder.SetOutput(task, out, o), 0);
+    ASSERT_TRUE(encoder.StartTask(1));
+    ASSERT_TRUE(WaitFor(hook->reached, 30000));
+    encoder.Pause();
+    EXPECT_TRUE(encoder.IsPaused());
+    hook->release.release();
+    // Let work in flight settle, then nothing may move.
+    QThread::msleep(300);
+    QCoreApplication::processEvents();
+    const int seen = hook->seen.load();
+    const qint64 size = QFileInfo(out).size();
+    const std::size_t progressEvents = recorder.events.positions.size();
+    for (int i = 0; i < 20; ++i) {
+        QThread::msleep(50);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(hook->seen.load(), seen);
+    EXPECT_EQ(seen, 11);
+    EXPECT_EQ(QFileInfo(out).size(), size);
+    EXPECT_EQ(recorder.events.positions.size(), progressEvents);
+    EXPECT_TRUE(encoder.IsWorking());
+    EXPECT_FALSE(recorder.events.ended);
+
+    encoder.Resume();
+    ASSERT_TRUE(recorder.WaitForEnd());
+    EXPECT_EQ(hook->seen.load(), 50);
+    EXPECT_TRUE(recorder.events.terminations[0].Finished);
+    EXPECT_FALSE(encoder.IsWorking());
+    EXPECT_EQ(Frames(out), 50);
+}
+
+TEST(EncoderControl, StopInTheMiddleEndsEveryThreadAndSendsNothingMore) {
+    const QString dir = test::ScratchDir(QStringLiteral("stop"));
+    FFEncoder encoder;
+    test::EventRecorder recorder(encoder);
+    auto hook = std::make_shared<HeldHook>();
+    encoder.SetVideoInputHook([hook](QImage& f, std::int64_t t) { (*hook)(f, t); });
+    for (int i = 0; i < 2; ++i) {
+        const int task = encoder.AddTask(Src(), {});
+        TOutputOptions o;
+        o.Options = QStringLiteral(" -b:v 800k -r 25");
+        o.VideoInputHook = true;
+        ASSERT_EQ(encoder.SetOutput(task, dir + QStringLiteral("/out%1.avi").arg(i), o), 0);
+    }
+    ASSERT_TRUE(encoder.StartTask(1));
+    ASSERT_TRUE(WaitFor(hook->reached, 30000));
+    // The hook is still held: stop must not wait for the run to drain.
+    hook->holdAt.store(-1);
+    std::thread releaser([hook] {
+        QThread::msleep(100);
+        hook->release.release();
+    });
+    QElapsedTimer timer;
+    timer.start();
+    encoder.Stop(true);
+    releaser.join();
+    EXPECT_LT(timer.elapsed(), 5000);
+    EXPECT_FALSE(encoder.IsWorking());
+    const int seen = hook->seen.load();
+    for (int i = 0; i < 10; ++i) {
+        QThread::msleep(30);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(hook->seen.load(), seen);
+    EXPECT_TRUE(recorder.events.terminations.empty());
+    EXPECT_FALSE(QFileInfo::exists(dir + QStringLiteral("/out1.avi")));
+
+    // The same list runs again from the start.
+    hook->seen.store(0);
+    ASSERT_TRUE(encoder.StartTask(1));
+    ASSERT_TRUE(recorder.WaitForEnd());
+    ASSERT_EQ(recorder.events.terminations.size(), 3u);
+    EXPECT_TRUE(recorder.events.terminations[0].Finished);
+    EXPECT_TRUE(recorder.events.terminations[1].Finished);
+    EXPECT_EQ(Frames(dir + QStringLiteral("/out1.avi")), 50);
+}
+
+TEST(EncoderTasks, AFailingTaskInTheMiddleIsReportedAndTheNextRuns) {
+    const QString dir = test::ScratchDir(QStringLiteral("three"));
+    FFEncoder encoder;
+    const auto events = test::RunTasks(
+        encoder, {{Src(), {}, dir + QStringLiteral("/a.mp4"), QStringLiteral(" -b:v 400k -r 25"), false, {}},
+                  {EncoderFixture(QStringLiteral("broken.avi")), {}, dir + QStringLiteral("/b.mp4"),
+                   QStringLiteral(" -b:v 400k -r 25"), false, {}},
+                  {Src(), {}, dir + QStringLiteral("/c.avi"), QStringLiteral(" -b:v 800k -r 25"), false, {}}});
+    ASSERT_TRUE(events.ended);
+    ASSERT_EQ(events.terminations.size(), 4u);
+    const int expectedIndex[] = {0, 1, 2, -1};
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(events.terminations[i].TaskIndex, expectedIndex[i]);
+    EXPECT_TRUE(events.terminations[0].Finished);
+    EXPECT_FALSE(events.terminations[1].Finished);
+    EXPECT_TRUE(events.terminations[1].Error);
+    EXPECT_TRUE(events.terminations[1].Message.contains(QStringLiteral("could be decoded")))
+        << events.terminations[1].Message.toStdString();
+    EXPECT_TRUE(events.terminations[2].Finished);
+    EXPECT_EQ(Frames(dir + QStringLiteral("/a.mp4")), 50);
+    EXPECT_EQ(Frames(dir + QStringLiteral("/c.avi")), 50);
+    EXPECT_EQ(test::DecodeErrors(dir + QStringLiteral("/c.avi")), QString());
+}
+
+// A file cut in the middle: what decodes is converted and the task says so.
+TEST(EncoderTasks, TruncatedSourceConvertsWhatDecodes) {
+    const QString out = test::ScratchDir(QStringLiteral("cut")) + QStringLiteral("/out.mp4");
+    FFEncoder encoder;
+    const auto events = test::RunTasks(
+        encoder, {{EncoderFixture(QStringLiteral("cut.avi")), {}, out, QStringLiteral(" -b:v 400k -r 25"), false, {}}});
+    ASSERT_TRUE(events.ended);
+    EXPECT_TRUE(events.terminations[0].Finished) << events.terminations[0].Message.toStdString();
+    const int frames = Frames(out);
+    EXPECT_GT(frames, 10);
+    EXPECT_LT(frames, 40);
+    EXPECT_EQ(test::DecodeErrors(out), QString());
+}
+
+TEST(EncoderTasks, InputsThatCannotBeOpenedAreRefusedWithTheReason) {
+    const QString dir = test::ScratchDir(QStringLiteral("inputs"));
+    QFile noise(dir + QStringLiteral("/noise.avi"));
+    ASSERT_TRUE(noise.open(QIODevice::WriteOnly));
+    noise.write(QByteArray(4096, '\x5a'));
+    noise.close();
+    const struct {
+        QString file;
+        QString options;
+        const char* reason;
+    } cases[] = {
+        {dir + QStringLiteral("/missing.mp4"), {}, "No such file or directory"},
+        {dir + QStringLiteral("/noise.avi"), {}, "Invalid data found"},
+        {QStringLiteral("999999"), QStringLiteral("-f waveinput"), "Invalid WaveInputAdapter"},
+        {Src(), QStringLiteral("-vf scale=1:1"), "Unrecognized option '-vf' for an input"},
+    };
+    for (const auto& c : cases) {
+        FFEncoder encoder;
+        LogSink log;
+        QStringList lines;
+        QObject::connect(&log, &LogSink::lineLogged, [&](const QString& line) { lines << line; });
+        encoder.SetLogSink(&log);
+        EXPECT_LT(encoder.AddTask(c.file, TInputOptions{c.file, c.options}), 0);
+        EXPECT_TRUE(encoder.LastErrorMessage().contains(QString::fromUtf8(c.reason)))
+            << encoder.LastErrorMessage().toStdString();
+        EXPECT_EQ(encoder.TaskCount(), 0);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(lines.join('\n').contains(QString::fromUtf8(c.reason)));
+    }
+}
+
+TEST(EncoderTasks, OutputsThatCannotBeMadeFailAtSetOutputWithTheReason) {
+    const QString dir = test::ScratchDir(QStringLiteral("outputs"));
+    const struct {
+        QString file;
+        QString options;
+        bool hook;
+        const char* reason;
+    } cases[] = {
+        {dir + QStringLiteral("/no/such/folder/out.mp4"), {}, false, "does not exist"},
+        {dir + QStringLiteral("/out.xyz"), {}, false, "Unable to find a suitable output format"},
+        {dir + QStringLiteral("/out.mp4"), QStringLiteral(" -foo 1"), false, "Unrecognized option '-foo'"},
+        {dir + QStringLiteral("/out.wmv"), QStringLiteral(" -c:v wmv3"), false, "Unknown encoder 'wmv3'"},
+        {dir + QStringLiteral("/out.mkv"), QStringLiteral(" -c:v avc1"), false, "Unknown encoder 'avc1'"},
+        {dir + QStringLiteral("/out.mp4"), QStringLiteral(" -map 1:0"), false, "Invalid input file index 1"},
+        {dir + QStringLiteral("/out.mp4"), QStringLiteral(" -map 0:7"), false, "matches no streams"},
+        {dir + QStringLiteral("/out.mp4"), QStringLiteral(" -c:v copy"), true, "video hook"},
+        {dir + QStringLiteral("/out.avi"), QStringLiteral(" -c:v copy -vf \"scale=160:120\""), false, "-vf"},
+        {Src(), QStringLiteral(" -b:v 400k"), false, "also an input"},
+    };
+    for (const auto& c : cases) {
+        FFEncoder encoder;
+        LogSink log;
+        QStringList lines;
+        QObject::connect(&log, &LogSink::lineLogged, [&](const QString& line) { lines << line; });
+        encoder.SetLogSink(&log);
+        const int task = encoder.AddTask(Src(), {});
+        ASSERT_EQ(task, 0);
+        TOutputOptions o;
+        o.Options = c.options;
+        o.VideoInputHook = c.hook;
+        EXPECT_LT(encoder.SetOutput(task, c.file, o), 0) << c.file.toStdString() << c.options.toStdString();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(lines.join('\n').contains(QString::fromUtf8(c.reason))) << lines.join('\n').toStdString();
+        EXPECT_FALSE(encoder.StartTask(1));
+    }
+}
+
+// A disk that fills up ends the task with the system's reason.
+TEST(EncoderTasks, FullDiskEndsTheTaskWithAnError) {
+    const QString out = test::ScratchDir(QStringLiteral("full")) + QStringLiteral("/out.avi");
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), out));
+    FFEncoder encoder;
+    const auto events = test::RunTasks(encoder, {{Src(), {}, out, QStringLiteral(" -b:v 800k -r 25"), false, {}}});
+    ASSERT_TRUE(events.ended);
+    EXPECT_TRUE(events.terminations[0].Error);
+    EXPECT_FALSE(events.terminations[0].Finished);
+    EXPECT_TRUE(events.terminations[0].Message.contains(QStringLiteral("No space left on device")))
+        << events.terminations[0].Message.toStdString();
+}
+
+TEST(EncoderStreams, TextSubtitlesAreCarriedIntoMatroskaOnlyAndDroppedWithSn) {
+    const QString dir = test::ScratchDir(QStringLiteral("subs"));
+    const struct {
+        const char* file;
+        const char* options;
+        int subtitleStreams;
+    } cases[] = {
+        {"out.mkv", " -b:v 400k -r 25 -c:a ac3", 1},
+        {"out_sn.mkv", " -b:v 400k -r 25 -c:a ac3 -sn", 0},
+        {"out.mp4", " -b:v 400k -r 25", 0},
+        {"out.avi", " -b:v 800k -r 25", 0},
+    };
+    for (const auto& c : cases) {
+        const QString out = dir + QLatin1Char('/') + QString::fromUtf8(c.file);
+        FFEncoder encoder;
+        const auto events = test::RunTasks(
+            encoder, {{EncoderFixture(QStringLiteral("subs.mkv")), {}, out, QString::fromUtf8(c.options), false, {}}});
+        ASSERT_TRUE(events.ended) << c.file;
+        ASSERT_TRUE(events.terminations[0].Finished) << c.file << events.terminations[0].Message.toStdString();
+        const QJsonObject probe = Probe(out);
+        const auto subtitles = ProbeStreams(probe, QStringLiteral("subtitle"));
+        ASSERT_EQ(static_cast<int>(subtitles.size()), c.subtitleStreams) << c.file;
+        EXPECT_EQ(ProbeStreams(probe, QStringLiteral("audio")).size(), 1u);
+        if (!subtitles.empty()) {
+            EXPECT_EQ(subtitles[0].value(QStringLiteral("codec_name")).toString(), QStringLiteral("ass"));
+            QProcess p;
+            p.start(QStringLiteral("ffmpeg"), {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"),
+                                              QStringLiteral("-i"), out, QStringLiteral("-map"), QStringLiteral("0:s:0"),
+                                              QStringLiteral("-f"), QStringLiteral("srt"), QStringLiteral("-")});
+            p.waitForFinished(30000);
+            const QString srt = QString::fromUtf8(p.readAllStandardOutput());
+            // The cue keeps its length; its start moves with the streams'
+            // start offsets exactly as the ffmpeg tool moves it.
+            EXPECT_TRUE(srt.contains(QStringLiteral("00:00:00,229 --> 00:00:00,929"))) << srt.toStdString();
+            EXPECT_TRUE(srt.contains(QStringLiteral("Second line"))) << srt.toStdString();
+        }
+    }
+}
+
+// Rates, lengths and the choice of streams.
+TEST(EncoderStreams, RatesLengthsAndStreamChoice) {
+    const QString dir = test::ScratchDir(QStringLiteral("streams"));
+    const struct {
+        const char* name;
+        QString second;
+        const char* options;
+        int frames;
+        double audioSeconds;  // -1: no audio stream
+    } cases[] = {
+        // A constant-rate muxer duplicates frames to the cadence: 2 s x 29.97.
+        {"r2997.mp4", {}, " -b:v 400k -r 29.97", 60, 2.0},
+        // -t ends video and sound.
+        {"t1.avi", {}, " -b:v 800k -r 25 -t 1", 25, 1.0},
+        {"an.mp4", {}, " -b:v 400k -r 25 -an", 50, -1},
+        // Without -map the first input's video and the only sound come in.
+        {"two.mp4", EncoderFixture(QStringLiteral("av.mp4")), " -b:v 400k -r 25", 50, 2.0},
+    };
+    for (const auto& c : cases) {
+        const QString out = dir + QLatin1Char('/') + QString::fromUtf8(c.name);
+        FFEncoder encoder;
+        const auto events = test::RunTasks(
+            encoder, {{c.second.isEmpty() ? Src() : EncoderFixture(QStringLiteral("silent.mp4")), {}, out,
+                       QString::fromUtf8(c.options), false, c.second}});
+        ASSERT_TRUE(events.ended) << c.name;
+        ASSERT_TRUE(events.terminations[0].Finished) << c.name << events.terminations[0].Message.toStdString();
+        EXPECT_EQ(Frames(out), c.frames) << c.name;
+        const QJsonObject a = ProbeStream(Probe(out), QStringLiteral("audio"));
+        if (c.audioSeconds < 0)
+            EXPECT_TRUE(a.isEmpty()) << c.name;
+        else
+            EXPECT_NEAR(ProbeNumber(a, "duration"), c.audioSeconds, 0.05 + 0.03) << c.name;
+        EXPECT_EQ(test::DecodeErrors(out), QString()) << c.name;
+    }
+}
+
+TEST(EncoderThreads, TaskThreadsRunAtTheNiceValueOfThePriority) {
+    const struct {
+        int level;
+        int nice;
+    } cases[] = {{0, 19}, {1, 10}, {3, 0}};
+    for (const auto& c : cases) {
+        const QString out = test::ScratchDir(QStringLiteral("nice")) + QStringLiteral("/out.avi");
+        FFEncoder encoder;
+        encoder.SetThreadPriority(c.level);
+        std::mutex mutex;
+        std::vector<int> seen;
+        encoder.SetVideoInputHook([&](QImage&, std::int64_t) {
+            const std::lock_guard lock(mutex);
+            seen.push_back(getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())));
+        });
+        const auto events = test::RunTasks(encoder, {{Src(), {}, out, QStringLiteral(" -b:v 800k -r 25 -t 0.2"), true, {}}});
+        ASSERT_TRUE(events.ended);
+        ASSERT_FALSE(seen.empty());
+        EXPECT_EQ(seen.front(), c.nice) << c.level;
+    }
+    // The test's own thread keeps its priority.
+    EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())), 0);
+}
+
+TEST(EncoderEvents, ProgressCountsUpToTheTasksLength) {
+    const QString out = test::ScratchDir(QStringLiteral("progress")) + QStringLiteral("/out.mp4");
+    FFEncoder encoder;
+    std::vector<std::int64_t> durations;
+    std::vector<std::int64_t> positions;
+    QObject::connect(&encoder, &FFEncoder::progress, [&](int task, qint64 position, qint64 duration) {
+        EXPECT_EQ(task, 0);
+        positions.push_back(position);
+        durations.push_back(duration);
+    });
+    // Slow the hook down so that the run spans a few progress intervals.
+    encoder.SetVideoInputHook([](QImage&, std::int64_t) { QThread::msleep(30); });
+    const auto events = test::RunTasks(encoder, {{Src(), {}, out, QStringLiteral(" -b:v 400k -r 25"), true, {}}});
+    ASSERT_TRUE(events.ended);
+    ASSERT_GE(positions.size(), 2u);
+    for (std::size_t i = 1; i < positions.size(); ++i) EXPECT_GE(positions[i], positions[i - 1]);
+    EXPECT_GT(positions.back(), 0);
+    EXPECT_LE(positions.back(), 2000000);
+    for (const std::int64_t d : durations) EXPECT_NEAR(static_cast<double>(d), 2000000.0, 50000.0);
+    EXPECT_FALSE(encoder.IsWorking());
+}
+
+}  // namespace
+}  // namespace corvane
