@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace corvane {
 
 namespace {
@@ -32,19 +36,45 @@ inline int Blend(int s, int d) {
     }
 }
 
+// d + ((a * (s - d)) >> 8) on the B, G, R bytes of two pixels, the shift
+// rounding toward minus infinity; the fourth byte of `dst` is kept.
+inline uint32_t MoveToward(uint32_t src, uint32_t dst, int a) {
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i d = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(dst)), zero);
+    const __m128i diff = _mm_sub_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(src)), zero), d);
+    const __m128i alpha = _mm_set1_epi16(static_cast<short>(a));
+    // The 32-bit products shifted right by 8 fit in 16 bits: their high
+    // half's low byte over their low half's high byte.
+    const __m128i shifted = _mm_or_si128(_mm_slli_epi16(_mm_mulhi_epi16(diff, alpha), 8),
+                                         _mm_srli_epi16(_mm_mullo_epi16(diff, alpha), 8));
+    const uint32_t moved = static_cast<uint32_t>(
+        _mm_cvtsi128_si32(_mm_packus_epi16(_mm_add_epi16(d, shifted), zero)));
+    return (moved & 0x00FFFFFFu) | (dst & 0xFF000000u);
+#else
+    uint32_t out = dst & 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8) {
+        const int s = static_cast<int>((src >> shift) & 0xFF), d = static_cast<int>((dst >> shift) & 0xFF);
+        out |= static_cast<uint32_t>(d + ((a * (s - d)) >> 8)) << shift;
+    }
+    return out;
+#endif
+}
+
 // The frame pixel `dst` after blending the colour of `src` in with the
 // effective alpha `a` (1..255). The fourth byte of `dst` is kept.
 template <int Mode>
 inline uint32_t CompositePixel(uint32_t src, uint32_t dst, int a) {
-    const int sb = static_cast<int>(src & 0xFF), sg = static_cast<int>((src >> 8) & 0xFF),
-              sr = static_cast<int>((src >> 16) & 0xFF);
-    const int db = static_cast<int>(dst & 0xFF), dg = static_cast<int>((dst >> 8) & 0xFF),
-              dr = static_cast<int>((dst >> 16) & 0xFF);
-    const int nb = db + ((a * (Blend<Mode>(sb, db) - db)) >> 8);
-    const int ng = dg + ((a * (Blend<Mode>(sg, dg) - dg)) >> 8);
-    const int nr = dr + ((a * (Blend<Mode>(sr, dr) - dr)) >> 8);
-    return (dst & 0xFF000000u) | (static_cast<uint32_t>(nr) << 16) | (static_cast<uint32_t>(ng) << 8) |
-           static_cast<uint32_t>(nb);
+    if constexpr (Mode == kBlendNormal) {
+        return MoveToward(src, dst, a);
+    } else {
+        uint32_t combined = 0;
+        for (int shift = 0; shift < 24; shift += 8) {
+            const int s = static_cast<int>((src >> shift) & 0xFF), d = static_cast<int>((dst >> shift) & 0xFF);
+            combined |= static_cast<uint32_t>(Blend<Mode>(s, d)) << shift;
+        }
+        return MoveToward(combined, dst, a);
+    }
 }
 
 // Calls f.template operator()<Mode>() with the blend mode as a constant.
@@ -82,6 +112,34 @@ std::vector<int> AxisTable(int extent, int blockSize, int period) {
         table[static_cast<size_t>(k)] = folded < blockSize ? folded : blockSize;
     }
     return table;
+}
+
+// The four neighbours p00 (top left), p10, p01, p11 mixed by the 7-bit
+// fractions fx, fy (0..127) with weights that add up to 16384, each of the
+// four bytes rounded: (sum + 8192) >> 14.
+inline uint32_t Bilinear(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, uint32_t fx, uint32_t fy) {
+    const uint32_t w00 = (128 - fx) * (128 - fy), w10 = fx * (128 - fy), w01 = (128 - fx) * fy, w11 = fx * fy;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i top = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(p00)), zero),
+                                           _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(p10)), zero));
+    const __m128i bottom = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(p01)), zero),
+                                              _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(p11)), zero));
+    __m128i sum = _mm_add_epi32(_mm_madd_epi16(top, _mm_set1_epi32(static_cast<int>(w00 | (w10 << 16)))),
+                                _mm_madd_epi16(bottom, _mm_set1_epi32(static_cast<int>(w01 | (w11 << 16)))));
+    sum = _mm_srli_epi32(_mm_add_epi32(sum, _mm_set1_epi32(8192)), 14);
+    const __m128i packed = _mm_packs_epi32(sum, zero);
+    return static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(packed, zero)));
+#else
+    // Two channels per 64-bit word, 32 bits apart.
+    constexpr uint64_t kRound = (uint64_t(8192) << 32) | 8192u;
+    const auto even = [](uint32_t p) { return uint64_t(p & 0xFF) | (uint64_t((p >> 16) & 0xFF) << 32); };
+    const auto odd = [](uint32_t p) { return uint64_t((p >> 8) & 0xFF) | (uint64_t(p >> 24) << 32); };
+    const uint64_t br = even(p00) * w00 + even(p10) * w10 + even(p01) * w01 + even(p11) * w11 + kRound;
+    const uint64_t gm = odd(p00) * w00 + odd(p10) * w10 + odd(p01) * w01 + odd(p11) * w11 + kRound;
+    return static_cast<uint32_t>((br >> 14) & 0xFF) | (static_cast<uint32_t>((gm >> 14) & 0xFF) << 8) |
+           (static_cast<uint32_t>((br >> 46) & 0xFF) << 16) | (static_cast<uint32_t>((gm >> 46) & 0xFF) << 24);
+#endif
 }
 
 struct RotationSetup {
@@ -126,20 +184,9 @@ void RotatedLoop(QImage& frame, const MaskedPicture& pic, const RotationSetup& r
             const uint32_t* row0 = rowTable[j];
             const uint32_t* row1 = rowTable[j + 1];
             const uint32_t p00 = row0[c0], p10 = row0[c1], p01 = row1[c0], p11 = row1[c1];
-            const uint64_t w00 = (128 - fx) * (128 - fy), w10 = fx * (128 - fy), w01 = (128 - fx) * fy,
-                           w11 = fx * fy;
-            // Two channels per 64-bit word, 32 bits apart: (G, M) then (B, R).
-            constexpr uint64_t kRound = (uint64_t(8192) << 32) | 8192u;
-            auto gm = [](uint32_t p) { return uint64_t((p >> 8) & 0xFF) | (uint64_t(p >> 24) << 32); };
-            const uint64_t sumGM = gm(p00) * w00 + gm(p10) * w10 + gm(p01) * w01 + gm(p11) * w11 + kRound;
-            const int m = static_cast<int>((sumGM >> 46) & 0xFF);
-            const int a = m + opacity - 255;
+            const uint32_t sample = Bilinear(p00, p10, p01, p11, fx, fy);
+            const int a = static_cast<int>(sample >> 24) + opacity - 255;
             if (a <= 0) continue;
-            auto br = [](uint32_t p) { return uint64_t(p & 0xFF) | (uint64_t((p >> 16) & 0xFF) << 32); };
-            const uint64_t sumBR = br(p00) * w00 + br(p10) * w10 + br(p01) * w01 + br(p11) * w11 + kRound;
-            const uint32_t sample = static_cast<uint32_t>((sumBR >> 14) & 0xFF) |
-                                    (static_cast<uint32_t>((sumGM >> 14) & 0xFF) << 8) |
-                                    (static_cast<uint32_t>((sumBR >> 46) & 0xFF) << 16);
             dst[x] = CompositePixel<Mode>(sample, dst[x], a);
         }
     }

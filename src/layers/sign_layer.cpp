@@ -1,12 +1,12 @@
 #include "layers/sign_layer.h"
 
 #include "layers/colors.h"
+#include "layers/coverage_raster.h"
 #include "layers/key_evaluation.h"
 #include "layers/numeric.h"
 #include "layers/shape_geometry.h"
 
 #include <QPainter>
-#include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
@@ -14,12 +14,6 @@
 namespace corvane {
 
 namespace {
-
-QColor ColorWithAlpha(TColor color, int alpha) {
-    const uint32_t rgb = ColorToRgb(color);
-    return QColor(static_cast<int>((rgb >> 16) & 0xFF), static_cast<int>((rgb >> 8) & 0xFF),
-                  static_cast<int>(rgb & 0xFF), alpha);
-}
 
 // The stroke of an outline: the polyline itself and, for an arrow, the
 // dart at its last point with the line ending at the dart's notch so that a
@@ -51,54 +45,32 @@ Stroke MakeStroke(const std::vector<TFixedPoint>& outline, bool closed, bool arr
     return s;
 }
 
-void PaintStroke(QPainter& painter, const Stroke& s, const QColor& color, int width) {
-    painter.setPen(QPen(color, std::max(width, 1), Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin));
-    painter.setBrush(Qt::NoBrush);
-    if (s.closed)
-        painter.drawPolygon(s.line);
-    else
-        painter.drawPolyline(s.line);
-    if (!s.dart.isEmpty()) {
-        painter.setPen(QPen(color, 1));
-        painter.setBrush(color);
-        painter.drawPolygon(s.dart);
-    }
-}
-
-// Strokes with the pen colour at `opacity`. Below full opacity the parts
-// are painted opaque into a scratch picture first, so that where the line,
-// its joins and the dart overlap the frame is blended once, not twice.
-void StrokeOnto(QPainter& painter, QImage& frame, const Stroke& s, TColor pen, int width, int opacity) {
+// Strokes with the pen colour at `opacity`. The line and the dart are
+// united before blending, so that where they overlap the frame is blended
+// once.
+void StrokeOnto(QImage& frame, const Stroke& s, TColor pen, int width, int opacity) {
     if (s.line.size() < 2) return;
-    if (opacity >= 255) {
-        PaintStroke(painter, s, ColorWithAlpha(pen, 255), width);
-        return;
+    CoverageRaster raster;
+    raster.BeginGroup();
+    raster.AddPath(StrokeOutline(s.line, s.closed, std::max(width, 1)));
+    if (!s.dart.isEmpty()) {
+        raster.BeginGroup();
+        raster.AddPolygon(s.dart);
+        raster.BeginGroup();
+        raster.AddPath(StrokeOutline(s.dart, true, 1));
     }
-    const double margin = std::max(width, 1) * 2.0 + 4;
-    QRectF box = s.line.boundingRect();
-    if (!s.dart.isEmpty()) box = box.united(s.dart.boundingRect());
-    const QRect area = box.adjusted(-margin, -margin, margin, margin).toAlignedRect() & frame.rect();
-    if (area.isEmpty()) return;
-    QImage scratch(area.size(), QImage::Format_ARGB32_Premultiplied);
-    scratch.fill(Qt::transparent);
-    {
-        QPainter p(&scratch);
-        p.setRenderHint(QPainter::Antialiasing);
-        p.translate(-area.topLeft());
-        PaintStroke(p, s, ColorWithAlpha(pen, 255), width);
-    }
-    painter.save();
-    painter.setOpacity(opacity / 255.0);
-    painter.drawImage(area.topLeft(), scratch);
-    painter.restore();
+    raster.Fill(frame, ColorToRgb(pen), opacity);
 }
 
-// A filled outline with a 1-pixel border in the pen colour.
-void FillOutlined(QPainter& painter, const std::vector<TFixedPoint>& outline, TColor fill, TColor pen, int opacity) {
+// A filled outline (nonzero rule) with a 1-pixel border in the pen colour.
+void FillOutlined(QImage& frame, const std::vector<TFixedPoint>& outline, TColor fill, TColor pen, int opacity) {
     if (outline.size() < 3) return;
-    painter.setPen(QPen(ColorWithAlpha(pen, opacity), 1));
-    painter.setBrush(ColorWithAlpha(fill, opacity));
-    painter.drawPolygon(ToPolygon(outline), Qt::OddEvenFill);
+    const QPolygonF polygon = ToPolygon(outline);
+    CoverageRaster raster;
+    raster.AddPolygon(polygon);
+    raster.Fill(frame, ColorToRgb(fill), opacity);
+    raster.AddPath(StrokeOutline(polygon, true, 1));
+    raster.Fill(frame, ColorToRgb(pen), opacity);
 }
 
 // The dashed frame around the whole canvas while a shape is being placed.
@@ -190,13 +162,13 @@ void TSignLayer::Draw(QImage& frame, bool ForOutput, int64_t time) {
         default: break;
     }
 
+    if (filled) FillOutlined(frame, outline, State.FillColor, State.Color, opacity);
+    StrokeOnto(frame, MakeStroke(outline, closed, arrow, State.ArrowSize), State.Color, State.LineWidth, opacity);
+    const bool handles = ShowHandles && State.Angle == 0 && !ForOutput;
+    if (!Creating && !handles) return;
     QPainter painter(&frame);
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (filled) FillOutlined(painter, outline, State.FillColor, State.Color, opacity);
-    StrokeOnto(painter, frame, MakeStroke(outline, closed, arrow, State.ArrowSize), State.Color, State.LineWidth,
-               opacity);
     if (Creating) DrawCreatingFrame(painter, frame.width(), frame.height());
-    if (ShowHandles && State.Angle == 0 && !ForOutput) DrawHandles(painter, State.Points, SelectedPoint, frame.width());
+    if (handles) DrawHandles(painter, State.Points, SelectedPoint, frame.width());
 }
 
 bool HitTest(const TSignLayer& layer, double x, double y) {

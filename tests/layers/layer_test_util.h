@@ -8,6 +8,8 @@
 #include <QImage>
 #include <QString>
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <cstdlib>
 #include <vector>
@@ -26,11 +28,17 @@ inline uint32_t Rgb(const QImage& image, int x, int y) {
 
 inline int Channel(uint32_t rgb, int shift) { return static_cast<int>((rgb >> shift) & 0xFF); }
 
-// A scratch folder of the build tree, made on demand.
+// A file in a scratch folder of the build tree that belongs to the running
+// test alone, so that tests run in parallel never share a file.
 inline QString ScratchPath(const QString& name) {
     QString dir = qEnvironmentVariable("CORVANE_TEST_TMP");
     if (dir.isEmpty()) dir = QDir::tempPath();
-    dir += QStringLiteral("/layers");
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    QString owner = test ? QStringLiteral("%1.%2").arg(QLatin1String(test->test_suite_name()),
+                                                       QLatin1String(test->name()))
+                         : QStringLiteral("shared");
+    owner.replace(QLatin1Char('/'), QLatin1Char('_'));
+    dir += QStringLiteral("/layers/") + owner;
     QDir().mkpath(dir);
     return dir + QLatin1Char('/') + name;
 }
