@@ -8,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
 #include <QPainter>
+#include <QRandomGenerator>
 
 #include <cmath>
 
@@ -270,6 +273,58 @@ TEST(ProbeFile, FilesThatAreNoVideoAreUnrecognised) {
     // The neighbours of 35 ms pass.
     EXPECT_TRUE(ProbeFile(decoder, Fixture(QStringLiteral("clip_34ms.mp4"))).has_value());
     EXPECT_TRUE(ProbeFile(decoder, Fixture(QStringLiteral("clip_36ms.mp4"))).has_value());
+}
+
+// Damaged files: every fixture cut short at several points, and noise under
+// video extensions. None may crash (the sanitizer build runs this too); what
+// the probe takes must be a usable record.
+TEST(ProbeFile, CutAndNoiseFilesGiveARecordOrNothing) {
+    const QString dir = test::EnvPath("CORVANE_TEST_TMP") + QStringLiteral("/probe-damaged");
+    QDir(dir).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(dir));
+    QStringList accepted;
+    FFDecoder decoder;
+    auto check = [&](const QString& path, bool mustReject) {
+        SCOPED_TRACE(path.toStdString());
+        const std::optional<TList_item> job = ProbeFile(decoder, path);
+        EXPECT_FALSE(decoder.IsOpen());
+        if (mustReject) {
+            EXPECT_FALSE(job.has_value());
+        }
+        if (!job) return;
+        accepted << path;
+        EXPECT_FALSE(job->VideoCodec.isEmpty());
+        EXPECT_GT(job->Width, 0);
+        EXPECT_GT(job->Height, 0);
+        EXPECT_TRUE(job->Thumbnail.isNull() || job->Thumbnail.size() == QSize(100, 80));
+    };
+    for (const FixtureCase& c : kProbed) {
+        QFile source(Fixture(QString::fromUtf8(c.name)));
+        ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+        const QByteArray whole = source.readAll();
+        for (const int percent : {1, 5, 20, 50, 80, 99}) {
+            const QString path = dir + QStringLiteral("/cut%1_").arg(percent) + QString::fromUtf8(c.name);
+            QFile cut(path);
+            ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+            cut.write(whole.left(whole.size() * percent / 100));
+            cut.close();
+            // These MP4 files keep their index at the end, after the first half.
+            check(path, percent <= 50 && QString::fromUtf8(c.name).endsWith(QLatin1String(".mp4")));
+        }
+    }
+    QRandomGenerator random(20240611);
+    for (const char* ext : {"mp4", "avi", "mkv", "mpg", "ts", "flv", "wmv", "mov", "3gp", "vob"}) {
+        const QString path = dir + QStringLiteral("/noise.") + QLatin1String(ext);
+        QByteArray bytes(48000, Qt::Uninitialized);
+        for (char& b : bytes) b = static_cast<char>(random.bounded(256));
+        QFile noise(path);
+        ASSERT_TRUE(noise.open(QIODevice::WriteOnly));
+        noise.write(bytes);
+        noise.close();
+        check(path, true);
+    }
+    // Long enough cuts of the index-first containers still play.
+    EXPECT_TRUE(accepted.contains(dir + QStringLiteral("/cut80_mpeg4_mp3.avi")));
 }
 
 }  // namespace
