@@ -261,6 +261,17 @@ TEST(ProbeFile, FullHdRecordShowsTheShownSizeAndCapsTheBitrate) {
     EXPECT_EQ(job->AudioChannels, 1);
 }
 
+TEST(ProbeFile, StreamWithoutADurationStillBecomesAJob) {
+    FFDecoder decoder;
+    const std::optional<TList_item> job = ProbeFile(decoder, Fixture(QStringLiteral("bare.h264")));
+    ASSERT_TRUE(job.has_value());
+    EXPECT_EQ(job->Duration, -1);
+    EXPECT_EQ(job->DurationText, QStringLiteral("N/A"));
+    EXPECT_EQ(job->VideoCodec, QStringLiteral("h264"));
+    EXPECT_EQ(job->VideoBitrateText, QStringLiteral("1000"));
+    EXPECT_EQ(job->Thumbnail.size(), QSize(100, 80));
+}
+
 TEST(ProbeFile, FilesThatAreNoVideoAreUnrecognised) {
     const char* const names[] = {"clip_35ms.mp4",  "audio_only.mp4", "empty.mp4", "random_bytes.avi",
                                  "truncated.mp4", "truncated.avi",  "no such file.mp4", "folder"};
