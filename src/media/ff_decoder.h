@@ -28,15 +28,15 @@
 
 namespace corvane {
 
-// Facts of the container. Numbers that the file does not give are -1.
+// Facts of the container; all -1 while nothing is open.
 struct ContainerInfo {
     QString formatName;      // demuxer short name(s), e.g. "mov,mp4,m4a,3gp,3g2,mj2"
     QString formatLongName;  // e.g. "QuickTime / MOV"
     std::int64_t fileSize = -1;     // bytes
-    std::int64_t durationUs = -1;   // container duration
+    std::int64_t durationUs = -1;   // container duration; -1 when the file does not say
     std::int64_t startUs = -1;      // container start time; -1 also when unknown
     bool startKnown = false;        // startUs holds a value (it may be negative)
-    std::int64_t bitRate = -1;      // bit/s of the whole file
+    std::int64_t bitRate = -1;      // bit/s of the whole file; 0 when the file does not say
 };
 
 // Facts of the default video stream (attached cover pictures do not count as
@@ -48,7 +48,7 @@ struct VideoStreamInfo {
     int height = -1;                //   for 1080p H.264 (not the 1088 coded lines)
     std::int64_t bitRate = -1;      // bit/s; 0 when the file does not say
     int frameRateNum = -1;          // the stream's real base frame rate
-    int frameRateDen = -1;          //   (for 29.97 fps: 30000 / 1001)
+    int frameRateDen = -1;          //   (30000 / 1001 for 29.97 fps; 0 / 1 when unknown)
     int sampleAspectNum = -1;       // the stream's sample aspect, else the codec's;
     int sampleAspectDen = -1;       //   0 / 1 when neither says
     QString pixelFormat;            // e.g. "yuv420p"; empty when unknown
