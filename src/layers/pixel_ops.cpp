@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(CORVANE_NO_SIMD)
 #include <emmintrin.h>
 #endif
 
@@ -39,7 +39,7 @@ inline int Blend(int s, int d) {
 // d + ((a * (s - d)) >> 8) on the B, G, R bytes of two pixels, the shift
 // rounding toward minus infinity; the fourth byte of `dst` is kept.
 inline uint32_t MoveToward(uint32_t src, uint32_t dst, int a) {
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(CORVANE_NO_SIMD)
     const __m128i zero = _mm_setzero_si128();
     const __m128i d = _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(dst)), zero);
     const __m128i diff = _mm_sub_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(src)), zero), d);
@@ -119,7 +119,7 @@ std::vector<int> AxisTable(int extent, int blockSize, int period) {
 // four bytes rounded: (sum + 8192) >> 14.
 inline uint32_t Bilinear(uint32_t p00, uint32_t p10, uint32_t p01, uint32_t p11, uint32_t fx, uint32_t fy) {
     const uint32_t w00 = (128 - fx) * (128 - fy), w10 = fx * (128 - fy), w01 = (128 - fx) * fy, w11 = fx * fy;
-#if defined(__SSE2__)
+#if defined(__SSE2__) && !defined(CORVANE_NO_SIMD)
     const __m128i zero = _mm_setzero_si128();
     const __m128i top = _mm_unpacklo_epi16(_mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(p00)), zero),
                                            _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(p10)), zero));

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace corvane {
 namespace {
 
@@ -117,6 +119,37 @@ TEST(Compose, OtherFrameFormatsAreComposedAsRgb32) {
     ASSERT_EQ(frame.format(), QImage::Format_RGB32);
     EXPECT_EQ(Rgb(frame, 1, 1), 0x102030u);
     EXPECT_EQ(Rgb(frame, 3, 3), 0xFFFFFFu);
+}
+
+// The encoder's and the player's hooks may compose at the same time while
+// the user interface edits the design; the design's mutex keeps them apart.
+TEST(Compose, HooksAndEditsFromSeveralThreads) {
+    const QString gif = test::ScratchPath(QStringLiteral("threads.gif"));
+    test::WriteFile(gif, test::MakeGif(8, 8, {0x200000, 0x400000, 0x600000, 0x800000}, {4, 4, 4, 4}));
+    Design design;
+    auto image = std::make_unique<TImageLayer>(QImage(), QImage(), gif);
+    image->State = NewImageState();
+    image->State.ScaleW = 150;
+    design.InsertLayer(std::move(image));
+    auto shape = std::make_unique<TSignLayer>(kShapeLine);
+    shape->State = NewSignState();
+    shape->State.Points = {{0, 0}, {20 * kFixedOne, 10 * kFixedOne}, {30 * kFixedOne, 30 * kFixedOne}};
+    design.InsertLayer(std::move(shape));
+
+    auto hook = [&design](int64_t step) {
+        QImage frame = FlatFrame(64, 36, 0);
+        for (int i = 0; i < 60; ++i) ComposeFrame(design, frame, i * step);
+    };
+    std::thread encoder(hook, 40000), player(hook, 33367);
+    for (int i = 0; i < 60; ++i) {
+        std::lock_guard<std::mutex> lock(design.Mutex);
+        auto* shapeLayer = static_cast<TSignLayer*>(design.LayerList[0].get());
+        shapeLayer->State.Angle = i;
+        design.LayerList[1]->Visible = i % 3 != 0;
+    }
+    encoder.join();
+    player.join();
+    EXPECT_EQ(static_cast<TSignLayer*>(design.LayerList[0].get())->State.Angle, 59);
 }
 
 TEST(Design, InsertOnTopAndDeleteReleases) {
