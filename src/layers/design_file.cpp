@@ -405,12 +405,18 @@ bool LoadDesignFile(const QString& path, Design& design, QString* error, QString
         return false;
     }
     const QByteArray json = file.readAll();
+    // Pictures are read before the lock is taken, so that the frame hooks
+    // wait only for the exchange.
+    Design loaded;
     QString message;
-    std::lock_guard<std::mutex> lock(design.Mutex);
-    if (!ParseDesign(json, QFileInfo(path).absolutePath(), design, &message, warnings, options)) {
+    if (!ParseDesign(json, QFileInfo(path).absolutePath(), loaded, &message, warnings, options)) {
         if (error) *error = path + QStringLiteral(": ") + message;
         return false;
     }
+    std::lock_guard<std::mutex> lock(design.Mutex);
+    design.Clear();
+    design.LayerList = std::move(loaded.LayerList);
+    design.EffectSettings = loaded.EffectSettings;
     return true;
 }
 

@@ -22,8 +22,9 @@ struct DesignLoadOptions {
     QImage FallbackMask;
 };
 
-// Replaces the layers and effect values of `design` with those of `json`.
-// Relative picture paths are resolved against `baseFolder`. On failure
+// Replaces the layers and effect values of `design` with those of `json`
+// (CurrentLayer becomes -1). Relative picture paths are resolved against
+// `baseFolder`. On failure
 // returns false, sets `error` and leaves `design` unchanged. `warnings`
 // (optional) receives what did not stop loading, such as a picture file
 // that cannot be read. The caller holds design.Mutex if the design is shared.

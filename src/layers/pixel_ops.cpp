@@ -95,6 +95,10 @@ void WithMode(int32_t mode, F&& f) {
 
 uint32_t* FrameRow(QImage& frame, int y) { return reinterpret_cast<uint32_t*>(frame.scanLine(y)); }
 
+// Gaps wider than any frame all look the same; the bound keeps the tile
+// period within int.
+int TileGapOf(int gap) { return std::clamp(gap, 0, 1 << 24); }
+
 bool UsableFrame(const QImage& frame) {
     return !frame.isNull() && (frame.format() == QImage::Format_RGB32 || frame.format() == QImage::Format_ARGB32);
 }
@@ -328,7 +332,7 @@ void CompositeRotated(QImage& frame, const MaskedPicture& picture, double origin
 void CompositeTiled(QImage& frame, const MaskedPicture& block, int gap, int side, int x, int y, int opacity,
                     int32_t mode) {
     opacity = std::clamp(opacity, 0, 255);
-    gap = std::max(gap, 0);
+    gap = TileGapOf(gap);
     if (opacity == 0 || block.isEmpty() || side <= 0 || !UsableFrame(frame)) return;
     const int x0 = std::max(x, 0), x1 = static_cast<int>(std::min<int64_t>(int64_t(x) + side, frame.width()));
     const int y0 = std::max(y, 0), y1 = static_cast<int>(std::min<int64_t>(int64_t(y) + side, frame.height()));
@@ -351,7 +355,7 @@ void CompositeTiled(QImage& frame, const MaskedPicture& block, int gap, int side
 void CompositeTiledRotated(QImage& frame, const MaskedPicture& block, int gap, int side, double centreX,
                            double centreY, double degrees, int opacity, int32_t mode) {
     opacity = std::clamp(opacity, 0, 255);
-    gap = std::max(gap, 0);
+    gap = TileGapOf(gap);
     if (opacity == 0 || block.isEmpty() || side <= 0 || !UsableFrame(frame)) return;
     const SinCos sc = SinCosDegrees(degrees);
     const RotationSetup r{centreX, centreY, side / 2.0, side / 2.0, static_cast<double>(sc.sin),
@@ -366,7 +370,7 @@ void CompositeTiledRotated(QImage& frame, const MaskedPicture& block, int gap, i
 MaskedPicture TileSquare(const MaskedPicture& block, int gap, int side) {
     MaskedPicture out(side, side);
     if (block.isEmpty() || out.isEmpty()) return out;
-    gap = std::max(gap, 0);
+    gap = TileGapOf(gap);
     const std::vector<int> cols = AxisTable(side, block.width(), block.width() + gap);
     const std::vector<int> rows = AxisTable(side, block.height(), block.height() + gap);
     for (int y = 0; y < side; ++y) {

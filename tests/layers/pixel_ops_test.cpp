@@ -192,6 +192,13 @@ TEST(Tiling, RepeatsTheBlockWithBlackTransparentGaps) {
     }
 }
 
+TEST(Tiling, AGapWiderThanTheSquareLeavesOneBlock) {
+    const MaskedPicture square = TileSquare(Numbered(2, 1), INT32_MAX, 5);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 5; ++x)
+            EXPECT_EQ(square.pixel(x, y), y == 0 && x < 2 ? 0xFF000000u | static_cast<uint32_t>(x + 1) : 0u);
+}
+
 TEST(Tiling, PlainTiledCompositingMatchesTheSquare) {
     const MaskedPicture block = Numbered(3, 2);
     QImage frame = FlatFrame(10, 6, 0x777777);
