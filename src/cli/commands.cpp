@@ -7,6 +7,7 @@ const std::vector<Command>& Commands() {
     static const std::vector<Command> table = {
         {"probe", "probe video files for what the job list holds of them", &RunProbe},
         {"render", "draw a design on a picture at a time and write a PNG", &RunRender},
+        {"options", "print the encoder options a run would give each file", &RunOptions},
     };
     return table;
 }
