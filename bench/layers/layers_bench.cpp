@@ -1,7 +1,7 @@
 // Cost of drawing layers into one 1920 x 1080 frame, as the frame hooks do
-// for every frame of a conversion. Run with --benchmark_repetitions for
-// medians; each iteration draws into the same frame (the cost does not
-// depend on what the frame shows).
+// for every frame of a conversion (successive frames 40 ms apart). Run with
+// --benchmark_repetitions for medians; each iteration draws into the same
+// frame (the cost does not depend on what the frame shows).
 #include "layers/compose.h"
 #include "layers/image_layer.h"
 #include "layers/sign_layer.h"
@@ -116,10 +116,28 @@ void BM_TiledPictureTurned30(benchmark::State& state) {
     DrawDesign(state, design);
 }
 
+// The same tiling turning all the time (keys from 0 to 360 degrees over a
+// minute), so that every frame is sampled afresh.
+void BM_TiledPictureTurning(benchmark::State& state) {
+    Design design;
+    auto layer = Logo();
+    layer->State.Tile = true;
+    layer->State.TileGap = 20;
+    layer->State.KeyTime = 0;
+    layer->State.Angle = 0;
+    layer->AddKey();
+    layer->State.KeyTime = 60000000;
+    layer->State.Angle = 360;
+    layer->AddKey();
+    design.InsertLayer(std::move(layer));
+    DrawDesign(state, design);
+}
+
 BENCHMARK(BM_Png300x150WithAlpha)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FilledRectangleAndArrowedCurve)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PngAndShapesTogether)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TiledPictureTurned30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TiledPictureTurning)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

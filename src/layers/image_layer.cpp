@@ -94,6 +94,8 @@ void TImageLayer::Release() {
     resized_ = MaskedPicture();
     packedPictureKey_ = packedMaskKey_ = -1;
     resizedValid_ = false;
+    lastTiledTurn_.reset();
+    tiledSamples_ = MaskedPicture();
 }
 
 void TImageLayer::SortKeys() { SortKeyList(Keys); }
@@ -108,6 +110,7 @@ const MaskedPicture& TImageLayer::Prepared(int width, int height, bool resize) {
         packedPictureKey_ = Picture.cacheKey();
         packedMaskKey_ = Mask.cacheKey();
         resizedValid_ = false;
+        ++preparedGeneration_;
     }
     if (!resize) return packed_;
     if (!resizedValid_ || resizedWidth_ != width || resizedHeight_ != height) {
@@ -115,8 +118,26 @@ const MaskedPicture& TImageLayer::Prepared(int width, int height, bool resize) {
         resizedWidth_ = width;
         resizedHeight_ = height;
         resizedValid_ = true;
+        ++preparedGeneration_;
     }
     return resized_;
+}
+
+void TImageLayer::DrawTiledTurned(QImage& frame, const MaskedPicture& picture, int opacity) {
+    const int W = frame.width(), H = frame.height();
+    const int side = static_cast<int>(RoundEven(std::sqrt(Real(W) * W + Real(H) * H)));
+    const TiledTurn turn{preparedGeneration_, State.TileGap, side, W, H, State.Angle};
+    if (lastTiledTurn_ == turn) {
+        if (tiledSamples_.isEmpty())
+            tiledSamples_ = TiledRotatedSamples(picture, State.TileGap, side, W / 2.0, H / 2.0,
+                                                static_cast<double>(State.Angle), W, H);
+        CompositePlain(frame, tiledSamples_, 0, 0, opacity, State.BlendMode);
+        return;
+    }
+    lastTiledTurn_ = turn;
+    tiledSamples_ = MaskedPicture();
+    CompositeTiledRotated(frame, picture, State.TileGap, side, W / 2.0, H / 2.0, static_cast<double>(State.Angle),
+                          opacity, State.BlendMode);
 }
 
 void TImageLayer::Draw(QImage& frame, bool, int64_t time) {
@@ -154,8 +175,7 @@ void TImageLayer::Draw(QImage& frame, bool, int64_t time) {
     if (State.Tile) {
         const int side = static_cast<int>(RoundEven(std::sqrt(Real(W) * W + Real(H) * H)));
         if (State.Angle != 0)
-            CompositeTiledRotated(frame, picture, State.TileGap, side, W / 2.0, H / 2.0,
-                                  static_cast<double>(State.Angle), opacity, State.BlendMode);
+            DrawTiledTurned(frame, picture, opacity);
         else
             CompositeTiled(frame, picture, State.TileGap, side, W / 2 - side / 2, H / 2 - side / 2, opacity,
                            State.BlendMode);

@@ -11,6 +11,8 @@
 #include <QImage>
 #include <QString>
 
+#include <optional>
+
 namespace corvane {
 
 class TImageLayer : public TLayer {
@@ -59,6 +61,20 @@ private:
     int resizedWidth_ = -1;
     int resizedHeight_ = -1;
     bool resizedValid_ = false;
+    uint64_t preparedGeneration_ = 0;  // counts rebuilds of packed_ and resized_
+
+    // A turned tiling samples the same values at every frame while nothing
+    // about it changes: after two draws alike, the samples are kept and each
+    // further draw only blends them.
+    struct TiledTurn {
+        uint64_t generation;
+        int gap, side, frameWidth, frameHeight;
+        int64_t angle;
+        friend bool operator==(const TiledTurn&, const TiledTurn&) = default;
+    };
+    void DrawTiledTurned(QImage& frame, const MaskedPicture& picture, int opacity);
+    std::optional<TiledTurn> lastTiledTurn_;
+    MaskedPicture tiledSamples_;
 };
 
 // The size a picture is drawn at, as Draw works it out: the auto size from

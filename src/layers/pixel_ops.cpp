@@ -153,11 +153,13 @@ struct RotationSetup {
     int extentX, extentY;  // source size that samples must fall inside
 };
 
-// Walks frame rows y0..y1-1 and columns x0..x1-1, maps each pixel centre
-// into the source and blends the bilinear sample.
-template <int Mode>
-void RotatedLoop(QImage& frame, const MaskedPicture& pic, const RotationSetup& r, const std::vector<int>& cols,
-                 const std::vector<int>& rows, int x0, int x1, int y0, int y1, int opacity) {
+// Walks rows y0..y1-1 and columns x0..x1-1 of the destination, maps each
+// pixel centre into the source and hands the bilinear sample of every
+// pixel that falls inside it to sink(row, x, sample); `row` comes from
+// rowOf(y).
+template <class RowOf, class Sink>
+void RotatedWalk(const MaskedPicture& pic, const RotationSetup& r, const std::vector<int>& cols,
+                 const std::vector<int>& rows, int x0, int x1, int y0, int y1, RowOf&& rowOf, Sink&& sink) {
     constexpr double kOne = 4294967296.0;  // 32.32 fixed point
     const int64_t stepU = std::llround(r.cos * kOne);
     const int64_t stepV = std::llround(r.sin * kOne);
@@ -177,7 +179,7 @@ void RotatedLoop(QImage& frame, const MaskedPicture& pic, const RotationSetup& r
         const double sv = dy * r.cos + dx * r.sin + r.sourceY - 0.5;
         int64_t u = std::llround(su * kOne);
         int64_t v = std::llround(sv * kOne);
-        uint32_t* dst = FrameRow(frame, y);
+        uint32_t* dst = rowOf(y);
         for (int x = x0; x < x1; ++x, u += stepU, v += stepV) {
             if (static_cast<uint64_t>(u + kHalf) >= limitU || static_cast<uint64_t>(v + kHalf) >= limitV) continue;
             const int i = static_cast<int>(u >> 32);
@@ -187,13 +189,26 @@ void RotatedLoop(QImage& frame, const MaskedPicture& pic, const RotationSetup& r
             const int c0 = colTable[i], c1 = colTable[i + 1];
             const uint32_t* row0 = rowTable[j];
             const uint32_t* row1 = rowTable[j + 1];
-            const uint32_t p00 = row0[c0], p10 = row0[c1], p01 = row1[c0], p11 = row1[c1];
-            const uint32_t sample = Bilinear(p00, p10, p01, p11, fx, fy);
-            const int a = static_cast<int>(sample >> 24) + opacity - 255;
-            if (a <= 0) continue;
-            dst[x] = CompositePixel<Mode>(sample, dst[x], a);
+            sink(dst, x, Bilinear(row0[c0], row0[c1], row1[c0], row1[c1], fx, fy));
         }
     }
+}
+
+template <int Mode>
+void RotatedLoop(QImage& frame, const MaskedPicture& pic, const RotationSetup& r, const std::vector<int>& cols,
+                 const std::vector<int>& rows, int x0, int x1, int y0, int y1, int opacity) {
+    RotatedWalk(
+        pic, r, cols, rows, x0, x1, y0, y1, [&frame](int y) { return FrameRow(frame, y); },
+        [opacity](uint32_t* dst, int x, uint32_t sample) {
+            const int a = static_cast<int>(sample >> 24) + opacity - 255;
+            if (a > 0) dst[x] = CompositePixel<Mode>(sample, dst[x], a);
+        });
+}
+
+RotationSetup TiledSetup(int side, double centreX, double centreY, double degrees) {
+    const SinCos sc = SinCosDegrees(degrees);
+    return {centreX, centreY, side / 2.0, side / 2.0, static_cast<double>(sc.sin), static_cast<double>(sc.cos),
+            side, side};
 }
 
 }  // namespace
@@ -357,14 +372,26 @@ void CompositeTiledRotated(QImage& frame, const MaskedPicture& block, int gap, i
     opacity = std::clamp(opacity, 0, 255);
     gap = TileGapOf(gap);
     if (opacity == 0 || block.isEmpty() || side <= 0 || !UsableFrame(frame)) return;
-    const SinCos sc = SinCosDegrees(degrees);
-    const RotationSetup r{centreX, centreY, side / 2.0, side / 2.0, static_cast<double>(sc.sin),
-                          static_cast<double>(sc.cos), side, side};
+    const RotationSetup r = TiledSetup(side, centreX, centreY, degrees);
     const std::vector<int> cols = AxisTable(side, block.width(), block.width() + gap);
     const std::vector<int> rows = AxisTable(side, block.height(), block.height() + gap);
     WithMode(mode, [&]<int Mode>() {
         RotatedLoop<Mode>(frame, block, r, cols, rows, 0, frame.width(), 0, frame.height(), opacity);
     });
+}
+
+MaskedPicture TiledRotatedSamples(const MaskedPicture& block, int gap, int side, double centreX, double centreY,
+                                  double degrees, int width, int height) {
+    MaskedPicture out(width, height);
+    gap = TileGapOf(gap);
+    if (block.isEmpty() || side <= 0 || out.isEmpty()) return out;
+    const RotationSetup r = TiledSetup(side, centreX, centreY, degrees);
+    const std::vector<int> cols = AxisTable(side, block.width(), block.width() + gap);
+    const std::vector<int> rows = AxisTable(side, block.height(), block.height() + gap);
+    RotatedWalk(
+        block, r, cols, rows, 0, width, 0, height, [&out](int y) { return out.row(y); },
+        [](uint32_t* dst, int x, uint32_t sample) { dst[x] = sample; });
+    return out;
 }
 
 MaskedPicture TileSquare(const MaskedPicture& block, int gap, int side) {

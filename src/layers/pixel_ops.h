@@ -95,6 +95,13 @@ void CompositeTiled(QImage& frame, const MaskedPicture& block, int gap, int side
 void CompositeTiledRotated(QImage& frame, const MaskedPicture& block, int gap, int side, double centreX,
                            double centreY, double degrees, int opacity, int32_t mode);
 
+// What CompositeTiledRotated samples for each pixel of a width x height
+// frame (mask 0 where no sample lands). CompositePlain of this at (0, 0)
+// gives the very same frame as CompositeTiledRotated, so a turned tiling
+// that stays put can be sampled once and blended at every frame.
+MaskedPicture TiledRotatedSamples(const MaskedPicture& block, int gap, int side, double centreX, double centreY,
+                                  double degrees, int width, int height);
+
 // The tiled square as a picture, for inspection and tests.
 MaskedPicture TileSquare(const MaskedPicture& block, int gap, int side);
 

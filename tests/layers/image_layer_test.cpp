@@ -171,6 +171,41 @@ TEST(ImageLayer, TiledPictureTurned45CoversTheFrame) {
     EXPECT_EQ(layer->State.Bounds, (TRect{-100, -100, -10, -10}));
 }
 
+// A turned tiling that stays put is sampled once and then only blended;
+// every draw still gives what turning it afresh gives, and a change of the
+// angle or of the picture is followed at once.
+TEST(ImageLayer, TurnedTilingDrawnAgainAndChanged) {
+    QImage picture(9, 6, QImage::Format_RGB32);
+    QImage mask(9, 6, QImage::Format_Grayscale8);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 9; ++x) {
+            picture.setPixel(x, y, 0xFF000000u | static_cast<uint32_t>(0x1F2F3F * (x + 1) + 0x050000 * y));
+            mask.scanLine(y)[x] = static_cast<uchar>(std::min(255, 50 * std::min({x, y, 8 - x, 5 - y}) + 30));
+        }
+    auto layer = PictureLayer(picture, mask);
+    layer->State.Tile = true;
+    layer->State.TileGap = 2;
+    layer->State.Opacity = 220;
+    layer->State.BlendMode = kBlendScreen;
+    const QImage background = FlatFrame(50, 30, 0x405060);
+    auto expected = [&](int64_t angle) {
+        QImage frame = background.copy();
+        CompositeTiledRotated(frame, MaskedPicture::FromImages(layer->Picture, layer->Mask), 2, 58, 25, 15,
+                              static_cast<double>(angle), 220, kBlendScreen);
+        return frame;
+    };
+    for (int64_t angle : {30, 30, 30, 45, 45, 45}) {
+        layer->State.Angle = angle;
+        QImage frame = background.copy();
+        layer->Draw(frame, true, 0);
+        EXPECT_EQ(frame, expected(angle)) << angle;
+    }
+    layer->Picture.fill(0xFF00FF00u);
+    QImage frame = background.copy();
+    layer->Draw(frame, true, 0);
+    EXPECT_EQ(frame, expected(45));
+}
+
 TEST(ImageLayer, TiledPictureWithoutAngleStartsFromTheCentredSquare) {
     QImage picture(3, 2, QImage::Format_RGB32);
     for (int y = 0; y < 2; ++y)

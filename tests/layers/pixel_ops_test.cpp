@@ -226,6 +226,42 @@ TEST(Tiling, RotatedSquareOfTheDiagonalCoversTheFrame) {
     }
 }
 
+QImage Patterned(int w, int h) {
+    QImage frame(w, h, QImage::Format_RGB32);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            frame.setPixel(x, y, 0xFF000000u | static_cast<uint32_t>((x * 7 % 256) << 16 | (y * 5 % 256) << 8 | 0x40));
+    return frame;
+}
+
+MaskedPicture SoftBlock() {
+    MaskedPicture block(7, 5);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x)
+            block.row(y)[x] = static_cast<uint32_t>(std::min(255, 60 * std::min({x, y, 6 - x, 4 - y}) + 40)) << 24 |
+                              static_cast<uint32_t>(0x102030 * (x + 1) + 0x000F00 * y);
+    return block;
+}
+
+// Sampling a turned tiling once and blending the samples gives the very
+// frame that turning it at every draw gives.
+TEST(Tiling, KeptSamplesBlendLikeTheTurnedTiling) {
+    struct Case {
+        double degrees;
+        int opacity;
+        int32_t mode;
+    };
+    const MaskedPicture block = SoftBlock();
+    for (const Case c : {Case{30, 255, kBlendNormal}, Case{-75, 200, kBlendMultiply}, Case{181, 128, kBlendScreen},
+                         Case{90, 255, kBlendDifference}}) {
+        QImage direct = Patterned(40, 24), kept = Patterned(40, 24);
+        CompositeTiledRotated(direct, block, 3, 47, 20, 12, c.degrees, c.opacity, c.mode);
+        CompositePlain(kept, TiledRotatedSamples(block, 3, 47, 20, 12, c.degrees, 40, 24), 0, 0, c.opacity, c.mode);
+        EXPECT_EQ(kept, direct) << c.degrees;
+        EXPECT_NE(direct, Patterned(40, 24)) << c.degrees;
+    }
+}
+
 TEST(MaskedPicture, FromImagesTakesGreyMaskAndOpaqueWithoutOne) {
     QImage colour(2, 1, QImage::Format_RGB32);
     colour.setPixel(0, 0, 0xFF102030u);
