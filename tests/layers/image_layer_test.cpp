@@ -160,6 +160,29 @@ TEST(ImageLayer, RotatedPictureAndItsBounds) {
     }
 }
 
+// Whole turns draw like no turn at all, to the last bit.
+TEST(ImageLayer, WholeTurnsDrawLikeNoTurn) {
+    QImage picture(7, 5, QImage::Format_RGB32);
+    QImage mask(7, 5, QImage::Format_Grayscale8);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x) {
+            picture.setPixel(x, y, 0xFF000000u | static_cast<uint32_t>(0x0B1C2D * (y * 7 + x + 1)));
+            mask.scanLine(y)[x] = static_cast<uchar>(40 * x + 10 * y);
+        }
+    auto draw = [&](int64_t angle) {
+        auto layer = PictureLayer(picture, mask);
+        layer->State.PosX = 20;
+        layer->State.PosY = 30;
+        layer->State.Opacity = 230;
+        layer->State.Angle = angle;
+        QImage frame = FlatFrame(40, 30, 0x808080);
+        layer->Draw(frame, true, 0);
+        return frame;
+    };
+    const QImage unturned = draw(0);
+    for (int64_t angle : {360, 720, -360, 3600}) EXPECT_EQ(draw(angle), unturned) << angle;
+}
+
 TEST(ImageLayer, TiledPictureTurned45CoversTheFrame) {
     auto layer = PictureLayer(FlatPicture(30, 20, 0x00C080), FlatMask(30, 20, 255));
     layer->State.Tile = true;
