@@ -12,7 +12,6 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QThread>
 
 #include <cstdio>
 #include <optional>
@@ -105,7 +104,6 @@ int RunOptions(const QStringList& args) {
                      qPrintable(profile.Edit1));
 
     BuildEnvironment env;
-    env.ProcessorCount = QThread::idealThreadCount();
     env.HookNeeded = design.NeedsFrameHook();
 
     FFDecoder decoder;

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QThread>
 
 #include <cmath>
 #include <optional>
@@ -168,6 +169,8 @@ SourceFacts SourceFactsOf(const TList_item& job) {
     return f;
 }
 
+int MachineProcessorCount() { return QThread::idealThreadCount(); }
+
 EncoderQuestions InstalledEncoders() {
     return EncoderQuestions{&GuessEncoderName, &EncoderExists};
 }
@@ -206,8 +209,9 @@ TOutputOptions BuildOutputOptions(OutputProfile& profile, SourceFacts& facts, co
             channels = QString::number(facts.SourceChannels);
         } else {
             const QString surround = SurroundEncoder(profile, defA);
-            channels = IsSurroundEncoder(surround) ? QStringLiteral("6") : QStringLiteral("2");
-            if (channels == QLatin1String("6")) audioCodec = surround;
+            const bool six = IsSurroundEncoder(surround);
+            channels = six ? QStringLiteral("6") : QStringLiteral("2");
+            if (six) audioCodec = surround;
         }
     } else {
         channels = QString::number(channelChoice);

@@ -57,10 +57,13 @@ EncoderQuestions InstalledEncoders();
 // "libfaac" when that encoder exists, else FFmpeg's own "aac".
 QString PickAacEncoder(const EncoderQuestions& encoders);
 
+// The machine's processor count (QThread::idealThreadCount()).
+int MachineProcessorCount();
+
 // Everything else a build depends on.
 struct BuildEnvironment {
     EncoderQuestions Encoders = InstalledEncoders();
-    int ProcessorCount = 1;    // QThread::idealThreadCount() in the program
+    int ProcessorCount = MachineProcessorCount();
     bool HookNeeded = false;   // the design has a visible layer or an effect (Design::NeedsFrameHook)
     // Output names given to earlier jobs of the same batch, whose files do
     // not exist yet: they count as taken, so two sources of the same name
