@@ -21,18 +21,16 @@ public:
     void SetPaused(bool paused) {
         {
             const std::lock_guard lock(mutex_);
-            paused_ = paused;
+            paused_.store(paused);
         }
         changed_.notify_all();
     }
-    bool Paused() const {
-        const std::lock_guard lock(mutex_);
-        return paused_;
-    }
+    bool Paused() const { return paused_.load(); }
     // Returns when the gate is open or `abort` is set (then false).
     bool Pass(const std::atomic<bool>& abort) {
+        if (!paused_.load()) return !abort.load();
         std::unique_lock lock(mutex_);
-        changed_.wait(lock, [&] { return !paused_ || abort.load(); });
+        changed_.wait(lock, [&] { return !paused_.load() || abort.load(); });
         return !abort.load();
     }
     // Wakes threads waiting at the gate so that they see an abort.
@@ -42,9 +40,9 @@ public:
     }
 
 private:
-    mutable std::mutex mutex_;
+    std::mutex mutex_;
     std::condition_variable changed_;
-    bool paused_ = false;
+    std::atomic<bool> paused_{false};
 };
 
 class Abortable {

@@ -7,7 +7,7 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QMetaObject>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <cerrno>
@@ -47,7 +47,11 @@ struct FFEncoder::State {
     std::shared_ptr<encode::TaskRun> current;
     std::thread controller;
     std::uint64_t generation = 0;  // main thread only
-    QTimer progressTimer;
+    // Task ends waiting for the encoder's thread, in order (under mutex).
+    std::vector<std::pair<std::uint64_t, TTerminateInfo>> pending;
+    // Polls for task ends and reports progress while a run is going.
+    QTimer eventTimer;
+    QElapsedTimer sinceProgress;
 
     static constexpr int kPriorityNormalLevel = 3;
 
@@ -58,8 +62,8 @@ struct FFEncoder::State {
 
 FFEncoder::FFEncoder(QObject* parent) : QObject(parent), state_(std::make_unique<State>()) {
     qRegisterMetaType<corvane::TTerminateInfo>();
-    state_->progressTimer.setInterval(kProgressIntervalMs);
-    connect(&state_->progressTimer, &QTimer::timeout, this, &FFEncoder::OnProgressTick);
+    state_->eventTimer.setInterval(kEventPollMs);
+    connect(&state_->eventTimer, &QTimer::timeout, this, &FFEncoder::OnEventTick);
 }
 
 FFEncoder::~FFEncoder() {
@@ -240,25 +244,16 @@ bool FFEncoder::StartTask(int /*parallel*/) {
     s->gate.SetPaused(false);
     s->working.store(true);
     const std::uint64_t generation = ++s->generation;
-    s->progressTimer.start();
+    s->sinceProgress.start();
+    s->eventTimer.start();
     encode::TaskHooks hooks{s->hook, s->region};
     const int priority = s->priority.load();
 
-    // Events are posted to this object's thread; a stopped run's events
-    // carry an old generation and are dropped there.
-    auto post = [this, s, generation](TTerminateInfo info) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, s, generation, info] {
-                if (generation != s->generation) return;
-                if (info.TaskIndex < 0) {
-                    s->working.store(false);
-                    s->progressTimer.stop();
-                    s->currentTask.store(-1);
-                }
-                emit terminated(info);
-            },
-            Qt::QueuedConnection);
+    // Task ends wait in `pending` for the event timer on this object's
+    // thread; a stopped run's ends carry an old generation and are dropped.
+    auto post = [s, generation](TTerminateInfo info) {
+        const std::lock_guard lock(s->mutex);
+        s->pending.emplace_back(generation, std::move(info));
     };
 
     s->controller = std::thread([s, specs = std::move(specs), hooks, priority, post] {
@@ -306,14 +301,18 @@ bool FFEncoder::IsPaused() const { return state_->gate.Paused(); }
 
 void FFEncoder::Stop(bool wait) {
     State* s = state_.get();
+    std::shared_ptr<encode::TaskRun> current;
     {
         const std::lock_guard lock(s->mutex);
         s->stopRequested = true;
-        if (s->current) s->current->Stop();
+        current = s->current;
+        s->pending.clear();
     }
+    if (current) current->Stop();
+    current.reset();
     ++s->generation;
     s->working.store(false);
-    s->progressTimer.stop();
+    s->eventTimer.stop();
     s->currentTask.store(-1);
     s->gate.SetPaused(false);
     if (wait && s->controller.joinable()) s->controller.join();
@@ -330,10 +329,29 @@ void FFEncoder::SetVideoInputHook(VideoInputHookFunction hook, VideoHookRegionFu
     state_->region = std::move(region);
 }
 
-void FFEncoder::OnProgressTick() {
-    const State* s = state_.get();
+void FFEncoder::OnEventTick() {
+    State* s = state_.get();
+    std::vector<std::pair<std::uint64_t, TTerminateInfo>> ends;
+    {
+        const std::lock_guard lock(s->mutex);
+        ends.swap(s->pending);
+    }
+    const std::uint64_t generation = s->generation;
+    for (const auto& [from, info] : ends) {
+        // A handler may stop the run or start another one.
+        if (from != generation || s->generation != generation) continue;
+        if (info.TaskIndex < 0) {
+            s->working.store(false);
+            s->eventTimer.stop();
+            s->currentTask.store(-1);
+        }
+        emit terminated(info);
+    }
+    if (!s->working.load() || s->generation != generation) return;
+    if (s->sinceProgress.elapsed() < kProgressIntervalMs) return;
+    s->sinceProgress.restart();
     const int task = s->currentTask.load();
-    if (!s->working.load() || s->gate.Paused() || task < 0) return;
+    if (s->gate.Paused() || task < 0) return;
     emit progress(task, s->progress.positionUs.load(), s->progress.durationUs.load());
 }
 

@@ -9,7 +9,9 @@
 // Threads: create the encoder on the main thread and call its functions
 // there (Pause, Resume and IsWorking may also be called from a hook). The
 // progress and terminated signals are emitted on the encoder's thread from
-// its event loop. The video hook runs on a task thread.
+// its event loop (a timer there collects what the task threads report), so
+// that thread must process events while a run goes on. The video hook runs
+// on a task thread.
 //
 // Results: functions that return an index return a negative number on
 // failure; LastErrorMessage() then tells why, and the same line goes to the
@@ -74,6 +76,8 @@ class FFEncoder : public QObject {
 public:
     // How often `progress` is emitted while a task runs.
     static constexpr int kProgressIntervalMs = 500;
+    // How soon after a task's end `terminated` follows, at most.
+    static constexpr int kEventPollMs = 20;
 
     explicit FFEncoder(QObject* parent = nullptr);
     // Stops a run and waits for its threads.
@@ -146,7 +150,7 @@ private:
     struct State;
     std::unique_ptr<State> state_;
     void Fail(const QString& reason);
-    void OnProgressTick();
+    void OnEventTick();
 };
 
 }  // namespace corvane

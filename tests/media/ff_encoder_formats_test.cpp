@@ -31,6 +31,8 @@ struct FormatCase {
     double fps;
     int sampleRate, channels;
     const char* logged;  // part of a log line, or ""
+    const char* tag = "";  // ffprobe's codec_tag_string of the video, or ""
+    bool hook = true;      // a copied video takes no hook
 };
 
 // Where the packets of a stream type ("v", "a") begin and end, in seconds,
@@ -76,7 +78,7 @@ TEST_P(EncoderFormats, ConvertAndDecodeCleanly) {
     });
     QString setupError;
     const test::RunEvents events = test::RunTasks(
-        encoder, {{EncoderFixture(QStringLiteral("av.mp4")), {}, out, QString::fromUtf8(c.options), true, {}}},
+        encoder, {{EncoderFixture(QStringLiteral("av.mp4")), {}, out, QString::fromUtf8(c.options), c.hook, {}}},
         &setupError);
     ASSERT_EQ(setupError, QString());
     ASSERT_TRUE(events.ended);
@@ -96,6 +98,9 @@ TEST_P(EncoderFormats, ConvertAndDecodeCleanly) {
     EXPECT_EQ(ProbeNumber(v, "width"), c.width);
     EXPECT_EQ(ProbeNumber(v, "height"), c.height);
     EXPECT_NEAR(ProbeRate(v, "r_frame_rate"), c.fps, 0.01);
+    if (*c.tag) {
+        EXPECT_EQ(v.value(QStringLiteral("codec_tag_string")).toString(), QString::fromUtf8(c.tag));
+    }
     EXPECT_EQ(ProbeNumber(a, "sample_rate"), c.sampleRate);
     EXPECT_EQ(ProbeNumber(a, "channels"), c.channels);
     // Length: the source's 2 s within one frame; the sound within 50 ms,
@@ -114,6 +119,14 @@ INSTANTIATE_TEST_SUITE_P(
     Table, EncoderFormats,
     ::testing::Values(
         FormatCase{"avi", "a_(new).avi", " -b:v 800k -b:a 128k -ac 2 -r 25", "avi", "mpeg4", "mp3", 320, 240, 25, 44100, 2, ""},
+        // The "DivX" choice, and VBR.
+        FormatCase{"avi_divx", "a_(new).avi", " -b:v 800k -b:a 128k -ac 2 -r 25 -c:v mpeg4 -tag:v DIVX -vstrict unofficial",
+                   "avi", "mpeg4", "mp3", 320, 240, 25, 44100, 2, "", "DIVX"},
+        FormatCase{"mpg_vbr", "a_(new).mpg", " -qscale 6  -b:a 128k -ac 2 -r 25", "mpeg", "mpeg1video", "mp2", 320, 240,
+                   25, 44100, 2, ""},
+        // Copied streams (no layer, no change of size or rate).
+        FormatCase{"mkv_copy", "a_(new).mkv", " -c:v copy -c:a copy", "matroska", "h264", "aac", 320, 240, 25, 44100, 2,
+                   "", "", false},
         FormatCase{"mpg", "a_(new).mpg", " -b:v 800k -b:a 128k -ac 2 -r 25", "mpeg", "mpeg1video", "mp2", 320, 240, 25,
                    44100, 2, ""},
         FormatCase{"mp4", "a_(new).mp4", " -b:v 400k -b:a 128k -ac 2 -r 25 -c:a copy", "mp4", "h264", "aac", 320, 240, 25,

@@ -415,6 +415,37 @@ TEST(EncoderStreams, RatesLengthsAndStreamChoice) {
     }
 }
 
+// The loudest sample of a file's sound in dB, as volumedetect reports it.
+double MaxVolume(const QString& path) {
+    QProcess p;
+    p.start(QStringLiteral("ffmpeg"), {QStringLiteral("-nostdin"), QStringLiteral("-i"), path, QStringLiteral("-vn"),
+                                      QStringLiteral("-af"), QStringLiteral("volumedetect"), QStringLiteral("-f"),
+                                      QStringLiteral("null"), QStringLiteral("-")});
+    p.waitForFinished(60000);
+    const QString log = QString::fromUtf8(p.readAllStandardError());
+    const int at = log.indexOf(QStringLiteral("max_volume: "));
+    return at < 0 ? 1000 : log.mid(at + 12).section(QLatin1Char(' '), 0, 0).toDouble();
+}
+
+// -vol N scales the sound by N/256.
+TEST(EncoderStreams, VolumeScalesTheSound) {
+    const QString dir = test::ScratchDir(QStringLiteral("volume"));
+    const struct {
+        int volume;
+        double decibels;
+    } cases[] = {{256, 0.0}, {128, -6.02}, {64, -12.04}};
+    const double source = MaxVolume(Src());
+    for (const auto& c : cases) {
+        const QString out = dir + QStringLiteral("/v%1.avi").arg(c.volume);
+        FFEncoder encoder;
+        const auto events = test::RunTasks(
+            encoder, {{Src(), {}, out, QStringLiteral(" -b:v 800k -r 25 -vol %1").arg(c.volume), false, {}}});
+        ASSERT_TRUE(events.ended);
+        ASSERT_TRUE(events.terminations[0].Finished);
+        EXPECT_NEAR(MaxVolume(out) - source, c.decibels, 0.6) << c.volume;
+    }
+}
+
 TEST(EncoderThreads, TaskThreadsRunAtTheNiceValueOfThePriority) {
     const struct {
         int level;
