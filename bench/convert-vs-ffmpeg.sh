@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Converting the 10-s 1080p25 H.264/AAC benchmark file to MP4 with libx264 at
+# 2000 kb/s: Corvane's encoder against the ffmpeg tool doing the same work,
+# plain and with a watermark (a PNG logo and one line of text with a shadow;
+# the tool draws them with overlay and drawtext). Runs alternate so that
+# both sides meet the same machine load.
+#
+#   bench/convert-vs-ffmpeg.sh BUILD_DIR [RUNS]
+#
+# BUILD_DIR is configured with -DCORVANE_BENCH=ON and has
+# corvane_convert_bench built. Prints the median wall time of each case, the
+# ratios (targets: plain <= 1.05 x the tool, watermarked <= 1.0 x) and the
+# peak memory of every run (target <= 400 MB).
+set -euo pipefail
+
+build=$(cd "${1:?usage: convert-vs-ffmpeg.sh BUILD_DIR [RUNS]}" && pwd)
+runs=${2:-5}
+src=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+ours="$build/bench/corvane_convert_bench"
+for tool in ffmpeg fc-match /usr/bin/time "$ours"; do
+    command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 1; }
+done
+export QT_QPA_PLATFORM=offscreen
+
+bash "$src/tests/fixtures/make_fixtures.sh" "$build/bench-media" bench
+media="$build/bench-media/bench/h264_aac_1080p_10s.mp4"
+work="$build/bench-media/convert"
+mkdir -p "$work"
+logo="$work/logo.png"
+[[ -s $logo ]] || ffmpeg -nostdin -v error -y -f lavfi -i "color=c=orange@0.7:size=240x120,format=rgba" \
+    -frames:v 1 "$logo"
+font=$(fc-match -f '%{file}' 'Liberation Sans:bold')
+text="Corvane watermark"
+
+# The options the program writes for this source and profile.
+options=" -b:v 2000k -r 25 -c:a copy -c:v libx264 -threads $(nproc)"
+# shellcheck disable=SC2206
+tool_options=($options)
+overlay="[0:v][1:v]overlay=W-w-20:20,drawtext=fontfile=$font:text='$text':fontsize=48:fontcolor=white"
+overlay+=":shadowcolor=black@0.78:shadowx=2:shadowy=2:x=20:y=h-20-th"
+
+run() {  # name command...: appends "seconds peak_kb" to $work/name.times
+    local name=$1
+    shift
+    rm -f "$work/out.mp4"
+    if ! /usr/bin/time -f "%e %M" -o "$work/.time" "$@" >/dev/null 2>"$work/$name.log"; then
+        echo "$name failed; see $work/$name.log" >&2
+        exit 1
+    fi
+    cat "$work/.time" >>"$work/$name.times"
+}
+
+cases=(ours_plain tool_plain ours_mark tool_mark)
+for c in "${cases[@]}"; do rm -f "$work/$c.times"; done
+for ((i = 0; i < runs; i++)); do
+    run ours_plain "$ours" "$media" "$work/out.mp4" "$options"
+    run tool_plain ffmpeg -nostdin -y -v error -i "$media" "${tool_options[@]}" "$work/out.mp4"
+    run ours_mark "$ours" "$media" "$work/out.mp4" "$options" --logo "$logo" --text "$text"
+    run tool_mark ffmpeg -nostdin -y -v error -i "$media" -i "$logo" -filter_complex "$overlay" \
+        "${tool_options[@]}" "$work/out.mp4"
+done
+
+median() {  # file column -> median
+    awk -v c="$2" '{print $c}' "$1" | sort -n |
+        awk '{v[NR] = $1} END {m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%.2f", m}'
+}
+peak_mb() { awk '{if ($2 > m) m = $2} END {printf "%.0f", m / 1024}' "$1"; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.3f", a / b}'; }
+
+echo "source: $media"
+echo "options: $options"
+echo "load average: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores, $runs runs each, alternating"
+for c in "${cases[@]}"; do
+    printf '%-11s median %6s s   peak memory %4s MB\n' "$c" "$(median "$work/$c.times" 1)" "$(peak_mb "$work/$c.times")"
+done
+echo "plain:       $(ratio "$(median "$work/ours_plain.times" 1)" "$(median "$work/tool_plain.times" 1)") x the tool (target <= 1.05)"
+echo "watermarked: $(ratio "$(median "$work/ours_mark.times" 1)" "$(median "$work/tool_mark.times" 1)") x the tool (target <= 1.00)"

@@ -1,0 +1,71 @@
+// corvane_convert_bench: converts one file with FFEncoder, as a run of the
+// program would, for bench/convert-vs-ffmpeg.sh.
+//
+//   corvane_convert_bench INPUT OUTPUT "OPTIONS" [--logo PNG --text TEXT [--whole]]
+//
+// With --logo the watermark hook draws the logo and the text line (with a
+// shadow) into every frame; --whole converts every frame whole instead of
+// only the covered regions. Exit status 0 when the task finished.
+#include "watermark_hook.h"
+
+#include "media/ff_encoder.h"
+#include "media/log_sink.h"
+
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QTextStream>
+
+#include <cstdio>
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 4) {
+        std::fprintf(stderr, "usage: %s INPUT OUTPUT \"OPTIONS\" [--logo PNG --text TEXT [--whole]]\n", argv[0]);
+        return 2;
+    }
+    using namespace corvane;
+    FFEncoder encoder;
+    LogSink log;
+    QObject::connect(&log, &LogSink::lineLogged, [](const QString& line) {
+        std::fprintf(stderr, "%s\n", qPrintable(line));
+    });
+    encoder.SetLogSink(&log);
+
+    TOutputOptions output;
+    output.FileName = args[2];
+    output.Options = args[3];
+    const int logoAt = args.indexOf(QStringLiteral("--logo"));
+    if (logoAt > 0 && logoAt + 1 < args.size()) {
+        auto w = std::make_shared<bench::Watermark>();
+        w->logo = QImage(args[logoAt + 1]).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const int textAt = args.indexOf(QStringLiteral("--text"));
+        w->text = textAt > 0 && textAt + 1 < args.size() ? args[textAt + 1] : QStringLiteral("Corvane");
+        w->font = QFont(QStringLiteral("Liberation Sans"));
+        w->font.setPixelSize(48);
+        w->font.setBold(true);
+        bench::UseWatermark(encoder, w, !args.contains(QStringLiteral("--whole")));
+        output.VideoInputHook = true;
+    }
+
+    int code = 1;
+    QObject::connect(&encoder, &FFEncoder::terminated, [&](const TTerminateInfo& info) {
+        if (info.TaskIndex >= 0) {
+            code = info.Finished ? 0 : 1;
+            if (!info.Message.isEmpty()) std::fprintf(stderr, "%s\n", qPrintable(info.Message));
+        } else {
+            app.quit();
+        }
+    });
+    const int task = encoder.AddTask(args[1], TInputOptions{args[1], {}});
+    if (task < 0 || encoder.SetOutput(task, args[2], output) < 0 || !encoder.StartTask(1)) {
+        std::fprintf(stderr, "%s\n", qPrintable(encoder.LastErrorMessage()));
+        return 1;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    app.exec();
+    std::fprintf(stderr, "converted in %.3f s\n", timer.elapsed() / 1000.0);
+    return code;
+}

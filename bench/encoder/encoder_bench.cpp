@@ -1,0 +1,100 @@
+// Benchmarks of the conversion engine: the option interpreter, and a short
+// 1080p conversion with the watermark hook converting whole frames or only
+// the regions the watermark covers (the difference is what the hook costs).
+#include "watermark_hook.h"
+
+#include "media/ff_encoder.h"
+#include "media/option_parser.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace corvane;
+
+// A 2-s 1080p25 H.264 clip and a logo, made once with the ffmpeg tool.
+QString MediaDir() {
+    static const QString dir = [] {
+        const QString d = QStringLiteral(CORVANE_BENCH_MEDIA_DIR) + QStringLiteral("/encoder");
+        QDir().mkpath(d);
+        auto make = [](const QString& out, const QStringList& args) {
+            if (QFileInfo::exists(out)) return;
+            QProcess p;
+            p.start(QStringLiteral("ffmpeg"), QStringList{QStringLiteral("-nostdin"), QStringLiteral("-v"),
+                                                          QStringLiteral("error"), QStringLiteral("-y")} +
+                                                  args + QStringList{out});
+            p.waitForFinished(300000);
+        };
+        make(d + QStringLiteral("/clip_1080p_2s.mp4"),
+             {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+              QStringLiteral("testsrc2=size=1920x1080:rate=25:duration=2"), QStringLiteral("-c:v"), QStringLiteral("libx264"),
+              QStringLiteral("-preset"), QStringLiteral("veryfast"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p")});
+        make(d + QStringLiteral("/logo.png"),
+             {QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+              QStringLiteral("color=c=orange@0.7:size=240x120,format=rgba"), QStringLiteral("-frames:v"),
+              QStringLiteral("1")});
+        return d;
+    }();
+    return dir;
+}
+
+void BM_ParseOutputOptions(benchmark::State& state) {
+    const QString text = QStringLiteral(
+        " -b:v 500k -b:a 128k -ac 2 -r 23.976 -c:a aac -astrict experimental -aspect 1.77777777777778 "
+        "-vf \"pad=1024:576:152:0:black,scale=1280:720\" -c:v libx264 -threads 2 -sn");
+    for (auto _ : state) {
+        OutputSettings s;
+        benchmark::DoNotOptimize(ParseOutputOptions(text, &s));
+    }
+}
+BENCHMARK(BM_ParseOutputOptions);
+
+// Converts the 1080p clip to MPEG-4 (a fast encoder, so that the hook's
+// share shows): 0 = no hook, 1 = hook on whole frames, 2 = hook on regions.
+void BM_ConvertWithHook(benchmark::State& state) {
+    const QString dir = MediaDir();
+    auto w = std::make_shared<bench::Watermark>();
+    w->logo = QImage(dir + QStringLiteral("/logo.png")).convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    w->text = QStringLiteral("Corvane watermark");
+    w->font = QFont(QStringLiteral("Liberation Sans"));
+    w->font.setPixelSize(48);
+    const int mode = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        FFEncoder encoder;
+        if (mode > 0) bench::UseWatermark(encoder, w, mode == 2);
+        const QString in = dir + QStringLiteral("/clip_1080p_2s.mp4");
+        const int task = encoder.AddTask(in, TInputOptions{in, {}});
+        TOutputOptions out;
+        out.Options = QStringLiteral(" -c:v mpeg4 -b:v 8000k -r 25");
+        out.VideoInputHook = mode > 0;
+        if (task < 0 || encoder.SetOutput(task, dir + QStringLiteral("/out.avi"), out) < 0 || !encoder.StartTask(1)) {
+            state.SkipWithError("could not start the conversion");
+            return;
+        }
+        bool ended = false;
+        QObject::connect(&encoder, &FFEncoder::terminated, [&](const TTerminateInfo& info) {
+            if (info.TaskIndex < 0) ended = true;
+        });
+        while (!ended) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    }
+    state.counters["frames/s"] = benchmark::Counter(50.0 * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ConvertWithHook)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
