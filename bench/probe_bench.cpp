@@ -78,8 +78,10 @@ void BM_ExactSeekAndCopy(benchmark::State& state) {
     }
 }
 
+// Wall time is what the user waits; the CPU column counts every thread of
+// the process (the decoder's too), which a busy machine does not inflate.
 void Configure(benchmark::internal::Benchmark* b) {
-    b->Unit(benchmark::kMillisecond)->UseRealTime()->Repetitions(15)->ReportAggregatesOnly(true);
+    b->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Repetitions(15)->ReportAggregatesOnly(true);
 }
 
 BENCHMARK(BM_ProbeFile)->Apply(Configure);

@@ -196,7 +196,11 @@ void FFDecoder::State::OpenVideoDecoder() {
     int ret = avcodec_parameters_to_context(ctx.get(), st.codecpar);
     if (ret < 0) Fail(ret, QStringLiteral("preparing the video decoder of"));
     ctx->pkt_timebase = st.time_base;
-    ctx->thread_count = 0;  // as many as the machine has
+    // Slice threads only: frame threads would decode several frames ahead
+    // before handing out the first, which costs a probe or a seek a third
+    // more time for frames nobody looks at.
+    ctx->thread_count = 0;
+    ctx->thread_type = FF_THREAD_SLICE;
     ret = avcodec_open2(ctx.get(), codec, nullptr);
     if (ret < 0) {
         videoProblem = ret;
