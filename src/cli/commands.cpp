@@ -8,6 +8,7 @@ const std::vector<Command>& Commands() {
         {"probe", "probe video files for what the job list holds of them", &RunProbe},
         {"render", "draw a design on a picture at a time and write a PNG", &RunRender},
         {"options", "print the encoder options a run would give each file", &RunOptions},
+        {"convert", "convert video files with a profile and a design, showing progress", &RunConvert},
     };
     return table;
 }

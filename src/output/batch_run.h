@@ -1,0 +1,173 @@
+#pragma once
+// BatchRun: one conversion run of the whole job list, without a window. It
+// turns each job into one encoder task (with a silent track as second input
+// for a video without sound), starts the encoder, follows its progress and
+// task ends, keeps the clock, and performs the After Done action after the
+// last file. The output window and the command-line tool show what it
+// reports; messages for the user come out as signals, never as boxes.
+//
+// Threads: create and call on the main thread; the encoder's signals reach
+// it there. BuildTasks processes events while it works (between jobs, and
+// while a silent track is written), as the program stays responsive during
+// building; a second BuildTasks during building is refused.
+
+#include "media/ff_encoder.h"
+#include "output/after_done.h"
+#include "output/option_builder.h"
+#include "output/run_progress.h"
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+#include <vector>
+
+namespace corvane {
+
+class LogSink;
+class SilentWaveGenerator;
+class SystemActions;
+struct TList_item;
+
+// How a message is shown: in the window's boxes titled "Tips", in the
+// toolkit's plain box, or titled with the program's name and a warning icon.
+enum class RunMessageStyle { Tips, Plain, Warning };
+
+struct RunMessage {
+    RunMessageStyle Style = RunMessageStyle::Plain;
+    QString Text;
+};
+
+// The outcome of adding one job's task, or of building all of them.
+struct TaskBuildResult {
+    bool Ok = true;
+    RunMessage Message;  // why not, when !Ok
+};
+
+inline constexpr char kNoOutputFolderMessage[] =
+    "Can not find the output folder, please reselect an output folder.";
+inline constexpr char kRunFinishedMessage[] = "Watermarking process has finished!";
+
+// Adds one task: the source (AddTask), the silent track as second input
+// when silentTrack is not empty (then every "-c:a copy" leaves the output
+// options and " -map 0:0 -map 1:0" is appended: video from the source,
+// sound from the track), and the output (SetOutput). On failure the
+// encoder's task list is cleared and the message says why: "File open
+// error: " + the encoder's error, "Cannot do convert, Error: " + the
+// encoder's error, or for a rejected output the log's text (logText(),
+// which should hold the reason).
+TaskBuildResult AddConversionTask(FFEncoder& encoder, TInputOptions input, TOutputOptions output,
+                                  const QString& silentTrack, const std::function<QString()>& logText);
+
+// The silent track of job i: folder + "temp" + i + ".wav".
+QString SilentTrackPath(const QString& folder, int jobIndex);
+// Its length: the source's plus two seconds, in seconds with "." ("12",
+// "3.04").
+QString SilentTrackSeconds(std::int64_t sourceDurationUs);
+
+// What the window's progress controls show.
+struct RunDisplay {
+    int Gauge = 0;  // "Current Progress:", 0..100
+    QString GaugeText = QStringLiteral("0 %");
+    int Main_Gauge = 0;  // "Total Progress:", 0..100
+    QString Main_GaugeText = QStringLiteral("0 %");
+    QString Label20;     // the clip line
+    RunClock Clock;      // Label16 elapsed, Label19 remaining
+    int TrayImage = 0;   // 0..10
+    QString TrayHint;
+};
+
+class BatchRun : public QObject {
+    Q_OBJECT
+public:
+    enum class State { Configuring, Building, Running, Paused, Finished, Stopped };
+
+    // The encoder runs the tasks; the generator writes silent tracks. Both
+    // must outlive the run. The run connects to the encoder's signals.
+    BatchRun(FFEncoder& encoder, SilentWaveGenerator& silentTracks, QObject* parent = nullptr);
+    ~BatchRun() override;
+
+    // Lines of this sink are the log text shown when an output is refused
+    // (the encoder should write to the same sink). May be null.
+    void SetLogSink(LogSink* sink);
+    // The action after the last file and what it needs; `system` may be
+    // null (no action then). Read when the run ends.
+    void SetAfterDone(int index, AfterDoneContext context, SystemActions* system);
+
+    // The window's reset when it is shown for a run over jobCount jobs:
+    // RunAborted cleared, clip line "Current Clip [1/n]: ", clock and gauges
+    // at 0.
+    void Prime(int jobCount);
+
+    // Builds one task per job, in order. With Destination::NewFolder the
+    // folder must exist. Silent tracks go to silentTrackFolder (which ends
+    // with a separator). Each built output name joins env.ClaimedNames.
+    // On failure nothing is left in the encoder and the message says why.
+    // The gauge shows i * (100 div n) after job i (buildingProgress), and 0
+    // at the end.
+    TaskBuildResult BuildTasks(const std::vector<TList_item>& jobs, OutputProfile& profile, BuildEnvironment env,
+                               const QString& silentTrackFolder);
+
+    // Starts the built tasks: LastOutputFile emptied, encoder started one
+    // task at a time, clock on. False when the encoder refused.
+    bool Start();
+    // Pause / resume the encoder and the clock.
+    void Pause();
+    void Resume();
+    // Cancel: RunAborted set, the encoder stopped (waiting for its
+    // threads), tasks dropped. Also ends a building in progress.
+    void Stop();
+
+    State state() const { return state_; }
+    bool RunAborted() const { return runAborted_; }
+    const QString& LastOutputFile() const { return lastOutputFile_; }
+    const RunDisplay& Display() const { return display_; }
+    // Whether the clock timer runs (a started run that is not paused).
+    bool ClockRunning() const { return Timer1.isActive(); }
+    // The log lines since building started.
+    QString Memo1Text() const { return memo1_.join(QLatin1Char('\n')); }
+
+    // The encoder's events and the clock's tick; connected by the
+    // constructor, public so that tests can replay a run.
+    void FFEncoderProgress(int taskIndex, qint64 positionUs, qint64 durationUs);
+    void FFEncoderTerminate(const TTerminateInfo& info);
+    void Timer1Timer();
+
+signals:
+    // The gauge while tasks are built.
+    void buildingProgress(int gauge);
+    // The progress display changed (a progress report or a clock tick).
+    void displayChanged();
+    // Task k finished; its output is complete (the completion sound plays).
+    void fileFinished(int taskIndex, const QString& outputFile);
+    // Task k failed: the encoder's message first, then the warning naming
+    // the file (FailedFileWarning).
+    void fileFailed(int taskIndex, const QString& errorMessage, const QString& warning);
+    // The whole list has ended; afterDone tells what the After Done action
+    // did (Ok with nothing done when the run was aborted or the choice is
+    // "No Actions").
+    void runFinished(bool aborted, const corvane::AfterDoneResult& afterDone);
+
+private:
+    void StartClock();
+    void StopClock();
+
+    FFEncoder& encoder_;
+    SilentWaveGenerator& silentTracks_;
+    QTimer Timer1;
+    State state_ = State::Configuring;
+    bool runAborted_ = false;
+    bool buildCancelled_ = false;
+    QString lastOutputFile_;
+    RunDisplay display_;
+    int jobCount_ = 0;
+    QStringList memo1_;
+    LogSink* logSink_ = nullptr;
+    int afterDoneIndex_ = kAfterDoneNoActions;
+    AfterDoneContext afterDoneContext_;
+    SystemActions* system_ = nullptr;
+};
+
+}  // namespace corvane

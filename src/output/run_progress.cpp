@@ -1,0 +1,89 @@
+#include "output/run_progress.h"
+
+#include "app/clock.h"
+
+#include <cmath>
+
+namespace corvane {
+
+namespace {
+// Nearest integer, ties to even (the default rounding mode).
+std::int64_t RoundEven(double v) { return static_cast<std::int64_t>(std::nearbyint(v)); }
+}  // namespace
+
+int BuildingGaugeValue(int i, int n) { return n < 1 ? 0 : i * (100 / n); }
+
+std::optional<int> ClipPercent(std::int64_t positionUs, std::int64_t totalUs) {
+    if (totalUs <= 0) return std::nullopt;
+    const double p = std::nearbyint(static_cast<double>(positionUs) / static_cast<double>(totalUs) * 100.0);
+    if (p < 0) return std::nullopt;
+    return p > 100 ? 100 : static_cast<int>(p);
+}
+
+int TotalPercent(int k, int n, int clipPercent) {
+    if (n < 1) return 0;
+    const std::int64_t t = RoundEven(100.0 / n * k + static_cast<double>(clipPercent) / n);
+    return t > 100 ? 100 : static_cast<int>(t);
+}
+
+QString ShortenClipText(const QString& path) {
+    constexpr qsizetype kLimit = 64;
+    const QChar sep = QLatin1Char('/');
+    const QChar dot = QLatin1Char('.');
+    QString s = path;
+    while (s.size() >= kLimit) {
+        // The levels hidden so far merge into the one about to be hidden.
+        const qsizetype merged = s.indexOf(QStringLiteral("/.."), 3);
+        if (merged >= 0) s.remove(merged, 3);
+        // The separator before the file name (or before the hidden part),
+        // and the nearest one before it that starts a folder name still
+        // shown.
+        qsizetype last = s.size() - 1;
+        while (last >= 0 && !(s[last] == sep && (last == 0 || s[last - 1] != dot))) --last;
+        if (last < 0) break;
+        qsizetype first = last - 1;
+        while (first >= 0 && !(s[first] == sep && (first + 1 >= s.size() || s[first + 1] != dot))) --first;
+        if (first < 0) break;
+        s = s.left(first + 1) + QStringLiteral("..") + s.mid(last);
+    }
+    if (s.size() >= kLimit) s = s.left(kLimit - 1) + QStringLiteral("..");
+    return s;
+}
+
+QString ClipLine(int k, int n, const QString& outputFile) {
+    return QStringLiteral("Current Clip [%1/%2]: ").arg(k + 1).arg(n) + ShortenClipText(outputFile);
+}
+
+QString InitialClipLine(int n) { return QStringLiteral("Current Clip [1/%1]: ").arg(n); }
+
+QString FailedFileText(const QString& outputFile) {
+    const QLatin1String marker("_Title");
+    const qsizetype at = outputFile.lastIndexOf(marker);
+    return at < 0 ? outputFile : outputFile.mid(at + marker.size());
+}
+
+QString FailedFileWarning(const QString& outputFile) {
+    return FailedFileText(outputFile) + QStringLiteral(" can not be convert, click 'Ok' button continue.");
+}
+
+void RunClock::Reset() { *this = RunClock{}; }
+
+void RunClock::Tick(int gaugeMax, int gaugeValue) {
+    ElapsedTime += 1000000;
+    Label16 = FormatClock(ElapsedTime);
+    if (gaugeMax - gaugeValue <= 0) return;
+    if (gaugeValue <= 0) {
+        Label19 = QLatin1String(kUnknownClock);
+        return;
+    }
+    const std::int64_t estimate =
+        RoundEven(static_cast<double>(gaugeMax - gaugeValue) / gaugeValue * static_cast<double>(ElapsedTime));
+    if (estimate < 0) {
+        Label19 = QLatin1String(kUnknownClock);
+        return;
+    }
+    RemainingTime = estimate;
+    Label19 = FormatClock(RemainingTime);
+}
+
+}  // namespace corvane

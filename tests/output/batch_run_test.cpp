@@ -1,0 +1,306 @@
+// The run without a window: task building over real probed files, the
+// three ways adding a task fails, progress and task ends replayed, and a
+// short real run with pause, resume, stop and the After Done action.
+#include "output/batch_run.h"
+
+#include "app/probe.h"
+#include "fake_system_actions.h"
+#include "fixtures/media_fixtures.h"
+#include "media/ff_decoder.h"
+#include "output/profile_file.h"
+#include "output/silent_wave.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+
+#include <vector>
+
+namespace corvane {
+namespace {
+
+using test::FakeSystemActions;
+using test::Fixture;
+
+class BatchRunTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = test::EnvPath("CORVANE_TEST_TMP") + QStringLiteral("/batch_run/") +
+               QLatin1String(::testing::UnitTest::GetInstance()->current_test_info()->name()) + QLatin1Char('/');
+        QDir(dir_).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(out()));
+        ASSERT_TRUE(QDir().mkpath(tracks()));
+    }
+    QString out() const { return dir_ + QStringLiteral("out/"); }
+    QString tracks() const { return dir_ + QStringLiteral("tracks/"); }
+
+    static TList_item Job(const QString& fixture) {
+        FFDecoder decoder;
+        std::optional<TList_item> job = ProbeFile(decoder, Fixture(fixture));
+        if (!job) ADD_FAILURE() << "fixture not probed: " << fixture.toStdString();
+        return job.value_or(TList_item{});
+    }
+    OutputProfile Profile(const char* format) {
+        OutputProfile profile;
+        QString error;
+        const QByteArray json = QStringLiteral(R"({"format": "%1", "folder": "%2"})").arg(QLatin1String(format), out()).toUtf8();
+        EXPECT_TRUE(ParseProfile(json, dir_, out(), &profile, &error)) << error.toStdString();
+        return profile;
+    }
+
+    QString dir_;
+    FFEncoder encoder_;
+    SilentWaveGenerator silent_;
+};
+
+TEST_F(BatchRunTest, BuildsOneTaskPerJobWithASilentTrackWhereTheSoundIsMissing) {
+    const std::vector<TList_item> jobs = {Job(QStringLiteral("h264_aac.mp4")), Job(QStringLiteral("mpeg4_silent.mov")),
+                                          Job(QStringLiteral("mpeg4_mp3.avi"))};
+    OutputProfile profile = Profile("MOV");
+    BatchRun run(encoder_, silent_);
+    run.Prime(3);
+    EXPECT_EQ(run.Display().Label20, QStringLiteral("Current Clip [1/3]: "));
+    QSignalSpy gauges(&run, &BatchRun::buildingProgress);
+
+    const TaskBuildResult built = run.BuildTasks(jobs, profile, BuildEnvironment{}, tracks());
+    ASSERT_TRUE(built.Ok) << built.Message.Text.toStdString();
+
+    std::vector<int> shown;
+    for (const QList<QVariant>& signal : gauges) shown.push_back(signal.at(0).toInt());
+    EXPECT_EQ(shown, (std::vector<int>{0, 33, 66, 0}));
+    EXPECT_EQ(run.Display().Gauge, 0);
+
+    ASSERT_EQ(encoder_.TaskCount(), 3);
+    const QStringList names = {QStringLiteral("h264_aac_(new).mov"), QStringLiteral("mpeg4_silent_(new).mov"),
+                               QStringLiteral("mpeg4_mp3_(new).mov")};
+    for (int k = 0; k < 3; ++k) {
+        const TOutputOptions options = encoder_.OutputOptions(k);
+        EXPECT_EQ(options.FileName, out() + names[k]);
+        EXPECT_EQ(options.Options.contains(QStringLiteral("-map")), k == 1) << options.Options.toStdString();
+    }
+
+    // Alone, the builder copies the silent source's (absent) sound, as the
+    // source is already a .mov; the task must encode the track instead.
+    OutputProfile again = Profile("MOV");
+    SourceFacts facts = SourceFactsOf(jobs[1]);
+    const TOutputOptions alone = BuildOutputOptions(again, facts, BuildEnvironment{});
+    ASSERT_TRUE(alone.Options.contains(QStringLiteral("-c:a copy"))) << alone.Options.toStdString();
+    QString expected = alone.Options;
+    expected.remove(QStringLiteral("-c:a copy"));
+    EXPECT_EQ(encoder_.OutputOptions(1).Options, expected + QStringLiteral(" -map 0:0 -map 1:0"));
+
+    // The track of job 1 only, two seconds longer than the 2-s video.
+    EXPECT_FALSE(QFile::exists(tracks() + QStringLiteral("temp0.wav")));
+    EXPECT_FALSE(QFile::exists(tracks() + QStringLiteral("temp2.wav")));
+    const QJsonObject track = test::FFprobe(tracks() + QStringLiteral("temp1.wav"));
+    EXPECT_NEAR(track.value(QStringLiteral("format")).toObject().value(QStringLiteral("duration")).toString().toDouble(),
+                4.0, 0.03);
+}
+
+TEST_F(BatchRunTest, SourcesOfTheSameNameGetTwoOutputNames) {
+    const QString copy = dir_ + QStringLiteral("h264_aac.mp4");
+    ASSERT_TRUE(QFile::copy(Fixture(QStringLiteral("h264_aac.mp4")), copy));
+    TList_item second = Job(QStringLiteral("h264_aac.mp4"));
+    second.FileName = copy;
+    const std::vector<TList_item> jobs = {Job(QStringLiteral("h264_aac.mp4")), second};
+    OutputProfile profile = Profile("MP4");
+    BatchRun run(encoder_, silent_);
+    ASSERT_TRUE(run.BuildTasks(jobs, profile, BuildEnvironment{}, tracks()).Ok);
+    EXPECT_EQ(encoder_.OutputOptions(0).FileName, out() + QStringLiteral("h264_aac_(new).mp4"));
+    EXPECT_EQ(encoder_.OutputOptions(1).FileName, out() + QStringLiteral("h264_aac_(new_1).mp4"));
+}
+
+TEST_F(BatchRunTest, AFailedTaskAbandonsTheWholeBuilding) {
+    TList_item missing = Job(QStringLiteral("h264_aac.mp4"));
+    missing.FileName = dir_ + QStringLiteral("gone.mp4");
+    struct Case {
+        const char* what;
+        const char* format;
+        const char* videoEncoder;  // empty: the format's default
+        bool removeFolder;
+        TList_item second;
+        RunMessageStyle style;
+        QString messageStart;
+    };
+    const Case cases[] = {
+        {"the source cannot be opened", "MP4", "", false, missing, RunMessageStyle::Plain, QStringLiteral("File open error: ")},
+        {"the encoder refuses the output", "WMV", "WMV3", false, Job(QStringLiteral("h264_aac.mp4")),
+         RunMessageStyle::Plain, QString()},
+        {"the output folder is missing", "MP4", "", true, Job(QStringLiteral("h264_aac.mp4")), RunMessageStyle::Tips,
+         QLatin1String(kNoOutputFolderMessage)},
+    };
+    for (const Case& c : cases) {
+        OutputProfile profile = Profile(c.format);
+        if (*c.videoEncoder) {
+            ASSERT_TRUE(profile.Video_Encoder.Select(QLatin1String(c.videoEncoder)));
+        }
+        if (c.removeFolder) profile.Edit1 = dir_ + QStringLiteral("no such folder/");
+        const std::vector<TList_item> jobs = {Job(QStringLiteral("mpeg4_mp3.avi")), c.second,
+                                              Job(QStringLiteral("h264_aac.mp4"))};
+        BatchRun run(encoder_, silent_);
+        const TaskBuildResult built = run.BuildTasks(jobs, profile, BuildEnvironment{}, tracks());
+        EXPECT_FALSE(built.Ok) << c.what;
+        EXPECT_EQ(built.Message.Style, c.style) << c.what;
+        EXPECT_TRUE(built.Message.Text.startsWith(c.messageStart)) << c.what << ": " << built.Message.Text.toStdString();
+        if (c.style == RunMessageStyle::Plain) {
+            EXPECT_GT(built.Message.Text.size(), c.messageStart.size()) << c.what << ": the reason is missing";
+        }
+        EXPECT_EQ(encoder_.TaskCount(), 0) << c.what;
+        EXPECT_EQ(run.state(), BatchRun::State::Configuring) << c.what;
+    }
+}
+
+TEST_F(BatchRunTest, AMissingSilentTrackIsReportedWhenAdded) {
+    TInputOptions input;
+    input.FileName = Fixture(QStringLiteral("mpeg4_silent.mov"));
+    TOutputOptions output;
+    output.FileName = out() + QStringLiteral("x.mp4");
+    const TaskBuildResult added =
+        AddConversionTask(encoder_, input, output, tracks() + QStringLiteral("temp9.wav"), {});
+    EXPECT_FALSE(added.Ok);
+    EXPECT_TRUE(added.Message.Text.startsWith(QStringLiteral("Cannot do convert, Error: "))) << added.Message.Text.toStdString();
+    EXPECT_EQ(encoder_.TaskCount(), 0);
+}
+
+TEST_F(BatchRunTest, SilentTrackNamesAndLengths) {
+    EXPECT_EQ(SilentTrackPath(QStringLiteral("/data/"), 3), QStringLiteral("/data/temp3.wav"));
+    struct Case { std::int64_t durationUs; const char* seconds; };
+    for (const Case& c : {Case{10000000, "12"}, Case{1040000, "3.04"}, Case{-1, "1.999999"}})
+        EXPECT_EQ(SilentTrackSeconds(c.durationUs), QLatin1String(c.seconds)) << c.durationUs;
+}
+
+// Progress and task ends replayed on three built tasks, without running.
+TEST_F(BatchRunTest, ProgressAndTaskEndsReplayed) {
+    struct Scenario {
+        const char* what;
+        bool secondFails;
+        QStringList afterDoneCalls;
+    };
+    const QString last = out() + QStringLiteral("c_(new).mp4");
+    const Scenario scenarios[] = {
+        {"every file finishes", false, {QStringLiteral("ShowItems ") + last}},
+        {"the second file fails", true, {}},
+    };
+    for (const Scenario& s : scenarios) {
+        SetUp();
+        QStringList sources;
+        for (const char* name : {"a.mp4", "b.mp4", "c.mp4"}) {
+            sources << dir_ + QLatin1String(name);
+            ASSERT_TRUE(QFile::copy(Fixture(QStringLiteral("h264_aac.mp4")), sources.back()));
+        }
+        std::vector<TList_item> jobs;
+        for (const QString& source : sources) {
+            TList_item job = Job(QStringLiteral("h264_aac.mp4"));
+            job.FileName = source;
+            jobs.push_back(job);
+        }
+        OutputProfile profile = Profile("MP4");
+        BatchRun run(encoder_, silent_);
+        FakeSystemActions system;
+        run.SetAfterDone(kAfterDoneOpenDestinationFolder, AfterDoneContext{out(), {}, {}}, &system);
+        run.Prime(3);
+        ASSERT_TRUE(run.BuildTasks(jobs, profile, BuildEnvironment{}, tracks()).Ok);
+        const QString second = encoder_.OutputOptions(1).FileName;
+
+        run.FFEncoderProgress(1, 1000000, 4000000);
+        RunDisplay d = run.Display();
+        EXPECT_EQ(d.Gauge, 25);
+        EXPECT_EQ(d.GaugeText, QStringLiteral("25 %"));
+        EXPECT_EQ(d.Main_Gauge, 42);  // 33.33 + 8.33
+        EXPECT_EQ(d.Main_GaugeText, QStringLiteral("42 %"));
+        EXPECT_EQ(d.Label20, QStringLiteral("Current Clip [2/3]: ") + ShortenClipText(second));
+        EXPECT_EQ(d.TrayImage, 4);
+        EXPECT_EQ(d.TrayHint, d.Label20 + QStringLiteral("\rElapsed time:00:00:00\rRemaining time:00:00:00\r42 % Processed"));
+
+        run.FFEncoderProgress(1, -1000000, 4000000);  // negative: nothing changes
+        EXPECT_EQ(run.Display().Gauge, 25);
+        EXPECT_EQ(run.Display().Main_Gauge, 42);
+        run.FFEncoderProgress(2, 500000, -1);  // no length: the clip shows 0
+        EXPECT_EQ(run.Display().Gauge, 0);
+        EXPECT_EQ(run.Display().Main_Gauge, 67);
+        EXPECT_TRUE(run.Display().Label20.startsWith(QStringLiteral("Current Clip [3/3]: ")));
+
+        QSignalSpy finished(&run, &BatchRun::fileFinished), failed(&run, &BatchRun::fileFailed),
+            ended(&run, &BatchRun::runFinished);
+        QFile(last).open(QIODevice::WriteOnly);  // what the encoder would have written
+        run.FFEncoderTerminate({0, true, false, {}});
+        EXPECT_EQ(run.LastOutputFile(), encoder_.OutputOptions(0).FileName);
+        if (s.secondFails)
+            run.FFEncoderTerminate({1, false, true, QStringLiteral("Decoding failed")});
+        else
+            run.FFEncoderTerminate({1, true, false, {}});
+        run.FFEncoderTerminate({2, true, false, {}});
+        EXPECT_EQ(run.LastOutputFile(), last) << s.what;
+        run.FFEncoderTerminate({-1, false, false, {}});
+
+        EXPECT_EQ(finished.count(), s.secondFails ? 2 : 3) << s.what;
+        ASSERT_EQ(failed.count(), s.secondFails ? 1 : 0) << s.what;
+        if (s.secondFails) {
+            EXPECT_EQ(failed.at(0).at(0).toInt(), 1);
+            EXPECT_EQ(failed.at(0).at(1).toString(), QStringLiteral("Decoding failed"));
+            EXPECT_EQ(failed.at(0).at(2).toString(), second + QStringLiteral(" can not be convert, click 'Ok' button continue."));
+        }
+        ASSERT_EQ(ended.count(), 1);
+        EXPECT_EQ(ended.at(0).at(0).toBool(), s.secondFails) << s.what;
+        EXPECT_EQ(run.RunAborted(), s.secondFails);
+        EXPECT_EQ(system.calls, s.afterDoneCalls) << s.what;
+        EXPECT_EQ(encoder_.TaskCount(), 0);
+        EXPECT_EQ(run.Display().Main_GaugeText, QStringLiteral("100 %"));
+        EXPECT_EQ(run.Display().TrayImage, 10);
+        EXPECT_EQ(run.Display().TrayHint, QStringLiteral("100 % Processed"));
+        EXPECT_EQ(run.state(), BatchRun::State::Finished);
+    }
+}
+
+TEST_F(BatchRunTest, ARealRunPausesResumesAndOpensTheLastFile) {
+    const std::vector<TList_item> jobs = {Job(QStringLiteral("h264_aac.mp4")), Job(QStringLiteral("mpeg4_silent.mov"))};
+    OutputProfile profile = Profile("MP4");
+    BatchRun run(encoder_, silent_);
+    FakeSystemActions system;
+    run.SetAfterDone(kAfterDoneExitAndOpenDestinationFolder, AfterDoneContext{out(), {}, {}}, &system);
+    run.Prime(2);
+    ASSERT_TRUE(run.BuildTasks(jobs, profile, BuildEnvironment{}, tracks()).Ok);
+    QSignalSpy ended(&run, &BatchRun::runFinished);
+    ASSERT_TRUE(run.Start());
+    EXPECT_TRUE(run.ClockRunning());
+    run.Pause();
+    EXPECT_EQ(run.state(), BatchRun::State::Paused);
+    EXPECT_FALSE(run.ClockRunning());
+    run.Resume();
+    EXPECT_EQ(run.state(), BatchRun::State::Running);
+    EXPECT_TRUE(run.ClockRunning());
+    ASSERT_TRUE(ended.wait(60000));
+    EXPECT_FALSE(ended.at(0).at(0).toBool());
+    EXPECT_FALSE(run.ClockRunning());
+    const QString last = out() + QStringLiteral("mpeg4_silent_(new).mp4");
+    EXPECT_EQ(run.LastOutputFile(), last);
+    EXPECT_EQ(system.calls, QStringList{QStringLiteral("ShowItems ") + last});
+    // The silent track became the output's sound.
+    EXPECT_EQ(test::FFprobeStream(test::FFprobe(last), QStringLiteral("audio")).value(QStringLiteral("codec_name")).toString(),
+              QStringLiteral("aac"));
+}
+
+TEST_F(BatchRunTest, StopEndsTheRunWithoutAfterDone) {
+    const std::vector<TList_item> jobs = {Job(QStringLiteral("h264_aac.mp4")), Job(QStringLiteral("mpeg4_mp3.avi"))};
+    OutputProfile profile = Profile("MP4");
+    BatchRun run(encoder_, silent_);
+    FakeSystemActions system;
+    run.SetAfterDone(kAfterDoneShutDown, AfterDoneContext{out(), {}, {}}, &system);
+    run.Prime(2);
+    ASSERT_TRUE(run.BuildTasks(jobs, profile, BuildEnvironment{}, tracks()).Ok);
+    QSignalSpy ended(&run, &BatchRun::runFinished);
+    ASSERT_TRUE(run.Start());
+    run.Stop();
+    EXPECT_TRUE(run.RunAborted());
+    EXPECT_EQ(run.state(), BatchRun::State::Stopped);
+    EXPECT_FALSE(run.ClockRunning());
+    EXPECT_EQ(encoder_.TaskCount(), 0);
+    EXPECT_FALSE(encoder_.IsWorking());
+    EXPECT_FALSE(ended.wait(300));
+    EXPECT_TRUE(system.calls.isEmpty());
+}
+
+}  // namespace
+}  // namespace corvane
