@@ -1,6 +1,8 @@
 // corvane-cli render: one picture watermarked with a design at one time,
 // composed exactly as the conversion's frame hook composes a video frame.
 #include "cli/commands.h"
+#include "effects/effects.h"
+#include "effects/old_film.h"
 #include "layers/compose.h"
 #include "layers/design_file.h"
 #include "layers/numeric.h"
@@ -23,13 +25,13 @@ int Usage(const char* problem) {
     return 2;
 }
 
-// The effect routine joins the composition here once the effects module
-// provides it; until then a design's effect values are reported, not applied.
+// The effects as the conversion applies them, with the program's shared
+// scratch lines and old-film clip.
 EffectsFunction RenderEffects(const EffectValues& settings) {
-    if (settings.AnySet())
-        std::fprintf(stderr, "corvane-cli render: note: effects are not available in this build; "
-                             "drawing the layers only\n");
-    return {};
+    if (settings.OldFilm != 0 && !SharedEffects().OldFilmClipOpen() && !SharedEffects().OpenOldFilmClip())
+        std::fprintf(stderr, "corvane-cli render: note: cannot open the old-film clip %s; Old Film goes without it\n",
+                     qPrintable(DefaultOldFilmClipPath()));
+    return ConversionEffects();
 }
 
 }  // namespace

@@ -1,25 +1,319 @@
 #include "layers/text_layer.h"
 
+#include "layers/colors.h"
 #include "layers/key_evaluation.h"
+#include "layers/numeric.h"
+#include "layers/pixel_ops.h"
+#include "layers/text_layout.h"
+#include "layers/text_renderer.h"
 
-#include <QFont>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 namespace corvane {
 
-struct TTrueTypeFontCache {
-    QFont Font;
+namespace {
+
+// Band and tile pictures larger than this are not drawn: values typed into
+// a design file must not exhaust the memory (256 MiB per picture).
+constexpr int64_t kMaxBlockPixels = int64_t(1) << 26;
+
+constexpr uint32_t kWhite = 0xFFFFFFu;
+
+uint32_t Argb(uint32_t rgb, int alpha) {
+    return (static_cast<uint32_t>(std::clamp(alpha, 0, 255)) << 24) | (rgb & 0x00FFFFFFu);
+}
+
+int HalfOpacity(int opacity) { return static_cast<int>(RoundEven(Real(opacity) * Real(0.5))); }
+
+bool UsableBlock(int64_t width, int64_t height) {
+    return width > 0 && height > 0 && width * height <= kMaxBlockPixels;
+}
+
+QImage FilledImage(int width, int height, uint32_t rgb) {
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(0xFF000000u | rgb);
+    return image;
+}
+
+QPolygonF Offset(const QPolygonF& path, double d) { return path.translated(d, d); }
+
+// What one draw works with, shared by the layouts.
+struct DrawContext {
+    const TMyTEXT_LAYER& s;
+    const QStringList& lines;
+    TText32& text;
+    TextMetrics m;
+    uint32_t rgb = 0;          // Color
+    uint32_t shadowRgb = 0;    // ShadowColor
+    uint32_t fillRgb = 0;      // OutlineFillColor
+    int opacity = 0;
+    double pen = 1;            // outline pen width
 };
+
+// The arc path of line i around (cx, cy), or nothing once the ellipse has
+// shrunk away.
+QPolygonF ArcLinePath(const TMyTEXT_LAYER& s, double cx, double cy, int i, int advance) {
+    const double J = static_cast<double>(i) * advance;
+    const double rx = s.ArcRadiusX - J, ry = s.ArcRadiusY - J;
+    if (!(rx > 0) || !(ry > 0)) return {};
+    return ArcPoints(QRectF(QPointF(cx - rx, cy - ry), QPointF(cx + rx, cy + ry)), s.ArcStart, s.ArcEnd);
+}
+
+// Straight layout: every line into the frame, its start turned about the
+// block centre with the glyphs.
+void DrawStraight(QImage& frame, DrawContext& c, double Q, double R, QPointF centre, int64_t angle) {
+    const TMyTEXT_LAYER& s = c.s;
+    const int E = c.m.Advance();
+    const int shadowAlpha = HalfOpacity(c.opacity);
+    const double off = s.ShadowOffset;
+    for (qsizetype i = 0; i < c.lines.size(); ++i) {
+        QPointF start(Q + AlignmentShift(s, c.m.BlockWidth, c.m.Widths[static_cast<size_t>(i)]),
+                      R + static_cast<double>(i) * E);
+        if (angle != 0) start = TurnAbout(start, centre, angle);
+        const QString& line = c.lines[i];
+        const double x = start.x(), y = start.y();
+        if (!s.Outline) {
+            if (s.Shadow) c.text.Draw(frame, line, x + off, y + off, Argb(c.shadowRgb, shadowAlpha));
+            c.text.Draw(frame, line, x, y, Argb(c.rgb, c.opacity));
+        } else {
+            if (s.Shadow)
+                c.text.DrawOutlined(frame, line, x + off, y + off, c.pen, Argb(c.shadowRgb, shadowAlpha),
+                                    Argb(c.shadowRgb, s.OutlineFill ? shadowAlpha : 0));
+            c.text.DrawOutlined(frame, line, x, y, c.pen, Argb(c.rgb, c.opacity),
+                                Argb(c.fillRgb, s.OutlineFill ? c.opacity : 0));
+        }
+    }
+}
+
+// Arc layout: line i along the ellipse stepping inwards by the advance.
+void DrawArc(QImage& frame, DrawContext& c, double Q, double R, int64_t angle) {
+    const TMyTEXT_LAYER& s = c.s;
+    c.text.SetAngle(0);
+    const int shadowAlpha = HalfOpacity(c.opacity);
+    for (qsizetype i = 0; i < c.lines.size(); ++i) {
+        QPolygonF path = ArcLinePath(s, Q, R, static_cast<int>(i), c.m.Advance());
+        if (path.size() < 2) continue;
+        if (angle != 0)
+            for (QPointF& p : path) p = TurnAbout(p, QPointF(Q, R), angle);
+        if (s.Shadow) c.text.DrawAlongPath(frame, c.lines[i], Offset(path, s.ShadowOffset), Argb(c.shadowRgb, shadowAlpha));
+        c.text.DrawAlongPath(frame, c.lines[i], path, Argb(c.rgb, c.opacity));
+    }
+}
+
+// One copy of a line in the band: colour into the image, white into the mask.
+void BandCopy(QImage& image, QImage& mask, DrawContext& c, const QString& line, double x, double y, bool shadow,
+              bool horizontal) {
+    const TMyTEXT_LAYER& s = c.s;
+    if (!s.Outline) {
+        c.text.Draw(image, line, x, y, Argb(shadow ? c.shadowRgb : c.rgb, 255));
+        c.text.Draw(mask, line, x, y, Argb(kWhite, shadow ? 0x80 : 255));
+        return;
+    }
+    if (shadow) {
+        c.text.DrawOutlined(image, line, x, y, c.pen, Argb(c.shadowRgb, horizontal ? 128 : 255),
+                            Argb(c.shadowRgb, s.OutlineFill ? 128 : 0));
+        c.text.DrawOutlined(mask, line, x, y, c.pen, Argb(kWhite, 0x80), Argb(kWhite, s.OutlineFill ? 128 : 0));
+    } else {
+        c.text.DrawOutlined(image, line, x, y, c.pen, Argb(c.rgb, 255), Argb(c.fillRgb, s.OutlineFill ? 255 : 0));
+        c.text.DrawOutlined(mask, line, x, y, c.pen, Argb(kWhite, 255), Argb(kWhite, s.OutlineFill ? 255 : 0));
+    }
+}
+
+// Scroll layout: the lines move through a band that is composited at the
+// reference point.
+void DrawBand(QImage& frame, DrawContext& c, TMyTEXT_LAYER& state, double Q, double R, bool ForOutput,
+              int64_t currentTime, int64_t start) {
+    const TMyTEXT_LAYER& s = c.s;
+    const int n = static_cast<int>(c.lines.size());
+    const BandGeometry g = ScrollBandGeometry(s, c.m, n);
+    const int E0 = c.m.Ascent, E = c.m.Advance(), F = c.m.BlockWidth;
+    state.Bounds = {RoundEven32(Real(Q)), RoundEven32(Real(R) - E0), RoundEven32(Real(RoundEven(Real(Q))) + g.Width),
+                    RoundEven32(Real(RoundEven(Real(R) - E0)) + g.Height)};
+    if (!UsableBlock(g.Width, g.Height)) return;
+    QImage image = FilledImage(g.Width, g.Height, c.rgb);
+    QImage mask = FilledImage(g.Width, g.Height, 0);
+    if (!ForOutput) DrawBandFrame(image, mask);
+
+    const bool horizontal = s.ScrollDirection != 1;
+    const double off = s.ShadowOffset;
+    const double sOff = ScrollOffset(currentTime, start, s.ScrollSpeed);
+    const double descent = static_cast<double>(RoundEven(Real(E) * Real(0.38)));
+    if (currentTime >= start) {
+        for (int i = 0; i < n; ++i) {
+            const QString& line = c.lines[i];
+            const double K = g.StartX + AlignmentShift(s, F, c.m.Widths[static_cast<size_t>(i)]);
+            for (const bool shadow : {true, false}) {
+                if (shadow && !s.Shadow) continue;
+                const double d = shadow ? off : 0;
+                auto draw = [&](double x, double y) { BandCopy(image, mask, c, line, x + d, y + d, shadow, horizontal); };
+                if (horizontal) {
+                    double X = K - sOff;
+                    const double H = g.FirstBaseline + static_cast<double>(i) * E;
+                    if (F + X + d > 0) draw(X, H);
+                    if (!s.ScrollLoop || F <= 0) continue;
+                    // Copies left of the band are skipped a whole number of periods at a time.
+                    if (F + X + d <= 0) X += std::floor((-(F + X + d)) / F) * F;
+                    while (g.Width > F + X + d) {
+                        X += F;
+                        if (F + X + d > 0) draw(X, H);
+                    }
+                } else {
+                    double V = g.FirstBaseline + static_cast<double>(i) * E - sOff;
+                    const bool visible = s.Outline || shadow ? V > 0 : V > -descent;
+                    if (visible) draw(K, V);
+                    const double period = static_cast<double>(n) * E;
+                    if (!s.ScrollLoop || period <= 0) continue;
+                    const double last = static_cast<double>(n - 1) * E;
+                    if (last + V + E + d <= 0) V += std::floor((-(last + V + E + d)) / period) * period;
+                    while (g.Height > last + V + c.m.Spacing + d) {
+                        V += period;
+                        if (last + V + E + d > 0) draw(K, V);
+                    }
+                }
+            }
+        }
+    }
+    FadeBandMask(mask, s.ScrollDirection, s.BandLength, s.FadeIn, s.FadeOut);
+    const MaskedPicture band = MaskedPicture::FromImages(image, mask);
+    const int64_t left = RoundEven(Real(Q)), top = RoundEven(Real(R) - E0 - kBandMargin);
+    CompositePlain(frame, band, static_cast<int>(std::clamp<int64_t>(left, INT32_MIN / 2, INT32_MAX / 2)),
+                   static_cast<int>(std::clamp<int64_t>(top, INT32_MIN / 2, INT32_MAX / 2)), c.opacity, kBlendNormal);
+}
+
+// Tiled layout: the block drawn once in colour and once as a mask, then
+// repeated over a square twice the frame width across, turned clockwise.
+void DrawTiled(QImage& frame, DrawContext& c) {
+    const TMyTEXT_LAYER& s = c.s;
+    constexpr int G = 3;
+    const int E = c.m.Advance(), F = c.m.BlockWidth;
+    const int64_t n = c.lines.size();
+    const int64_t bw = s.Arc ? 2 * int64_t(s.ArcRadiusX) + 2 * G : int64_t(F) + 2 * G;
+    // The last baseline lies G above the block's bottom: below it the
+    // block also holds the font's descent, so that g, j, p, q and y keep
+    // their tails.
+    const int64_t descent = static_cast<int64_t>(std::ceil(c.text.font()->Descent * c.text.ScaleY()));
+    const int64_t bh = s.Arc ? 2 * int64_t(s.ArcRadiusY) + 2 * G : n * E + 2 * G + descent;
+    if (!UsableBlock(bw, bh)) return;
+    const int width = static_cast<int>(bw), height = static_cast<int>(bh);
+    QImage image = FilledImage(width, height, c.rgb);
+    QImage mask = FilledImage(width, height, 0);
+    const double off = s.ShadowOffset;
+
+    for (qsizetype i = 0; i < c.lines.size(); ++i) {
+        const QString& line = c.lines[i];
+        if (s.Arc) {
+            const QPolygonF path = ArcLinePath(s, width / 2, height / 2, static_cast<int>(i), E);
+            if (path.size() < 2) continue;
+            if (s.Shadow) {
+                const QPolygonF shadow = Offset(path, off);
+                c.text.DrawAlongPath(image, line, shadow, Argb(c.shadowRgb, 255));
+                c.text.DrawAlongPath(mask, line, shadow, Argb(kWhite, 0x80));
+            }
+            c.text.DrawAlongPath(image, line, path, Argb(c.rgb, 255));
+            c.text.DrawAlongPath(mask, line, path, Argb(kWhite, 255));
+            continue;
+        }
+        const double x = AlignmentShift(s, F, c.m.Widths[static_cast<size_t>(i)]) + G;
+        const double y = static_cast<double>(i + 1) * E + G;
+        if (!s.Outline) {
+            if (s.Shadow) {
+                c.text.Draw(image, line, x + off, y + off, Argb(c.shadowRgb, 255));
+                c.text.Draw(mask, line, x + off, y + off, Argb(kWhite, 0x80));
+            }
+            c.text.Draw(image, line, x, y, Argb(c.rgb, 255));
+            c.text.Draw(mask, line, x, y, Argb(kWhite, 255));
+        } else {
+            if (s.Shadow) {
+                c.text.DrawOutlined(image, line, x + off, y + off, c.pen, Argb(c.shadowRgb, 255),
+                                    Argb(c.shadowRgb, s.OutlineFill ? 255 : 0));
+                c.text.DrawOutlined(mask, line, x + off, y + off, c.pen, Argb(kWhite, 0x80),
+                                    Argb(kWhite, s.OutlineFill ? 128 : 0));
+            }
+            c.text.DrawOutlined(image, line, x, y, c.pen, Argb(c.rgb, 255),
+                                Argb(c.fillRgb, s.OutlineFill ? c.opacity : 0));
+            c.text.DrawOutlined(mask, line, x, y, c.pen, Argb(kWhite, 255), Argb(kWhite, s.OutlineFill ? 255 : 0));
+        }
+    }
+
+    const MaskedPicture block = MaskedPicture::FromImages(image, mask);
+    const int W = frame.width(), H = frame.height();
+    const int side = static_cast<int>(std::min<int64_t>(2 * int64_t(W), INT32_MAX));
+    const int64_t angle = s.Angle % 360;
+    if (angle != 0)  // clockwise, unlike every other turn of the layers
+        CompositeTiledRotated(frame, block, s.TileGap, side, W / 2, H / 2, -static_cast<double>(angle), c.opacity,
+                              kBlendNormal);
+    else
+        CompositeTiled(frame, block, s.TileGap, side, W / 2 - side / 2, H / 2 - side / 2, c.opacity, kBlendNormal);
+}
+
+}  // namespace
 
 TTextLayer::TTextLayer(const QStringList& lines) : TLayer(kTextLayer), Lines(lines) {}
 
 TTextLayer::~TTextLayer() = default;
 
-void TTextLayer::Draw(QImage& frame, bool, int64_t time) {
+void TTextLayer::Draw(QImage& frame, bool ForOutput, int64_t time) {
     if (Lines.isEmpty()) return;
     if (!EvaluateKeys(State, Keys, time)) return;
     if (State.Opacity == 0 || frame.isNull()) return;
+    if (frame.format() != QImage::Format_RGB32 && frame.format() != QImage::Format_ARGB32) return;
+    const int W = frame.width(), H = frame.height();
+    const int64_t fontHeight = State.AutoSize ? RoundEven(Real(W) * State.FontScale) : State.FontSize;
+    const int32_t spacing = State.AutoSize ? RoundEven32(Real(H) * State.SpacingScale) : State.LineSpacing;
     // Scrolling runs on this clock.
     CurrentTime = time;
+    if (fontHeight < kMinFontHeight || fontHeight > kMaxFontHeight) {
+        FontCache.reset();
+        return;
+    }
+    FontCache = FontCacheFor(State.FontName, State.Bold, State.Italic, static_cast<int>(fontHeight));
+    if (!FontCache) return;
+
+    TText32 text(FontCache);
+    text.SetSpacing(State.CharSpacing);
+    text.SetScale(State.ScaleW / 100.0, State.ScaleH / 100.0);
+    DrawContext c{State, Lines, text, {}, ColorToRgb(State.Color), ColorToRgb(State.ShadowColor),
+                  ColorToRgb(State.OutlineFillColor), State.Opacity,
+                  static_cast<double>(std::clamp(State.OutlineWidth, 1, 10000))};
+
+    if (State.Tile) {
+        text.SetAngle(0);
+        c.m = MeasureLines(text, Lines, spacing, false);
+        DrawTiled(frame, c);
+        return;
+    }
+
+    const double Q = State.PosX / 100.0 * W;
+    const double R = State.PosY / 100.0 * H;
+    c.m = MeasureLines(text, Lines, spacing, true);
+    const int n = static_cast<int>(Lines.size());
+    const int E0 = c.m.Ascent;
+    State.TextWidth = c.m.BlockWidth;
+    State.TextHeight = static_cast<int32_t>(std::clamp<int64_t>(int64_t(n) * E0 + int64_t(n - 1) * spacing,
+                                                                INT32_MIN, INT32_MAX));
+    State.LineHeight = E0;
+    const double boxTop = R - E0;
+    const QPointF centre(Q + c.m.BlockWidth / 2.0, boxTop + State.TextHeight / 2.0);
+    const int64_t angle = State.Angle % 360;
+    text.SetAngle(static_cast<double>(angle));
+
+    if (State.Arc) {
+        DrawArc(frame, c, Q, R, angle);
+        const int64_t q = RoundEven(Real(Q)), r = RoundEven(Real(R));
+        State.Bounds = {static_cast<int32_t>(std::clamp<int64_t>(q - State.ArcRadiusX, INT32_MIN, INT32_MAX)),
+                        static_cast<int32_t>(std::clamp<int64_t>(r - State.ArcRadiusY, INT32_MIN, INT32_MAX)),
+                        static_cast<int32_t>(std::clamp<int64_t>(q + State.ArcRadiusX, INT32_MIN, INT32_MAX)),
+                        static_cast<int32_t>(std::clamp<int64_t>(r + State.ArcRadiusY, INT32_MIN, INT32_MAX))};
+        return;
+    }
+    if (State.Scroll) {
+        DrawBand(frame, c, State, Q, R, ForOutput, CurrentTime, LayerStart(Keys));
+        return;
+    }
+    DrawStraight(frame, c, Q, R, centre, angle);
+    State.Bounds = TurnedBlockBounds(Q, boxTop, c.m.BlockWidth, State.TextHeight, angle);
 }
 
 void TTextLayer::AddKey() {
@@ -32,7 +326,6 @@ void TTextLayer::Release() {
     Keys.clear();
     LastKey = nullptr;
     Lines.clear();
-    Work = QImage();
     FontCache.reset();
 }
 

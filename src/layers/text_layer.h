@@ -1,8 +1,9 @@
 #pragma once
-// Text layers: lines of text in one font, colour, opacity and rotation.
-// The record, keys and evaluation are complete; the glyph renderer draws
-// through Draw.
+// Text layers: lines of text in one font, colour, opacity and rotation,
+// optionally shadowed or outlined, laid out straight, along an elliptical
+// arc, as a scrolling band, or tiled over the whole frame.
 
+#include "layers/font_cache.h"
 #include "layers/layer.h"
 #include "layers/records.h"
 
@@ -13,24 +14,25 @@
 
 namespace corvane {
 
-// Glyph source of one draw (font face, style and height), kept by the layer
-// until its next draw.
-struct TTrueTypeFontCache;
-
 class TTextLayer : public TLayer {
 public:
     explicit TTextLayer(const QStringList& Lines);
     ~TTextLayer() override;
 
-    QImage Work;        // working copy of the frame for the untiled layouts
     QStringList Lines;  // the text, one item per line
     TMyTEXT_LAYER State;
     TMyTEXT_LAYER* LastKey = nullptr;
     KeyList<TMyTEXT_LAYER> Keys;
-    std::unique_ptr<TTrueTypeFontCache> FontCache;
+    // Glyph source of the latest draw (face, style and cell height).
+    std::shared_ptr<TTrueTypeFontCache> FontCache;
 
-    // Evaluates the keys and stores the time in CurrentTime; nothing is
-    // drawn without lines, before the first key or at opacity 0.
+    // Evaluates the keys, stores the time in CurrentTime and draws the
+    // text into `frame` (Format_RGB32 or ARGB32). Nothing is drawn without
+    // lines, before the first key, at opacity 0 or at a cell height outside
+    // kMinFontHeight..kMaxFontHeight. Tile decides the layout first; else
+    // Arc, else Scroll. Arc and Scroll together draw the arc: a scrolling
+    // band cannot carry arc text. The straight and scrolling layouts write
+    // TextWidth, TextHeight and LineHeight; the untiled ones write Bounds.
     void Draw(QImage& frame, bool ForOutput, int64_t time) override;
     void AddKey() override;
     void Release() override;

@@ -1,0 +1,123 @@
+// Cost of drawing one text layer into a 1920 x 1080 frame, as the frame
+// hooks do for every frame of a conversion (frames 40 ms apart). Run with
+// --benchmark_repetitions=N for medians.
+#include "layers/compose.h"
+#include "layers/text_layer.h"
+
+#include <QGuiApplication>
+#include <QImage>
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace corvane;
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+
+QImage Frame() {
+    QImage frame(kWidth, kHeight, QImage::Format_RGB32);
+    for (int y = 0; y < kHeight; ++y) {
+        auto* row = reinterpret_cast<uint32_t*>(frame.scanLine(y));
+        for (int x = 0; x < kWidth; ++x)
+            row[x] = 0xFF000000u | static_cast<uint32_t>(((x * 255 / kWidth) << 16) | ((y * 255 / kHeight) << 8) | 0x40);
+    }
+    return frame;
+}
+
+std::unique_ptr<TTextLayer> Text(const QStringList& lines) {
+    auto layer = std::make_unique<TTextLayer>(lines);
+    layer->State = NewTextState();
+    layer->State.PosX = 10;
+    layer->State.PosY = 80;
+    layer->State.FontSize = 48;
+    layer->State.Color = 0xFFFFFF;
+    return layer;
+}
+
+void DrawDesign(benchmark::State& state, Design& design) {
+    QImage frame = Frame();
+    int64_t time = 0;
+    for (auto _ : state) {
+        ComposeFrame(design, frame, time);
+        time += 40000;
+        benchmark::DoNotOptimize(frame.constBits());
+    }
+}
+
+void BM_Line48WithShadow(benchmark::State& state) {
+    Design design;
+    auto layer = Text({QStringLiteral("Copyright 2024 Example Films Ltd.")});
+    layer->State.Shadow = true;
+    design.InsertLayer(std::move(layer));
+    DrawDesign(state, design);
+}
+
+void BM_TwoOutlinedLines48(benchmark::State& state) {
+    Design design;
+    auto layer = Text({QStringLiteral("Copyright 2024 Example Films"), QStringLiteral("Preview copy, not for sale")});
+    layer->State.Outline = true;
+    layer->State.OutlineWidth = 2;
+    layer->State.OutlineFill = true;
+    design.InsertLayer(std::move(layer));
+    DrawDesign(state, design);
+}
+
+void BM_TiledTextTurned30(benchmark::State& state) {
+    Design design;
+    auto layer = Text({QStringLiteral("Copyright Example")});
+    layer->State.FontSize = 36;
+    layer->State.Tile = true;
+    layer->State.TileGap = 30;
+    layer->State.Angle = 30;
+    layer->State.Opacity = 160;
+    layer->State.Shadow = true;
+    design.InsertLayer(std::move(layer));
+    DrawDesign(state, design);
+}
+
+void BM_ScrollingBand(benchmark::State& state) {
+    Design design;
+    auto layer = Text({QStringLiteral("Breaking news: a scrolling ticker along the bottom")});
+    layer->State.Scroll = true;
+    layer->State.BandLength = 1600;
+    layer->State.ScrollSpeed = 10;
+    layer->State.ScrollLoop = true;
+    layer->State.FadeIn = true;
+    layer->State.FadeOut = true;
+    layer->State.Shadow = true;
+    design.InsertLayer(std::move(layer));
+    DrawDesign(state, design);
+}
+
+void BM_ArcText(benchmark::State& state) {
+    Design design;
+    auto layer = Text({QStringLiteral("Distorted text along an arc"), QStringLiteral("second line")});
+    layer->State.Arc = true;
+    layer->State.ArcRadiusX = 300;
+    layer->State.ArcRadiusY = 200;
+    layer->State.PosX = 50;
+    layer->State.PosY = 50;
+    layer->State.Shadow = true;
+    design.InsertLayer(std::move(layer));
+    DrawDesign(state, design);
+}
+
+BENCHMARK(BM_Line48WithShadow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TwoOutlinedLines48)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TiledTextTurned30)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ScrollingBand)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ArcText)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
