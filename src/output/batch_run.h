@@ -130,7 +130,9 @@ public:
     QString Memo1Text() const { return memo1_.join(QLatin1Char('\n')); }
 
     // The encoder's events and the clock's tick; connected by the
-    // constructor, public so that tests can replay a run.
+    // constructor, public so that tests can replay a run. A progress report
+    // of a task whose length is unknown shows the clip at 0 %; one whose
+    // percentage comes out negative changes nothing.
     void FFEncoderProgress(int taskIndex, qint64 positionUs, qint64 durationUs);
     void FFEncoderTerminate(const TTerminateInfo& info);
     void Timer1Timer();
