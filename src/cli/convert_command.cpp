@@ -3,6 +3,8 @@
 #include "app/clock.h"
 #include "app/probe.h"
 #include "cli/commands.h"
+#include "effects/effects.h"
+#include "effects/old_film.h"
 #include "layers/compose.h"
 #include "layers/design_file.h"
 #include "media/ff_decoder.h"
@@ -52,11 +54,6 @@ void Write(const QString& text) {
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
     std::fflush(stdout);
 }
-
-// The effects routine applied after the layers. The effects module does not
-// offer it yet; until it does, designs with effect values get their layers
-// only (the command warns).
-EffectsFunction ConversionEffects() { return {}; }
 
 // The data folder's settings, read without creating anything.
 IniSettings UserSettings() {
@@ -209,8 +206,9 @@ int RunConvert(const QStringList& args) {
             return 1;
         }
         for (const QString& w : warnings) Complain(QStringLiteral("warning: ") + w);
-        if (design.EffectSettings.AnySet() && !ConversionEffects())
-            Complain(QStringLiteral("warning: the design's effects are not applied by this build; its layers are"));
+        if (design.EffectSettings.OldFilm != 0 && !SharedEffects().OldFilmClipOpen() && !SharedEffects().OpenOldFilmClip())
+            Complain(QStringLiteral("note: cannot open the old-film clip %1; Old Film goes without it")
+                         .arg(DefaultOldFilmClipPath()));
     }
 
     // Probe first, as adding files to the job list does.
@@ -246,9 +244,14 @@ int RunConvert(const QStringList& args) {
     encoder.SetThreadPriority(UserSettings().ReadInteger(QStringLiteral("Setup"), QStringLiteral("ThreadMode"), 3));
     BuildEnvironment env;
     env.HookNeeded = design.NeedsFrameHook();
-    if (env.HookNeeded)
-        encoder.SetVideoInputHook(
-            [&design](QImage& frame, std::int64_t ptsUs) { ComposeFrame(design, frame, ptsUs, ConversionEffects()); });
+    if (env.HookNeeded) {
+        // Layers, then the effects with the program's shared scratch lines
+        // and old-film clip, as the window's run draws them.
+        const EffectsFunction effects = design.EffectSettings.AnySet() ? ConversionEffects() : EffectsFunction{};
+        encoder.SetVideoInputHook([&design, effects](QImage& frame, std::int64_t ptsUs) {
+            ComposeFrame(design, frame, ptsUs, effects);
+        });
+    }
     SilentWaveGenerator silentTracks;
     BatchRun run(encoder, silentTracks);
     run.SetLogSink(&log);

@@ -87,6 +87,35 @@ TEST_F(ConvertCommand, GoodFilesConvertAndAnUnreadableOneIsSkipped) {
     EXPECT_FALSE(test::FFprobeStream(converted, QStringLiteral("audio")).isEmpty());
 }
 
+// The average saturation of the frame at 1 s, as ffmpeg's signalstats
+// measures it; -1 when it cannot.
+double Saturation(const QString& video) {
+    QProcess p;
+    p.start(QStringLiteral("ffmpeg"), {QStringLiteral("-hide_banner"), QStringLiteral("-ss"), QStringLiteral("1"),
+                                       QStringLiteral("-i"), video, QStringLiteral("-frames:v"), QStringLiteral("1"),
+                                       QStringLiteral("-vf"), QStringLiteral("signalstats,metadata=print"),
+                                       QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")});
+    if (!p.waitForFinished(60000)) return -1;
+    const QString log = QString::fromUtf8(p.readAllStandardError());
+    const qsizetype at = log.indexOf(QStringLiteral("lavfi.signalstats.SATAVG="));
+    if (at < 0) return -1;
+    return log.mid(at + 25).section(QLatin1Char('\n'), 0, 0).trimmed().toDouble();
+}
+
+TEST_F(ConvertCommand, TheDesignsEffectsAreApplied) {
+    const QString profile = Profile(R"({"format": "MP4", "folder": "out"})");
+    const QString design = dir_ + QStringLiteral("grey.json");
+    QFile file(design);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"version": 1, "layers": [], "effects": {"Saturation": -255}})");
+    file.close();
+    const QString source = Fixture(QStringLiteral("h264_aac.mp4"));
+    const CliRun run = RunConvert({QStringLiteral("--profile"), profile, QStringLiteral("--design"), design, source});
+    ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.errors.toStdString();
+    EXPECT_GT(Saturation(source), 20);
+    EXPECT_LT(Saturation(dir_ + QStringLiteral("out/h264_aac_(new).mp4")), 2);
+}
+
 TEST_F(ConvertCommand, ExitStatus) {
     struct Case {
         const char* what;
