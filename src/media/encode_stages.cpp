@@ -121,6 +121,10 @@ bool TaskRun::AnnounceStream(Job& job, const AVCodecContext* encoder) {
 }
 
 bool TaskRun::Encode(Job& job, AVCodecContext* encoder, const AVFrame* frame) {
+    if (frame && encoder->codec_type == AVMEDIA_TYPE_VIDEO && frame->pts != AV_NOPTS_VALUE) {
+        const std::int64_t us = av_rescale_q(frame->pts, encoder->time_base, AV_TIME_BASE_Q);
+        if (us > progress_.positionUs.load()) progress_.positionUs.store(us);
+    }
     int ret = avcodec_send_frame(encoder, frame);
     if (ret < 0 && ret != AVERROR_EOF)
         throw MediaError(ret, QStringLiteral("Encoding output stream #0:%1").arg(job.outIndex));

@@ -306,6 +306,10 @@ void TaskRun::Mux() {
     for (const auto& job : jobs_) ready[job->outIndex] = job->planned.copy;
     std::vector<std::int64_t> lastDts(count, AV_NOPTS_VALUE);
     std::vector<std::int64_t> written(count, 0);
+    bool videoEncoded = false;
+    for (const auto& job : jobs_)
+        if (!job->planned.copy && oc->streams[job->outIndex]->codecpar->codec_type == AVMEDIA_TYPE_VIDEO)
+            videoEncoded = true;
     std::vector<MuxItem> pending;
     bool header = false;
     const bool nonStrict = (oc->oformat->flags & AVFMT_TS_NONSTRICT) != 0;
@@ -326,8 +330,11 @@ void TaskRun::Mux() {
         }
         if (pkt->dts != AV_NOPTS_VALUE) {
             last = pkt->dts;
+            // With encoded video the video encoder's input marks the
+            // progress (see Encode); written packets would let the audio,
+            // which nothing slows down, run far ahead of the pictures.
             const std::int64_t us = av_rescale_q(pkt->dts, st->time_base, AV_TIME_BASE_Q);
-            if (us > progress_.positionUs.load()) progress_.positionUs.store(us);
+            if (!videoEncoded && us > progress_.positionUs.load()) progress_.positionUs.store(us);
         }
         ++written[item.stream];
         const int ret = av_interleaved_write_frame(oc, pkt);

@@ -447,6 +447,7 @@ TEST(EncoderStreams, VolumeScalesTheSound) {
 }
 
 TEST(EncoderThreads, TaskThreadsRunAtTheNiceValueOfThePriority) {
+    const int ownNice = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
     const struct {
         int level;
         int nice;
@@ -467,7 +468,7 @@ TEST(EncoderThreads, TaskThreadsRunAtTheNiceValueOfThePriority) {
         EXPECT_EQ(seen.front(), c.nice) << c.level;
     }
     // The test's own thread keeps its priority.
-    EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())), 0);
+    EXPECT_EQ(getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())), ownNice);
 }
 
 TEST(EncoderEvents, ProgressCountsUpToTheTasksLength) {
