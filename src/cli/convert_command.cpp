@@ -3,6 +3,7 @@
 #include "app/clock.h"
 #include "app/probe.h"
 #include "cli/commands.h"
+#include "cli/profile_job_args.h"
 #include "effects/effects.h"
 #include "effects/old_film.h"
 #include "layers/compose.h"
@@ -42,28 +43,12 @@ namespace {
 constexpr char kUsage[] = "Usage: corvane-cli convert --profile PROFILE.json [--design DESIGN.json] FILE...\n";
 constexpr char kName[] = "corvane-cli convert";
 
-int Usage(const QString& problem) {
-    std::fprintf(stderr, "%s: %s\n%s", kName, qPrintable(problem), kUsage);
-    return 2;
-}
-
 void Complain(const QString& text) { std::fprintf(stderr, "%s: %s\n", kName, qPrintable(text)); }
 
 void Write(const QString& text) {
     const QByteArray bytes = text.toUtf8();
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
     std::fflush(stdout);
-}
-
-// The data folder's settings, read without creating anything.
-IniSettings UserSettings() {
-    const QString data = WithTrailingSeparator(DocumentsFolder() + QStringLiteral("Teskel/Corvane"));
-    return IniSettings(data + QStringLiteral("Setup.ini"));
-}
-
-QString WindowOutputFolder() {
-    const QString data = WithTrailingSeparator(DocumentsFolder() + QStringLiteral("Teskel/Corvane"));
-    return InitialOutputFolder(UserSettings(), data, ProgramFolder());
 }
 
 std::atomic<bool> g_interrupted{false};
@@ -166,50 +151,15 @@ private:
 }  // namespace
 
 int RunConvert(const QStringList& args) {
-    QString profilePath, designPath;
-    QStringList files;
-    bool options = true;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if (options && a == QLatin1String("--")) {
-            options = false;
-        } else if (options && (a == QLatin1String("--help") || a == QLatin1String("-h"))) {
-            std::printf("%s", kUsage);
-            return 0;
-        } else if (options && (a == QLatin1String("--profile") || a == QLatin1String("--design"))) {
-            if (i + 1 >= args.size()) return Usage(a + QStringLiteral(" needs a file"));
-            (a == QLatin1String("--profile") ? profilePath : designPath) = args[++i];
-        } else if (options && a.startsWith(QLatin1String("--profile="))) {
-            profilePath = a.mid(10);
-        } else if (options && a.startsWith(QLatin1String("--design="))) {
-            designPath = a.mid(9);
-        } else if (options && a.startsWith(QLatin1String("--"))) {
-            return Usage(QStringLiteral("unknown option ") + a);
-        } else {
-            files << a;
-        }
-    }
-    if (profilePath.isEmpty()) return Usage(QStringLiteral("--profile is required"));
-    if (files.isEmpty()) return Usage(QStringLiteral("no video file given"));
-
+    ProfileJobArgs parsed;
+    if (const int status = ParseProfileJobArgs(args, kName, kUsage, &parsed); status >= 0) return status;
+    const QStringList& files = parsed.files;
     OutputProfile profile;
-    QString error;
-    if (!LoadProfileFile(profilePath, WindowOutputFolder(), &profile, &error)) {
-        Complain(error);
-        return 1;
-    }
     Design design;
-    if (!designPath.isEmpty()) {
-        QStringList warnings;
-        if (!LoadDesignFile(designPath, design, &error, &warnings)) {
-            Complain(error);
-            return 1;
-        }
-        for (const QString& w : warnings) Complain(QStringLiteral("warning: ") + w);
-        if (design.EffectSettings.OldFilm != 0 && !SharedEffects().OldFilmClipOpen() && !SharedEffects().OpenOldFilmClip())
-            Complain(QStringLiteral("note: cannot open the old-film clip %1; Old Film goes without it")
-                         .arg(DefaultOldFilmClipPath()));
-    }
+    if (!LoadProfileAndDesign(parsed, kName, &profile, &design)) return 1;
+    if (design.EffectSettings.OldFilm != 0 && !SharedEffects().OldFilmClipOpen() && !SharedEffects().OpenOldFilmClip())
+        Complain(QStringLiteral("note: cannot open the old-film clip %1; Old Film goes without it")
+                     .arg(DefaultOldFilmClipPath()));
 
     // Probe first, as adding files to the job list does.
     std::vector<FileOutcome> outcomes;

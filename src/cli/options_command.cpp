@@ -2,6 +2,7 @@
 // file, without converting anything.
 #include "app/probe.h"
 #include "cli/commands.h"
+#include "cli/profile_job_args.h"
 #include "layers/design_file.h"
 #include "media/ff_decoder.h"
 #include "output/option_builder.h"
@@ -22,10 +23,7 @@ namespace {
 
 constexpr char kUsage[] = "Usage: corvane-cli options --profile PROFILE.json [--design DESIGN.json] FILE...\n";
 
-int Usage(const QString& problem) {
-    std::fprintf(stderr, "corvane-cli options: %s\n%s", qPrintable(problem), kUsage);
-    return 2;
-}
+constexpr char kName[] = "corvane-cli options";
 
 void PrintLine(const QString& line) {
     const QByteArray bytes = line.toUtf8() + '\n';
@@ -48,57 +46,15 @@ QString ObjectText(std::initializer_list<std::pair<const char*, QJsonValue>> fie
     return QLatin1Char('{') + parts.join(QLatin1Char(',')) + QLatin1Char('}');
 }
 
-// Edit1's start value in the window: the OutputDIR setting of the user's
-// data folder, read without creating anything.
-QString WindowOutputFolder() {
-    const QString data = WithTrailingSeparator(DocumentsFolder() + QStringLiteral("Teskel/Corvane"));
-    return InitialOutputFolder(IniSettings(data + QStringLiteral("Setup.ini")), data, ProgramFolder());
-}
-
 }  // namespace
 
 int RunOptions(const QStringList& args) {
-    QString profilePath, designPath;
-    QStringList files;
-    bool options = true;
-    for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
-        if (options && a == QLatin1String("--")) {
-            options = false;
-        } else if (options && (a == QLatin1String("--help") || a == QLatin1String("-h"))) {
-            std::printf("%s", kUsage);
-            return 0;
-        } else if (options && (a == QLatin1String("--profile") || a == QLatin1String("--design"))) {
-            if (i + 1 >= args.size()) return Usage(a + QStringLiteral(" needs a file"));
-            (a == QLatin1String("--profile") ? profilePath : designPath) = args[++i];
-        } else if (options && a.startsWith(QLatin1String("--profile="))) {
-            profilePath = a.mid(10);
-        } else if (options && a.startsWith(QLatin1String("--design="))) {
-            designPath = a.mid(9);
-        } else if (options && a.startsWith(QLatin1String("--"))) {
-            return Usage(QStringLiteral("unknown option ") + a);
-        } else {
-            files << a;
-        }
-    }
-    if (profilePath.isEmpty()) return Usage(QStringLiteral("--profile is required"));
-    if (files.isEmpty()) return Usage(QStringLiteral("no video file given"));
-
+    ProfileJobArgs parsed;
+    if (const int status = ParseProfileJobArgs(args, kName, kUsage, &parsed); status >= 0) return status;
+    const QStringList& files = parsed.files;
     OutputProfile profile;
-    QString error;
-    if (!LoadProfileFile(profilePath, WindowOutputFolder(), &profile, &error)) {
-        std::fprintf(stderr, "corvane-cli options: %s\n", qPrintable(error));
-        return 1;
-    }
     Design design;
-    if (!designPath.isEmpty()) {
-        QStringList warnings;
-        if (!LoadDesignFile(designPath, design, &error, &warnings)) {
-            std::fprintf(stderr, "corvane-cli options: %s\n", qPrintable(error));
-            return 1;
-        }
-        for (const QString& w : warnings) std::fprintf(stderr, "corvane-cli options: warning: %s\n", qPrintable(w));
-    }
+    if (!LoadProfileAndDesign(parsed, kName, &profile, &design)) return 1;
     if (profile.OutputTo == Destination::NewFolder && !QFileInfo(profile.Edit1).isDir())
         std::fprintf(stderr, "corvane-cli options: warning: the output folder %s does not exist; a run would stop\n",
                      qPrintable(profile.Edit1));
