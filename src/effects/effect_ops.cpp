@@ -39,6 +39,28 @@ inline uint32_t Average4(uint32_t p1, uint32_t p2, uint32_t p3, uint32_t p4, uin
     return (keep & kFourth) | ((lo >> 2) & 0x00FF00FFu) | ((mid >> 2) << 8);
 }
 
+#ifdef CORVANE_EFFECTS_SSE2
+// Runs `channels` on the B, G, R, X bytes of four pixels at a time, widened
+// to 16-bit lanes (two pixels per vector: b g r x b g r x); the results are
+// packed back with saturation to 0..255 and every pixel keeps its own fourth
+// byte. Returns how many pixels of the row it did (a multiple of four).
+template <class F>
+int WideRow(uint32_t* row, int width, F&& channels) {
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i keepMask = _mm_set1_epi32(static_cast<int>(kFourth));
+    int x = 0;
+    for (; x + 4 <= width; x += 4) {
+        const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+        const __m128i lo = channels(_mm_unpacklo_epi8(p, zero));
+        const __m128i hi = channels(_mm_unpackhi_epi8(p, zero));
+        const __m128i out =
+            _mm_or_si128(_mm_andnot_si128(keepMask, _mm_packus_epi16(lo, hi)), _mm_and_si128(keepMask, p));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), out);
+    }
+    return x;
+}
+#endif
+
 // One row of a blur pass whose source rows are not the row itself: every
 // pixel reads `up` (already blurred) and `down` (not yet) only.
 void BlurRowApart(uint32_t* dst, const uint32_t* up, const uint32_t* down, int W, int a) {
@@ -132,6 +154,75 @@ void ApplyTable(QImage& image, const ChannelTable& table) {
     }
 }
 
+namespace {
+
+// The rest of each row (after `done` pixels) through the table.
+void TableTail(uint32_t* row, int done, int width, const ChannelTable& t) {
+    for (int x = done; x < width; ++x) {
+        const uint32_t p = row[x];
+        row[x] = (p & kFourth) | (uint32_t(t[(p >> 16) & 0xFF]) << 16) | (uint32_t(t[(p >> 8) & 0xFF]) << 8) |
+                 uint32_t(t[p & 0xFF]);
+    }
+}
+
+}  // namespace
+
+void ApplyBrightness(QImage& image, int b) {
+    if (!Usable(image) || b == 0) return;
+    const ChannelTable table = BrightnessTable(b);
+#ifdef CORVANE_EFFECTS_SSE2
+    if (b >= -255 && b <= 255) {
+        // b > 0: c + ((b * (255 - c)) >> 8); b < 0: c - ((c * |b|) >> 8). The
+        // products stay below 65536, so 16-bit lanes hold them exactly.
+        const __m128i k = _mm_set1_epi16(static_cast<short>(std::abs(b)));
+        const __m128i full = _mm_set1_epi16(255);
+        for (int y = 0; y < image.height(); ++y) {
+            uint32_t* row = Row(image, y);
+            const int done = b > 0 ? WideRow(row, image.width(), [&](__m128i c) {
+                return _mm_add_epi16(c, _mm_srli_epi16(_mm_mullo_epi16(_mm_sub_epi16(full, c), k), 8));
+            })
+                                   : WideRow(row, image.width(), [&](__m128i c) {
+                                         return _mm_sub_epi16(c, _mm_srli_epi16(_mm_mullo_epi16(c, k), 8));
+                                     });
+            TableTail(row, done, image.width(), table);
+        }
+        return;
+    }
+#endif
+    ApplyTable(image, table);
+}
+
+void ApplyContrast(QImage& image, int k) {
+    if (!Usable(image) || k == 0) return;
+    const ChannelTable table = ContrastTable(k);
+#ifdef CORVANE_EFFECTS_SSE2
+    if (k >= -255 && k <= 255) {
+        // q = (|128 - c| * |k|) >> 8 with the sign of k (truncation toward
+        // zero); c - q up to 126, c + q from 127; packing clamps to 0..255.
+        const __m128i magnitude = _mm_set1_epi16(static_cast<short>(std::abs(k)));
+        const __m128i mid = _mm_set1_epi16(128);
+        const __m128i split = _mm_set1_epi16(127);
+        const bool negative = k < 0;
+        for (int y = 0; y < image.height(); ++y) {
+            uint32_t* row = Row(image, y);
+            const int done = WideRow(row, image.width(), [&](__m128i c) {
+                const __m128i d = _mm_max_epi16(_mm_sub_epi16(c, mid), _mm_sub_epi16(mid, c));
+                __m128i q = _mm_srli_epi16(_mm_mullo_epi16(d, magnitude), 8);
+                // Lanes below 127 move down, the others up; a negative k the other way round.
+                const __m128i down = _mm_cmplt_epi16(c, split);
+                const __m128i flip = negative ? _mm_cmpeq_epi16(c, c) : _mm_setzero_si128();
+                const __m128i subtract = _mm_xor_si128(down, flip);
+                q = _mm_sub_epi16(_mm_xor_si128(q, subtract), subtract);  // negate where subtracting
+                return _mm_add_epi16(c, q);
+            });
+            TableTail(row, done, image.width(), table);
+        }
+        return;
+    }
+#endif
+    ApplyTable(image, table);
+}
+
 void ApplySaturation(QImage& image, int s) {
     if (!Usable(image)) return;
     s = std::clamp(s, 0, 510);
@@ -146,9 +237,39 @@ void ApplySaturation(QImage& image, int s) {
     std::array<uint8_t, 766> third{};
     for (int i = 0; i < 766; ++i) third[static_cast<size_t>(i)] = static_cast<uint8_t>(i / 3);
     const int W = image.width();
+#ifdef CORVANE_EFFECTS_SSE2
+    // (s * v) >> 8 as (s div 256) * v + ((s mod 256) * v) >> 8, which fits
+    // 16-bit lanes; g = (B + G + R) div 3 as ((B + G + R) * 21846) >> 16,
+    // exact for sums up to 765.
+    const __m128i high = _mm_set1_epi16(static_cast<short>(s >> 8));
+    const __m128i low = _mm_set1_epi16(static_cast<short>(s & 0xFF));
+    const __m128i third16 = _mm_set1_epi16(21846);
+    const __m128i noFourth = _mm_set_epi16(0, -1, -1, -1, 0, -1, -1, -1);
+    auto scale = [&](__m128i v) { return _mm_add_epi16(_mm_mullo_epi16(v, high), _mm_srli_epi16(_mm_mullo_epi16(v, low), 8)); };
+#endif
     for (int y = 0; y < image.height(); ++y) {
         uint32_t* row = Row(image, y);
-        for (int x = 0; x < W; ++x) {
+        int done = 0;
+#ifdef CORVANE_EFFECTS_SSE2
+        auto greyOf = [&](__m128i c) {
+            const __m128i v = _mm_and_si128(c, noFourth);
+            __m128i sum = _mm_add_epi16(v, _mm_shufflelo_epi16(_mm_shufflehi_epi16(v, 0xB1), 0xB1));
+            sum = _mm_add_epi16(sum, _mm_shufflelo_epi16(_mm_shufflehi_epi16(sum, 0x4E), 0x4E));
+            return _mm_mulhi_epu16(sum, third16);
+        };
+        if (s < 256)  // the common case, a single multiply per lane
+            done = WideRow(row, W, [&](__m128i c) {
+                const __m128i g = greyOf(c);
+                return _mm_add_epi16(_mm_sub_epi16(g, _mm_srli_epi16(_mm_mullo_epi16(g, low), 8)),
+                                     _mm_srli_epi16(_mm_mullo_epi16(c, low), 8));
+            });
+        else
+            done = WideRow(row, W, [&](__m128i c) {
+                const __m128i g = greyOf(c);
+                return _mm_add_epi16(_mm_sub_epi16(g, scale(g)), scale(c));
+            });
+#endif
+        for (int x = done; x < W; ++x) {
             const uint32_t p = row[x];
             const int b = B(p), g = G(p), r = R(p);
             const int base = grey[third[static_cast<size_t>(b + g + r)]];
@@ -268,21 +389,33 @@ int FilmBlend(int f, int s) {
 
 void ApplyFilmBlend(QImage& image, const uint32_t* film, int filmStride) {
     if (!Usable(image) || !film) return;
-    static const std::vector<uint8_t> table = [] {
-        std::vector<uint8_t> t(256 * 256);
-        for (int f = 0; f < 256; ++f)
-            for (int s = 0; s < 256; ++s) t[static_cast<size_t>(f * 256 + s)] = static_cast<uint8_t>(FilmBlend(f, s));
-        return t;
-    }();
-    const uint8_t* t = table.data();
+    // Since m <= f, (255 * (m - f)) >> 8 is m - f: the blend is m itself,
+    // f * s div 255, which is (x + 1 + (x >> 8)) >> 8 for x = f * s.
     const int W = image.width();
     for (int y = 0; y < image.height(); ++y) {
         uint32_t* row = Row(image, y);
         const uint32_t* f = film + static_cast<ptrdiff_t>(y) * filmStride;
-        for (int x = 0; x < W; ++x) {
+        int x = 0;
+#ifdef CORVANE_EFFECTS_SSE2
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i one = _mm_set1_epi16(1);
+        const __m128i keepMask = _mm_set1_epi32(static_cast<int>(kFourth));
+        auto blend = [&](__m128i a, __m128i b) {
+            const __m128i prod = _mm_mullo_epi16(a, b);
+            return _mm_srli_epi16(_mm_add_epi16(_mm_add_epi16(prod, one), _mm_srli_epi16(prod, 8)), 8);
+        };
+        for (; x + 4 <= W; x += 4) {
+            const __m128i p = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + x));
+            const __m128i q = _mm_loadu_si128(reinterpret_cast<const __m128i*>(f + x));
+            const __m128i lo = blend(_mm_unpacklo_epi8(p, zero), _mm_unpacklo_epi8(q, zero));
+            const __m128i hi = blend(_mm_unpackhi_epi8(p, zero), _mm_unpackhi_epi8(q, zero));
+            const __m128i out = _mm_or_si128(_mm_andnot_si128(keepMask, _mm_packus_epi16(lo, hi)), _mm_and_si128(keepMask, p));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(row + x), out);
+        }
+#endif
+        for (; x < W; ++x) {
             const uint32_t p = row[x], q = f[x];
-            row[x] = Pack(p, t[(q & 0xFF) << 8 | (p & 0xFF)], t[((q >> 8) & 0xFF) << 8 | ((p >> 8) & 0xFF)],
-                          t[((q >> 16) & 0xFF) << 8 | ((p >> 16) & 0xFF)]);
+            row[x] = Pack(p, FilmBlend(B(q), B(p)), FilmBlend(G(q), G(p)), FilmBlend(R(q), R(p)));
         }
     }
 }

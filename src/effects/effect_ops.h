@@ -30,6 +30,10 @@ ChannelTable BrightnessTable(int b);
 ChannelTable ContrastTable(int k);
 // Every channel of every pixel through the table.
 void ApplyTable(QImage& image, const ChannelTable& table);
+// The brightness and contrast tables applied (computed with the same
+// arithmetic, several pixels at a time).
+void ApplyBrightness(QImage& image, int b);
+void ApplyContrast(QImage& image, int k);
 
 // s in 0..510 (256 leaves colours as they are): with g = (B + G + R) div 3,
 // each channel becomes clamp(g - ((s * g) >> 8) + ((s * c) >> 8)).

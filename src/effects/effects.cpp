@@ -20,8 +20,8 @@ void ProcessFrame(QImage& bitmap, const EffectValues& e, std::vector<TOLDLine>& 
     if (e.OldFilm != 0) ApplyOldFilmOverlay(bitmap, lines, clip, random);
     if (e.Mirror != 0) ApplyMirror(bitmap);
     if (e.Flip != 0) ApplyFlip(bitmap);
-    if (e.Brightness != 0) ApplyTable(bitmap, BrightnessTable(e.Brightness));
-    if (e.Contrast != 0) ApplyTable(bitmap, ContrastTable(e.Contrast));
+    if (e.Brightness != 0) ApplyBrightness(bitmap, e.Brightness);
+    if (e.Contrast != 0) ApplyContrast(bitmap, e.Contrast);
     if (e.Saturation != 0) ApplySaturation(bitmap, e.Saturation + 255);
     if (e.Mosaic != 0) ApplyMosaic(bitmap, e.Mosaic);
     if (e.Blur != 0) ApplyBlur(bitmap, e.Blur);

@@ -36,16 +36,25 @@ public:
     // Back to the first frame.
     void Rewind();
 
-    // Decodes the next frame and the one after it and returns the second,
-    // resized smoothly to width x height (SmoothResize) unless it has that
-    // size already; starts over at the end of the clip. A clip that gives
-    // no frame even from its start is closed, and the result is empty.
-    MaskedPicture Advance(int width, int height);
+    // Decodes the next frame and the one after it and keeps the second,
+    // resized to width x height (ResizeFilmFrame), as Film(); starts over
+    // at the end of the clip. A clip that gives no frame even from its start
+    // is closed, and the result is false.
+    bool Advance(int width, int height);
+    // The film frame of the last Advance: width x height pixels, row after
+    // row, 0xXXRRGGBB.
+    const std::vector<uint32_t>& Film() const { return film_; }
 
 private:
     bool DecodeOne();
     std::unique_ptr<FFDecoder> decoder_;
+    std::vector<uint32_t> film_;
 };
+
+// `source` resized to width x height into `out` (row after row) with the
+// arithmetic of SmoothResize (pixel_ops.h): the same B, G and R values; a
+// source of that size already is copied as it is.
+void ResizeFilmFrame(const QImage& source, int width, int height, std::vector<uint32_t>& out);
 
 // Where the program keeps the clip: "data/oldfilm.dat" in the program's
 // folder (the build tree and an installed tree alike).

@@ -155,8 +155,8 @@ void DrawBandFrame(QImage& image, QImage& mask) {
         for (int k = 0; k < count || (count == 0 && k == 0); ++k, ++step) {
             const int x = from.x() + dx * k, y = from.y() + dy * k;
             const uint32_t rgb = (step / 5) % 2 == 0 ? 0xFFFFFFu : 0x000000u;
-            for (int oy = -1; oy <= 1; ++oy)
-                for (int ox = -1; ox <= 1; ++ox) put(image, x + ox, y + oy, rgb);
+            // Three pixels across the edge, so that each step keeps its colour.
+            for (int o = -1; o <= 1; ++o) put(image, x + (dy != 0 ? o : 0), y + (dx != 0 ? o : 0), rgb);
             put(mask, x, y, 0xFFFFFFu);
         }
     }

@@ -155,11 +155,31 @@ private:
         for (int row = static_cast<int>(std::floor(top)); row < bottom; ++row) {
             const double ya = std::max(top, double(row)), yb = std::min(bottom, row + 1.0);
             if (yb <= ya) continue;
-            const double xa = std::clamp(a.x() + (ya - a.y()) * dxdy - x0_, 0.0, limit);
-            const double xb = std::clamp(a.x() + (yb - a.y()) * dxdy - x0_, 0.0, limit);
+            const double xa = a.x() + (ya - a.y()) * dxdy - x0_;
+            const double xb = a.x() + (yb - a.y()) * dxdy - x0_;
             float* acc = cells_.data() + static_cast<size_t>(row - y0_) * static_cast<size_t>(stride_);
-            Piece(acc, std::min(xa, xb), std::max(xa, xb), (yb - ya) * direction);
+            Clipped(acc, std::min(xa, xb), std::max(xa, xb), (yb - ya) * direction, limit);
         }
+    }
+
+    // A piece of an edge clipped to the columns 0..limit: what lies left of
+    // them covers every one of them, what lies right of them none.
+    static void Clipped(float* acc, double lo, double hi, double d, double limit) {
+        if (hi <= 0) {
+            acc[0] += static_cast<float>(d);
+            return;
+        }
+        if (lo >= limit) return;
+        if (hi == lo) {
+            Piece(acc, lo, hi, d);
+            return;
+        }
+        const double span = hi - lo;
+        if (lo < 0) {
+            acc[0] += static_cast<float>(d * (-lo / span));
+        }
+        const double from = std::max(lo, 0.0), to = std::min(hi, limit);
+        Piece(acc, from, to, d * ((to - from) / span));
     }
 
     // The area right of a piece crossing one row from x0 to x1 (x0 <= x1)
