@@ -18,7 +18,7 @@ ffmpeg -hide_banner -loglevel error -y \
   -vf "format=yuv420p,\
 geq=lum='st(0,abs(mod(sin(X*12.9898+Y*78.233+N*4.7113)*43758.5453,1)));if(lt(ld(0),0.0007),30+ld(0)*90000,lum(X,Y))':cb='cb(X,Y)':cr='cr(X,Y)',\
 noise=c0s=12:c0f=t,\
-vignette=angle=PI/4.5,\
+vignette=angle=PI/8,\
 eq=brightness='0.025*sin(n*2.3)+0.015*sin(n*5.7)':eval=frame" \
-  -an -c:v mpeg4 -q:v 6 -g 25 -f matroska "$out"
+  -an -c:v mpeg4 -q:v 8 -g 25 -f matroska "$out"
 ls -l "$out"
