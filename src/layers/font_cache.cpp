@@ -130,12 +130,6 @@ QString ResolveLocked(Registry& r, const QString& name) {
 
 }  // namespace
 
-QString ResolvedFamily(const QString& name) {
-    Registry& r = TheRegistry();
-    std::lock_guard<std::mutex> lock(r.mutex);
-    return ResolveLocked(r, name);
-}
-
 std::shared_ptr<TTrueTypeFontCache> FontCacheFor(const QString& name, bool bold, bool italic, int height) {
     if (height < kMinFontHeight || height > kMaxFontHeight) return nullptr;
     Registry& r = TheRegistry();

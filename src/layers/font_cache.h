@@ -66,7 +66,4 @@ constexpr int kMaxFontHeight = 10000;
 // face). Null for a height outside kMinFontHeight..kMaxFontHeight.
 std::shared_ptr<TTrueTypeFontCache> FontCacheFor(const QString& name, bool bold, bool italic, int height);
 
-// The family FontCacheFor draws `name` with.
-QString ResolvedFamily(const QString& name);
-
 }  // namespace corvane

@@ -106,8 +106,10 @@ void DrawArc(QImage& frame, DrawContext& c, double Q, double R, int64_t angle) {
 void BandCopy(QImage& image, QImage& mask, DrawContext& c, const QString& line, double x, double y, bool shadow,
               bool horizontal) {
     const TMyTEXT_LAYER& s = c.s;
+    // Shadows go in at full strength, the text in the text colour (with the
+    // layer's opacity); the mask alone carries the shadow's half strength.
     if (!s.Outline) {
-        c.text.Draw(image, line, x, y, Argb(shadow ? c.shadowRgb : c.rgb, 255));
+        c.text.Draw(image, line, x, y, shadow ? Argb(c.shadowRgb, 255) : Argb(c.rgb, c.opacity));
         c.text.Draw(mask, line, x, y, Argb(kWhite, shadow ? 0x80 : 255));
         return;
     }
@@ -116,7 +118,7 @@ void BandCopy(QImage& image, QImage& mask, DrawContext& c, const QString& line, 
                             Argb(c.shadowRgb, s.OutlineFill ? 128 : 0));
         c.text.DrawOutlined(mask, line, x, y, c.pen, Argb(kWhite, 0x80), Argb(kWhite, s.OutlineFill ? 128 : 0));
     } else {
-        c.text.DrawOutlined(image, line, x, y, c.pen, Argb(c.rgb, 255), Argb(c.fillRgb, s.OutlineFill ? 255 : 0));
+        c.text.DrawOutlined(image, line, x, y, c.pen, Argb(c.rgb, c.opacity), Argb(c.fillRgb, s.OutlineFill ? 255 : 0));
         c.text.DrawOutlined(mask, line, x, y, c.pen, Argb(kWhite, 255), Argb(kWhite, s.OutlineFill ? 255 : 0));
     }
 }
