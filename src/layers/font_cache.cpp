@@ -15,10 +15,23 @@
 
 namespace corvane {
 
+namespace {
+
+// Fonts are opened and lines shaped one at a time in the whole process: the
+// font and shaping libraries keep caches that are not for sharing between
+// threads, and each face is opened and each line shaped once only.
+std::mutex& TextLibraryMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+}  // namespace
+
 // Shapes lines of one family and style at the reference size and keeps them.
 class FontFace {
 public:
     FontFace(const QString& family, bool bold, bool italic) {
+        std::lock_guard<std::mutex> lock(TextLibraryMutex());
         font_.setFamily(family);
         font_.setPixelSize(static_cast<int>(kReferenceEm));
         font_.setBold(bold);
@@ -35,7 +48,7 @@ public:
     double descent() const { return descent_; }
 
     std::shared_ptr<const ShapedLine> Shape(const QString& text) {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::lock_guard<std::mutex> lock(TextLibraryMutex());
         if (auto found = lines_.find(text); found != lines_.end()) return found->second;
         // A design with ever-changing text (a clock, say) must not grow the
         // store without end.
@@ -88,7 +101,6 @@ private:
     QFont font_;
     double ascent_ = 0;
     double descent_ = 0;
-    std::mutex mutex_;
     std::unordered_map<QString, std::shared_ptr<const ShapedLine>> lines_;
 };
 
@@ -115,6 +127,7 @@ QString ResolveLocked(Registry& r, const QString& name) {
     if (auto found = r.families.find(name); found != r.families.end()) return found->second;
     QString family = QStringLiteral("Arial");
     if (!name.trimmed().isEmpty()) {
+        std::lock_guard<std::mutex> lock(TextLibraryMutex());
         const QStringList installed = QFontDatabase::families();
         for (const QString& f : installed) {
             if (f.compare(name.trimmed(), Qt::CaseInsensitive) == 0 && QFontDatabase::isSmoothlyScalable(f)) {

@@ -9,10 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QPainter>
-
 #include <algorithm>
 #include <cmath>
+#include <thread>
 
 namespace corvane {
 namespace {
@@ -422,18 +421,21 @@ TEST(TextLayer, TurnedTilesTurnClockwiseAndCoverTheFrame) {
     for (int y = 0; y < 360; y += 60)
         for (int x = 0; x < 640; x += 80) EXPECT_TRUE(InkIn(turned, QRect(x, y, 80, 60)).any()) << x << "," << y;
 
-    // Compared with the unturned tiling turned by the painter (clockwise on
-    // screen for positive angles) in the middle of the frame.
+    // Compared with the unturned tiling turned (clockwise on screen for
+    // positive angles, nearest pixel) about the frame's centre.
     layer->State.Angle = 0;
     const QImage flat = Drawn(layer, 640, 360);
     auto turnedBy = [&](double degrees) {
         QImage out = FlatFrame(640, 360, 0);
-        QPainter p(&out);
-        p.setRenderHint(QPainter::SmoothPixmapTransform);
-        p.translate(320, 180);
-        p.rotate(degrees);
-        p.translate(-320, -180);
-        p.drawImage(0, 0, flat);
+        const double a = degrees * 3.14159265358979323846 / 180, c = std::cos(a), s = std::sin(a);
+        for (int y = 0; y < 360; ++y)
+            for (int x = 0; x < 640; ++x) {
+                const double dx = x + 0.5 - 320, dy = y + 0.5 - 180;
+                const int sx = static_cast<int>(std::floor(320 + dx * c + dy * s));
+                const int sy = static_cast<int>(std::floor(180 - dx * s + dy * c));
+                if (sx >= 0 && sy >= 0 && sx < 640 && sy < 360)
+                    reinterpret_cast<uint32_t*>(out.scanLine(y))[x] = 0xFF000000u | Rgb(flat, sx, sy);
+            }
         return out;
     };
     auto difference = [&](const QImage& other) {
@@ -462,6 +464,45 @@ TEST(TextLayer, ComposedWithTheOtherLayers) {
     EXPECT_EQ(InkOf(small).bottom, 179);
     EXPECT_NEAR(InkOf(large).left, 192 + 1, 2);
     EXPECT_EQ(InkOf(large).bottom, 539);
+}
+
+TEST(TextLayer, DesignsOnSeveralThreadsShareTheFontCaches) {
+    // Each thread its own design (as two conversions would), every face and
+    // line new to the caches: the same pixels as drawn alone.
+    auto design = [](int seed) {
+        auto d = std::make_unique<Design>();
+        auto text = std::make_unique<TTextLayer>(
+            QStringList{QStringLiteral("Thread %1 line").arg(seed), QStringLiteral("second %1").arg(seed)});
+        text->State = NewTextState();
+        text->State.FontName = seed % 2 ? QStringLiteral("DejaVu Sans") : QStringLiteral("Liberation Serif");
+        text->State.Bold = seed % 3 == 0;
+        text->State.FontSize = 20 + seed;
+        text->State.Color = 0xFFFFFF;
+        text->State.Shadow = true;
+        text->State.Outline = seed % 2 == 0;
+        d->InsertLayer(std::move(text));
+        return d;
+    };
+    constexpr int kThreads = 4;
+    std::vector<QImage> threaded(kThreads), alone(kThreads);
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t)
+        threads.emplace_back([&, t] {
+            auto d = design(t);
+            for (int i = 0; i < 5; ++i) {
+                QImage frame = FlatFrame(320, 180, 0);
+                ComposeFrame(*d, frame, i * 40000);
+                threaded[static_cast<size_t>(t)] = frame;
+            }
+        });
+    for (std::thread& t : threads) t.join();
+    for (int t = 0; t < kThreads; ++t) {
+        auto d = design(t);
+        alone[static_cast<size_t>(t)] = FlatFrame(320, 180, 0);
+        ComposeFrame(*d, alone[static_cast<size_t>(t)], 0);
+        EXPECT_TRUE(InkOf(alone[static_cast<size_t>(t)]).any());
+        EXPECT_EQ(threaded[static_cast<size_t>(t)], alone[static_cast<size_t>(t)]) << t;
+    }
 }
 
 }  // namespace
