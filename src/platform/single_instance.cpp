@@ -39,8 +39,12 @@ bool SingleInstance::TryBecomePrimary() {
     // process is gone counts as stale.
     lock_->setStaleLockTime(0);
     if (!lock_->tryLock(0)) {
+        const bool heldByAnother = lock_->error() == QLockFile::LockFailedError;
         lock_.reset();
-        return false;
+        // Only a lock that another instance holds sends this start away; a
+        // folder where no lock can be made must not keep the program from
+        // starting at all.
+        if (heldByAnother) return false;
     }
     QLocalServer::removeServer(socketPath());
     server_ = new QLocalServer(this);

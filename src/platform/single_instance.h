@@ -31,7 +31,9 @@ public:
     ~SingleInstance() override;
 
     // True when this process is now the one instance; it then listens for
-    // later starts until destroyed.
+    // later starts until destroyed. Also true when no lock can be made in
+    // the folder at all (the program runs, unguarded); false only when
+    // another live instance holds the lock.
     bool TryBecomePrimary();
 
     // From a later start: asks the running instance to come to the front.

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -47,6 +48,17 @@ TEST(SingleInstanceTest, ReleasedLockCanBeTakenAgain) {
     SingleInstance next(dir.path());
     EXPECT_TRUE(next.TryBecomePrimary());
     EXPECT_TRUE(QFileInfo::exists(next.socketPath()));
+}
+
+TEST(SingleInstanceTest, AFolderWithoutRoomForTheLockDoesNotStopTheStart) {
+    QTemporaryDir dir;
+    // A file where the folder should be: no lock file can be made there.
+    const QString blocked = dir.filePath(QStringLiteral("not-a-folder"));
+    QFile file(blocked);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    SingleInstance instance(blocked);
+    EXPECT_TRUE(instance.TryBecomePrimary());
 }
 
 }  // namespace
