@@ -1,5 +1,7 @@
 #include "layers/coverage_raster.h"
 
+#include "layers/edge_coverage.h"
+
 #include <QPainterPathStroker>
 
 #include <algorithm>
@@ -16,38 +18,9 @@ namespace {
 // index minus one; x is clamped to [0, limit]. Returns the first and one
 // past the last cell written.
 std::pair<int, int> AccumulatePiece(float* acc, double xa, double xb, double d, double limit) {
-    double x0 = std::clamp(std::min(xa, xb), 0.0, limit);
-    double x1 = std::clamp(std::max(xa, xb), 0.0, limit);
-    const double floor0 = std::floor(x0);
-    const int i0 = static_cast<int>(floor0);
-    const int i1 = static_cast<int>(std::ceil(x1));
-    if (i1 <= i0 + 1) {
-        // Within one pixel column: split at the piece's mean x.
-        const double mid = 0.5 * (x0 + x1) - floor0;
-        acc[i0] += static_cast<float>(d * (1 - mid));
-        acc[i0 + 1] += static_cast<float>(d * mid);
-        return {i0, i0 + 2};
-    }
-    // Across several columns the area to the right of the piece grows as
-    // a triangle in the first column, linearly in between, and completes
-    // in the last.
-    const double s = 1 / (x1 - x0);
-    const double f0 = x0 - floor0;
-    const double a0 = 0.5 * s * (1 - f0) * (1 - f0);
-    const double f1 = x1 - i1 + 1;
-    const double am = 0.5 * s * f1 * f1;
-    acc[i0] += static_cast<float>(d * a0);
-    if (i1 == i0 + 2) {
-        acc[i0 + 1] += static_cast<float>(d * (1 - a0 - am));
-    } else {
-        const double a1 = s * (1.5 - f0);
-        acc[i0 + 1] += static_cast<float>(d * (a1 - a0));
-        for (int i = i0 + 2; i < i1 - 1; ++i) acc[i] += static_cast<float>(d * s);
-        const double a2 = a1 + (i1 - i0 - 3) * s;
-        acc[i1 - 1] += static_cast<float>(d * (1 - a2 - am));
-    }
-    acc[i1] += static_cast<float>(d * am);
-    return {i0, i1 + 1};
+    const double x0 = std::clamp(std::min(xa, xb), 0.0, limit);
+    const double x1 = std::clamp(std::max(xa, xb), 0.0, limit);
+    return AddEdgePiece(acc, x0, x1, d);
 }
 
 // The frame pixel with `rgb` blended in at alpha a (1..255).

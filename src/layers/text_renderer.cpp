@@ -1,5 +1,7 @@
 #include "layers/text_renderer.h"
 
+#include "layers/edge_coverage.h"
+
 #include "layers/numeric.h"
 
 #include <QPainterPathStroker>
@@ -184,33 +186,7 @@ private:
 
     // The area right of a piece crossing one row from x0 to x1 (x0 <= x1)
     // over the signed height d, as differences of neighbouring cells.
-    static void Piece(float* acc, double x0, double x1, double d) {
-        const double floor0 = std::floor(x0);
-        const int i0 = static_cast<int>(floor0);
-        const int i1 = static_cast<int>(std::ceil(x1));
-        if (i1 <= i0 + 1) {
-            const double mid = 0.5 * (x0 + x1) - floor0;
-            acc[i0] += static_cast<float>(d * (1 - mid));
-            acc[i0 + 1] += static_cast<float>(d * mid);
-            return;
-        }
-        const double s = 1 / (x1 - x0);
-        const double f0 = x0 - floor0;
-        const double a0 = 0.5 * s * (1 - f0) * (1 - f0);
-        const double f1 = x1 - i1 + 1;
-        const double am = 0.5 * s * f1 * f1;
-        acc[i0] += static_cast<float>(d * a0);
-        if (i1 == i0 + 2) {
-            acc[i0 + 1] += static_cast<float>(d * (1 - a0 - am));
-        } else {
-            const double a1 = s * (1.5 - f0);
-            acc[i0 + 1] += static_cast<float>(d * (a1 - a0));
-            for (int i = i0 + 2; i < i1 - 1; ++i) acc[i] += static_cast<float>(d * s);
-            const double a2 = a1 + (i1 - i0 - 3) * s;
-            acc[i1 - 1] += static_cast<float>(d * (1 - a2 - am));
-        }
-        acc[i1] += static_cast<float>(d * am);
-    }
+    static void Piece(float* acc, double x0, double x1, double d) { AddEdgePiece(acc, x0, x1, d); }
 
     int x0_ = 0, x1_ = 0, y0_ = 0, y1_ = 0, stride_ = 0;
     std::vector<float> cells_;
