@@ -12,22 +12,16 @@
 
 #include <benchmark/benchmark.h>
 
+#include "bench_frame.h"
+
 namespace {
 
 using namespace corvane;
 
-constexpr int kWidth = 1920;
-constexpr int kHeight = 1080;
+constexpr int kWidth = bench::kFrameWidth;
+constexpr int kHeight = bench::kFrameHeight;
 
-QImage Frame() {
-    QImage frame(kWidth, kHeight, QImage::Format_RGB32);
-    for (int y = 0; y < kHeight; ++y) {
-        auto* row = reinterpret_cast<uint32_t*>(frame.scanLine(y));
-        for (int x = 0; x < kWidth; ++x)
-            row[x] = 0xFF000000u | static_cast<uint32_t>(((x * 255 / kWidth) << 16) | ((y * 255 / kHeight) << 8) | 0x40);
-    }
-    return frame;
-}
+QImage Frame() { return bench::GradientFrame(); }
 
 // A 300 x 150 PNG with a soft alpha edge, read from a file as a user's logo is.
 QString LogoFile() {
