@@ -248,18 +248,12 @@ MaskedPicture MaskedPicture::FromImages(const QImage& picture, const QImage& mas
     return out;
 }
 
-MaskedPicture SmoothResize(const MaskedPicture& source, int width, int height) {
-    MaskedPicture out(width, height);
-    if (source.isEmpty() || out.isEmpty()) return out;
-    const int sw = source.width(), sh = source.height();
-    if (sw == 1 || sh == 1) {
-        for (int y = 0; y < height; ++y) {
-            const uint32_t* src = source.row(static_cast<int>(int64_t(y) * sh / height));
-            uint32_t* dst = out.row(y);
-            for (int x = 0; x < width; ++x) dst[x] = src[int64_t(x) * sw / width];
-        }
-        return out;
-    }
+void SmoothResizePixels(const uint32_t* source, int sw, int sh, ptrdiff_t sourceStride, uint32_t* target, int width,
+                        int height, ptrdiff_t targetStride) {
+    // The weights of SmoothResize: 15-bit fractions whose four products add
+    // up to 32768. All but the top-left one stay below 32768, and that one
+    // reaches it only where both fractions are 0 (the pixel is copied), so
+    // the others fit the signed 16-bit multiply-add.
     const int64_t stepX = (int64_t(sw - 1) * 32768) / width;
     const int64_t stepY = (int64_t(sh - 1) * 32768) / height;
     std::vector<int> ix(static_cast<size_t>(width));
@@ -273,19 +267,33 @@ MaskedPicture SmoothResize(const MaskedPicture& source, int width, int height) {
         const int64_t s = y * stepY;
         const int iy = static_cast<int>(s >> 15);
         const uint32_t fy = static_cast<uint32_t>(s & 0x7FFF);
-        const uint32_t* r1 = source.row(iy);
-        const uint32_t* r2 = source.row(iy + 1);
-        uint32_t* dst = out.row(y);
+        const uint32_t* r1 = source + static_cast<ptrdiff_t>(iy) * sourceStride;
+        const uint32_t* r2 = source + static_cast<ptrdiff_t>(std::min(iy + 1, sh - 1)) * sourceStride;
+        uint32_t* dst = target + static_cast<ptrdiff_t>(y) * targetStride;
         for (int x = 0; x < width; ++x) {
             const int i = ix[static_cast<size_t>(x)];
+            const int i2 = std::min(i + 1, sw - 1);
             const uint32_t f = fx[static_cast<size_t>(x)];
-            // The four weights add up to exactly 32768, so that a flat
-            // picture (and a fully opaque mask) stays flat.
+            if (f == 0 && fy == 0) {
+                dst[x] = r1[i];
+                continue;
+            }
             const uint32_t w22 = (f * fy) >> 15;
             const uint32_t w21 = f - w22;
             const uint32_t w12 = fy - w22;
             const uint32_t w11 = 32768 - f - fy + w22;
-            const uint32_t p11 = r1[i], p21 = r1[i + 1], p12 = r2[i], p22 = r2[i + 1];
+#if defined(__SSE2__) && !defined(CORVANE_NO_SIMD)
+            const __m128i zero = _mm_setzero_si128();
+            auto wide = [&zero](uint32_t p) { return _mm_unpacklo_epi8(_mm_cvtsi32_si128(static_cast<int>(p)), zero); };
+            const __m128i top = _mm_unpacklo_epi16(wide(r1[i]), wide(r1[i2]));
+            const __m128i bottom = _mm_unpacklo_epi16(wide(r2[i]), wide(r2[i2]));
+            const __m128i sum =
+                _mm_add_epi32(_mm_madd_epi16(top, _mm_set1_epi32(static_cast<int>(w11 | (w21 << 16)))),
+                              _mm_madd_epi16(bottom, _mm_set1_epi32(static_cast<int>(w12 | (w22 << 16)))));
+            const __m128i packed = _mm_packs_epi32(_mm_srli_epi32(sum, 15), zero);
+            dst[x] = static_cast<uint32_t>(_mm_cvtsi128_si32(_mm_packus_epi16(packed, zero)));
+#else
+            const uint32_t p11 = r1[i], p21 = r1[i2], p12 = r2[i], p22 = r2[i2];
             uint32_t result = 0;
             for (int shift = 0; shift < 32; shift += 8) {
                 const uint32_t c = (((p11 >> shift) & 0xFF) * w11 + ((p21 >> shift) & 0xFF) * w21 +
@@ -294,8 +302,25 @@ MaskedPicture SmoothResize(const MaskedPicture& source, int width, int height) {
                 result |= std::min<uint32_t>(c, 255) << shift;
             }
             dst[x] = result;
+#endif
         }
     }
+}
+
+
+MaskedPicture SmoothResize(const MaskedPicture& source, int width, int height) {
+    MaskedPicture out(width, height);
+    if (source.isEmpty() || out.isEmpty()) return out;
+    const int sw = source.width(), sh = source.height();
+    if (sw == 1 || sh == 1) {
+        for (int y = 0; y < height; ++y) {
+            const uint32_t* src = source.row(static_cast<int>(int64_t(y) * sh / height));
+            uint32_t* dst = out.row(y);
+            for (int x = 0; x < width; ++x) dst[x] = src[int64_t(x) * sw / width];
+        }
+        return out;
+    }
+    SmoothResizePixels(source.row(0), sw, sh, source.stride(), out.row(0), width, height, out.stride());
     return out;
 }
 

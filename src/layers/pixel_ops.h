@@ -9,6 +9,7 @@
 
 #include <QImage>
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -74,6 +75,11 @@ private:
 // and the sum is shifted right by 15. A source one pixel wide or high is scaled nearest-neighbour.
 // All four bytes (colour and mask) are resized alike.
 MaskedPicture SmoothResize(const MaskedPicture& source, int width, int height);
+
+// The same resize on raw rows of 32-bit pixels (strides in pixels), for a
+// source at least 2 x 2.
+void SmoothResizePixels(const uint32_t* source, int sw, int sh, ptrdiff_t sourceStride, uint32_t* target, int width,
+                        int height, ptrdiff_t targetStride);
 
 // Blends `picture` into `frame` with its top-left at (x, y); pixels outside
 // the frame are skipped.
