@@ -17,4 +17,15 @@ void ComposeFrame(Design& design, QImage& frame, int64_t time, const EffectsFunc
     if (effects) effects(frame, design.EffectSettings);
 }
 
+QRegion CoveredRegion(Design& design, const QSize& frameSize, int64_t time, bool withEffects) {
+    const QRect whole(QPoint(0, 0), frameSize);
+    if (frameSize.isEmpty()) return {};
+    if (withEffects) return whole;
+    std::lock_guard<std::mutex> lock(design.Mutex);
+    QRegion region;
+    for (const std::unique_ptr<TLayer>& layer : design.LayerList)
+        if (layer && layer->Visible) region += layer->Extent(frameSize, time) & whole;
+    return region;
+}
+
 }  // namespace corvane

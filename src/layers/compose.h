@@ -6,6 +6,8 @@
 #include "layers/design.h"
 
 #include <QImage>
+#include <QRegion>
+#include <QSize>
 
 #include <cstdint>
 #include <functional>
@@ -24,5 +26,12 @@ void DrawLayers(Design& design, QImage& frame, int64_t time, bool ForOutput);
 // `effects`, when given. A frame in another format than RGB32 is converted
 // to RGB32 first.
 void ComposeFrame(Design& design, QImage& frame, int64_t time, const EffectsFunction& effects = {});
+
+// The part of a frame of `frameSize` that ComposeFrame changes at `time`:
+// the visible layers' extents within the frame, or the whole frame when
+// `withEffects` (effects touch every pixel). Under design.Mutex; the layers
+// are brought to `time` as a draw would bring them, so the design must not
+// change between this call and the ComposeFrame it prepares.
+QRegion CoveredRegion(Design& design, const QSize& frameSize, int64_t time, bool withEffects);
 
 }  // namespace corvane

@@ -140,14 +140,10 @@ void TImageLayer::DrawTiledTurned(QImage& frame, const MaskedPicture& picture, i
                           opacity, State.BlendMode);
 }
 
-void TImageLayer::Draw(QImage& frame, bool, int64_t time) {
-    if (!EvaluateKeys(State, Keys, time)) return;
-    if (Keys.empty() && time < 0) return;
-    if (State.Opacity <= 0 || frame.isNull()) return;
-    if (frame.format() != QImage::Format_RGB32 && frame.format() != QImage::Format_ARGB32) return;
-    const int W = frame.width(), H = frame.height();
-    const int64_t x = RoundEven(Real(W) * State.PosX / 100);
-    const int64_t y = RoundEven(Real(H) * State.PosY / 100);
+std::optional<DrawnSize> TImageLayer::Prepare(const QSize& frameSize, int64_t time) {
+    if (!EvaluateKeys(State, Keys, time)) return std::nullopt;
+    if (Keys.empty() && time < 0) return std::nullopt;
+    if (State.Opacity <= 0 || frameSize.isEmpty()) return std::nullopt;
 
     if (Animated && FrameCount > 0) {
         const int64_t elapsed = time - LayerStart(Keys);
@@ -163,13 +159,44 @@ void TImageLayer::Draw(QImage& frame, bool, int64_t time) {
     const int pw = Picture.width(), ph = Picture.height();
     State.DrawnWidth = pw;
     State.DrawnHeight = ph;
-    if (pw <= 0 || ph <= 0) return;
-    const DrawnSize size = ImageDrawnSize(State, pw, ph, W);
-    if (int64_t(size.width) * size.height > kMaxDrawnPixels) return;
-    const int w = size.width, h = size.height;
+    if (pw <= 0 || ph <= 0) return std::nullopt;
+    const DrawnSize size = ImageDrawnSize(State, pw, ph, frameSize.width());
+    if (int64_t(size.width) * size.height > kMaxDrawnPixels) return std::nullopt;
+    State.DrawnWidth = size.width;
+    State.DrawnHeight = size.height;
+    return size;
+}
+
+QRect TImageLayer::Extent(const QSize& frameSize, int64_t time) {
+    const std::optional<DrawnSize> size = Prepare(frameSize, time);
+    if (!size) return {};
+    if (State.Tile) return QRect(QPoint(0, 0), frameSize);
+    const Real x = static_cast<Real>(RoundEven(Real(frameSize.width()) * State.PosX / 100));
+    const Real y = static_cast<Real>(RoundEven(Real(frameSize.height()) * State.PosY / 100));
+    const QRectF placed(static_cast<double>(x), static_cast<double>(y), size->width, size->height);
+    if (State.Angle == 0) return PixelBounds(placed, 0);
+    // The turned picture's corners, with a pixel more on each side for the
+    // bilinear samples along its edges and the rounding of its place.
+    QPolygonF corners;
+    for (const QPointF& p : {placed.topLeft(), placed.topRight(), placed.bottomRight(), placed.bottomLeft()}) {
+        const Turned t = TurnAbout(Real(p.x()), Real(p.y()), Real(placed.center().x()), Real(placed.center().y()),
+                                   static_cast<Real>(State.Angle));
+        corners << QPointF(static_cast<double>(t.x), static_cast<double>(t.y));
+    }
+    return PixelBounds(corners.boundingRect(), 2);
+}
+
+void TImageLayer::Draw(QImage& frame, bool, int64_t time) {
+    if (frame.format() != QImage::Format_RGB32 && frame.format() != QImage::Format_ARGB32) return;
+    const std::optional<DrawnSize> size = Prepare(frame.size(), time);
+    if (!size) return;
+    const int W = frame.width(), H = frame.height();
+    const int64_t x = RoundEven(Real(W) * State.PosX / 100);
+    const int64_t y = RoundEven(Real(H) * State.PosY / 100);
+    const int w = size->width, h = size->height;
     State.DrawnWidth = w;
     State.DrawnHeight = h;
-    const MaskedPicture& picture = Prepared(w, h, size.resize);
+    const MaskedPicture& picture = Prepared(w, h, size->resize);
     const int opacity = std::min(State.Opacity, 255);
 
     if (State.Tile) {

@@ -15,6 +15,16 @@
 
 namespace corvane {
 
+// The size a picture is drawn at, as Draw works it out: the auto size from
+// the frame width and the picture's aspect, or the two scale factors (s/100,
+// or s*s/10000 above 100), a zero side becoming 1. `resize` tells whether
+// the picture is resampled at all.
+struct DrawnSize {
+    int width = 0;
+    int height = 0;
+    bool resize = false;
+};
+
 class TImageLayer : public TLayer {
 public:
     // Loads frame 0 of `FileName`; when that fails, keeps copies of the
@@ -35,6 +45,7 @@ public:
     int32_t FrameCount = 1;
 
     void Draw(QImage& frame, bool ForOutput, int64_t time) override;
+    QRect Extent(const QSize& frameSize, int64_t time) override;
     void AddKey() override;
     void Release() override;
     void SortKeys() override;
@@ -48,6 +59,9 @@ public:
     bool PictureFromFile() const { return pictureFromFile_; }
 
 private:
+    // Brings the state and the animation to `time`; the drawn size, or
+    // nothing when the layer draws nothing then.
+    std::optional<DrawnSize> Prepare(const QSize& frameSize, int64_t time);
     const MaskedPicture& Prepared(int width, int height, bool resize);
 
     PictureFile file_;
@@ -77,15 +91,6 @@ private:
     MaskedPicture tiledSamples_;
 };
 
-// The size a picture is drawn at, as Draw works it out: the auto size from
-// the frame width and the picture's aspect, or the two scale factors (s/100,
-// or s*s/10000 above 100), a zero side becoming 1. `resize` tells whether
-// the picture is resampled at all.
-struct DrawnSize {
-    int width = 0;
-    int height = 0;
-    bool resize = false;
-};
 DrawnSize ImageDrawnSize(const TMyImage_LAYER& state, int pictureWidth, int pictureHeight, int frameWidth);
 
 }  // namespace corvane

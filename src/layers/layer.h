@@ -7,6 +7,9 @@
 // Design::Mutex while they draw; editors hold it while they change a layer.
 
 #include <QImage>
+#include <QRect>
+#include <QRectF>
+#include <QSize>
 
 #include <algorithm>
 #include <cstdint>
@@ -33,6 +36,14 @@ public:
     // true for the preview and the conversion; false adds the editing marks.
     virtual void Draw(QImage& frame, bool ForOutput, int64_t time);
 
+    // A rectangle holding every pixel that Draw(frame, true, time) may
+    // change in a frame of `frameSize`; empty when it changes none. The
+    // conversion turns only these parts of a video frame into 32-bit pixels
+    // and back. Brings the layer to `time` as Draw does, so a Draw at the
+    // same time that follows it draws exactly what was measured. The base
+    // class answers the whole frame.
+    virtual QRect Extent(const QSize& frameSize, int64_t time);
+
     // Appends a copy of `State` to the keys and points LastKey at it. The
     // caller sets State.KeyTime first and sorts the keys afterwards.
     virtual void AddKey();
@@ -48,6 +59,11 @@ public:
 protected:
     explicit TLayer(int32_t kind) : Kind(kind) {}
 };
+
+// The whole pixels an area touches once grown by `margin` on every side,
+// kept within +-2^29 so that sums of them stay in int. Empty for an empty
+// or non-finite area.
+QRect PixelBounds(const QRectF& area, double margin);
 
 // A layer's keys: owned copies of its record, ascending by KeyTime.
 template <class Record>

@@ -125,13 +125,11 @@ void TSignLayer::SortKeys() { SortKeyList(Keys); }
 
 int TSignLayer::KeyCount() const { return static_cast<int>(Keys.size()); }
 
-void TSignLayer::Draw(QImage& frame, bool ForOutput, int64_t time) {
-    if (!EvaluateKeys(State, Keys, time)) return;
-    if (State.Opacity <= 0 || frame.isNull()) return;
-    const int opacity = std::min(State.Opacity, 255);
-
-    std::vector<TFixedPoint> outline;
-    bool closed = false, arrow = false, filled = false;
+TSignLayer::Outline TSignLayer::Prepare(int64_t time) {
+    Outline o;
+    if (!EvaluateKeys(State, Keys, time)) return o;
+    if (State.Opacity <= 0) return o;
+    o.drawn = true;
     switch (ShapeKind) {
         case kShapeLine:
         case kShapeCurve:
@@ -144,31 +142,54 @@ void TSignLayer::Draw(QImage& frame, bool ForOutput, int64_t time) {
             } else if (State.Angle != 0) {
                 RotateAboutFirst(State.Points, static_cast<Real>(State.Angle));
             }
-            closed = ShapeKind == kShapeLine && State.Closed;
-            arrow = State.Arrow && !closed;
-            filled = closed && State.Filled;
-            outline = ShapeKind == kShapeLine ? State.Points : SmoothCurve(State.Points);
+            o.closed = ShapeKind == kShapeLine && State.Closed;
+            o.arrow = State.Arrow && !o.closed;
+            o.filled = o.closed && State.Filled;
+            o.points = ShapeKind == kShapeLine ? State.Points : SmoothCurve(State.Points);
             break;
         case kShapeRectangle:
         case kShapeEllipse:
             if (State.Points.size() >= 2) {
                 const Real angle = static_cast<Real>(State.Angle);
-                outline = ShapeKind == kShapeRectangle ? RectangleOutline(State.Points[0], State.Points[1], angle)
-                                                       : EllipseOutline(State.Points[0], State.Points[1], angle);
+                o.points = ShapeKind == kShapeRectangle ? RectangleOutline(State.Points[0], State.Points[1], angle)
+                                                        : EllipseOutline(State.Points[0], State.Points[1], angle);
             }
-            closed = true;
-            filled = State.Filled;
+            o.closed = true;
+            o.filled = State.Filled;
             break;
         default: break;
     }
+    return o;
+}
 
-    if (filled) FillOutlined(frame, outline, State.FillColor, State.Color, opacity);
-    StrokeOnto(frame, MakeStroke(outline, closed, arrow, State.ArrowSize), State.Color, State.LineWidth, opacity);
+void TSignLayer::Draw(QImage& frame, bool ForOutput, int64_t time) {
+    if (frame.isNull()) return;
+    const Outline o = Prepare(time);
+    if (!o.drawn) return;
+    const int opacity = std::min(State.Opacity, 255);
+    if (o.filled) FillOutlined(frame, o.points, State.FillColor, State.Color, opacity);
+    StrokeOnto(frame, MakeStroke(o.points, o.closed, o.arrow, State.ArrowSize), State.Color, State.LineWidth, opacity);
     const bool handles = ShowHandles && State.Angle == 0 && !ForOutput;
     if (!Creating && !handles) return;
     QPainter painter(&frame);
     if (Creating) DrawCreatingFrame(painter, frame.width(), frame.height());
     if (handles) DrawHandles(painter, State.Points, SelectedPoint, frame.width());
+}
+
+QRect TSignLayer::Extent(const QSize& frameSize, int64_t time) {
+    if (frameSize.isEmpty()) return {};
+    const Outline o = Prepare(time);
+    if (!o.drawn) return {};
+    // The creating frame runs round the whole canvas.
+    if (Creating) return QRect(QPoint(0, 0), frameSize);
+    const Stroke stroke = MakeStroke(o.points, o.closed, o.arrow, State.ArrowSize);
+    const bool stroked = stroke.line.size() >= 2;
+    const bool filled = o.filled && o.points.size() >= 3;
+    if (!stroked && !filled) return {};
+    // Mitred joins reach out up to twice the pen width from the outline;
+    // one more pixel on each side holds the anti-aliased edge.
+    const QRectF area = ToPolygon(o.points).boundingRect().united(stroke.dart.boundingRect());
+    return PixelBounds(area, 2 * std::max(State.LineWidth, 1) + 2);
 }
 
 bool HitTest(const TSignLayer& layer, double x, double y) {

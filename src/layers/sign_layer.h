@@ -5,6 +5,8 @@
 #include "layers/layer.h"
 #include "layers/records.h"
 
+#include <vector>
+
 namespace corvane {
 
 class TSignLayer : public TLayer {
@@ -22,12 +24,23 @@ public:
     KeyList<TMySign_LAYER> Keys;
 
     void Draw(QImage& frame, bool ForOutput, int64_t time) override;
+    QRect Extent(const QSize& frameSize, int64_t time) override;
     // A line or curve key holds its outline unturned: the copy's points are
     // turned back by Angle about its first point.
     void AddKey() override;
     void Release() override;
     void SortKeys() override;
     int KeyCount() const override;
+
+private:
+    struct Outline {
+        bool drawn = false;  // false: nothing to draw at this time
+        std::vector<TFixedPoint> points;
+        bool closed = false, arrow = false, filled = false;
+    };
+    // Brings the state to `time` (turning the points where the rotation
+    // asks) and builds the outline that Draw strokes and fills.
+    Outline Prepare(int64_t time);
 };
 
 // Whether the frame point lies within 5 pixels of the shape's outline, as

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 namespace corvane {
 
@@ -63,15 +64,18 @@ QPolygonF ArcLinePath(const TMyTEXT_LAYER& s, double cx, double cy, int i, int a
 
 // Straight layout: every line into the frame, its start turned about the
 // block centre with the glyphs.
+QPointF StraightLineStart(const DrawContext& c, qsizetype i, double Q, double R, QPointF centre, int64_t angle) {
+    const QPointF start(Q + AlignmentShift(c.s, c.m.BlockWidth, c.m.Widths[static_cast<size_t>(i)]),
+                        R + static_cast<double>(i) * c.m.Advance());
+    return angle != 0 ? TurnAbout(start, centre, angle) : start;
+}
+
 void DrawStraight(QImage& frame, DrawContext& c, double Q, double R, QPointF centre, int64_t angle) {
     const TMyTEXT_LAYER& s = c.s;
-    const int E = c.m.Advance();
     const int shadowAlpha = HalfOpacity(c.opacity);
     const double off = s.ShadowOffset;
     for (qsizetype i = 0; i < c.lines.size(); ++i) {
-        QPointF start(Q + AlignmentShift(s, c.m.BlockWidth, c.m.Widths[static_cast<size_t>(i)]),
-                      R + static_cast<double>(i) * E);
-        if (angle != 0) start = TurnAbout(start, centre, angle);
+        const QPointF start = StraightLineStart(c, i, Q, R, centre, angle);
         const QString& line = c.lines[i];
         const double x = start.x(), y = start.y();
         if (!s.Outline) {
@@ -256,53 +260,76 @@ TTextLayer::TTextLayer(const QStringList& lines) : TLayer(kTextLayer), Lines(lin
 
 TTextLayer::~TTextLayer() = default;
 
-void TTextLayer::Draw(QImage& frame, bool ForOutput, int64_t time) {
-    if (Lines.isEmpty()) return;
-    if (!EvaluateKeys(State, Keys, time)) return;
-    if (State.Opacity == 0 || frame.isNull()) return;
-    if (frame.format() != QImage::Format_RGB32 && frame.format() != QImage::Format_ARGB32) return;
-    const int W = frame.width(), H = frame.height();
+std::optional<TText32> TTextLayer::Prepare(const QSize& frameSize, int64_t time, int32_t* spacing) {
+    if (Lines.isEmpty()) return std::nullopt;
+    if (!EvaluateKeys(State, Keys, time)) return std::nullopt;
+    if (State.Opacity == 0 || frameSize.isEmpty()) return std::nullopt;
+    const int W = frameSize.width(), H = frameSize.height();
     const int64_t fontHeight = State.AutoSize ? RoundEven(Real(W) * State.FontScale) : State.FontSize;
-    const int32_t spacing = State.AutoSize ? RoundEven32(Real(H) * State.SpacingScale) : State.LineSpacing;
+    *spacing = State.AutoSize ? RoundEven32(Real(H) * State.SpacingScale) : State.LineSpacing;
     // Scrolling runs on this clock.
     CurrentTime = time;
     if (fontHeight < kMinFontHeight || fontHeight > kMaxFontHeight) {
         FontCache.reset();
-        return;
+        return std::nullopt;
     }
     FontCache = FontCacheFor(State.FontName, State.Bold, State.Italic, static_cast<int>(fontHeight));
-    if (!FontCache) return;
+    if (!FontCache) return std::nullopt;
+    std::optional<TText32> text(std::in_place, FontCache);
+    text->SetSpacing(State.CharSpacing);
+    text->SetScale(State.ScaleW / 100.0, State.ScaleH / 100.0);
+    return text;
+}
 
-    TText32 text(FontCache);
-    text.SetSpacing(State.CharSpacing);
-    text.SetScale(State.ScaleW / 100.0, State.ScaleH / 100.0);
-    DrawContext c{State, Lines, text, {}, ColorToRgb(State.Color), ColorToRgb(State.ShadowColor),
+namespace {
+
+// Where the untiled layouts put the block: the reference point, the box's
+// centre and the turn.
+struct BlockPlace {
+    double Q, R;
+    QPointF centre;
+    int64_t angle;
+};
+
+BlockPlace PlaceBlock(TMyTEXT_LAYER& state, const TextMetrics& m, int lineCount, int spacing, QSize frame) {
+    BlockPlace p;
+    p.Q = state.PosX / 100.0 * frame.width();
+    p.R = state.PosY / 100.0 * frame.height();
+    const int E0 = m.Ascent;
+    state.TextWidth = m.BlockWidth;
+    state.TextHeight = static_cast<int32_t>(
+        std::clamp<int64_t>(int64_t(lineCount) * E0 + int64_t(lineCount - 1) * spacing, INT32_MIN, INT32_MAX));
+    state.LineHeight = E0;
+    p.centre = QPointF(p.Q + m.BlockWidth / 2.0, p.R - E0 + state.TextHeight / 2.0);
+    p.angle = state.Angle % 360;
+    return p;
+}
+
+}  // namespace
+
+void TTextLayer::Draw(QImage& frame, bool ForOutput, int64_t time) {
+    if (frame.format() != QImage::Format_RGB32 && frame.format() != QImage::Format_ARGB32) return;
+    int32_t spacing = 0;
+    std::optional<TText32> text = Prepare(frame.size(), time, &spacing);
+    if (!text) return;
+    DrawContext c{State, Lines, *text, {}, ColorToRgb(State.Color), ColorToRgb(State.ShadowColor),
                   ColorToRgb(State.OutlineFillColor), State.Opacity,
                   static_cast<double>(std::clamp(State.OutlineWidth, 1, 10000))};
 
     if (State.Tile) {
-        text.SetAngle(0);
-        c.m = MeasureLines(text, Lines, spacing, false);
+        text->SetAngle(0);
+        c.m = MeasureLines(*text, Lines, spacing, false);
         DrawTiled(frame, c);
         return;
     }
 
-    const double Q = State.PosX / 100.0 * W;
-    const double R = State.PosY / 100.0 * H;
-    c.m = MeasureLines(text, Lines, spacing, true);
-    const int n = static_cast<int>(Lines.size());
-    const int E0 = c.m.Ascent;
-    State.TextWidth = c.m.BlockWidth;
-    State.TextHeight = static_cast<int32_t>(std::clamp<int64_t>(int64_t(n) * E0 + int64_t(n - 1) * spacing,
-                                                                INT32_MIN, INT32_MAX));
-    State.LineHeight = E0;
-    const double boxTop = R - E0;
-    const QPointF centre(Q + c.m.BlockWidth / 2.0, boxTop + State.TextHeight / 2.0);
-    const int64_t angle = State.Angle % 360;
-    text.SetAngle(static_cast<double>(angle));
+    c.m = MeasureLines(*text, Lines, spacing, true);
+    const BlockPlace p = PlaceBlock(State, c.m, static_cast<int>(Lines.size()), spacing, frame.size());
+    const double Q = p.Q, R = p.R;
+    text->SetAngle(static_cast<double>(p.angle));
 
     if (State.Arc) {
-        DrawArc(frame, c, Q, R, angle);
+        DrawArc(frame, c, Q, R, p.angle);
         const int64_t q = RoundEven(Real(Q)), r = RoundEven(Real(R));
         State.Bounds = {static_cast<int32_t>(std::clamp<int64_t>(q - State.ArcRadiusX, INT32_MIN, INT32_MAX)),
                         static_cast<int32_t>(std::clamp<int64_t>(r - State.ArcRadiusY, INT32_MIN, INT32_MAX)),
@@ -314,8 +341,53 @@ void TTextLayer::Draw(QImage& frame, bool ForOutput, int64_t time) {
         DrawBand(frame, c, State, Q, R, ForOutput, CurrentTime, LayerStart(Keys));
         return;
     }
-    DrawStraight(frame, c, Q, R, centre, angle);
-    State.Bounds = TurnedBlockBounds(Q, boxTop, c.m.BlockWidth, State.TextHeight, angle);
+    DrawStraight(frame, c, Q, R, p.centre, p.angle);
+    State.Bounds = TurnedBlockBounds(Q, R - c.m.Ascent, c.m.BlockWidth, State.TextHeight, p.angle);
+}
+
+QRect TTextLayer::Extent(const QSize& frameSize, int64_t time) {
+    int32_t spacing = 0;
+    std::optional<TText32> text = Prepare(frameSize, time, &spacing);
+    if (!text) return {};
+    const QRect whole(QPoint(0, 0), frameSize);
+    if (State.Tile) return whole;
+    DrawContext c{State, Lines, *text, MeasureLines(*text, Lines, spacing, true), 0, 0, 0, State.Opacity,
+                  static_cast<double>(std::clamp(State.OutlineWidth, 1, 10000))};
+    const BlockPlace p = PlaceBlock(State, c.m, static_cast<int>(Lines.size()), spacing, frameSize);
+    const double off = State.Shadow ? State.ShadowOffset : 0;
+    // Mitred outline joins reach out up to twice the pen width; one more
+    // pixel on each side holds the anti-aliased edge.
+    const double margin = (State.Outline ? 2 * c.pen : 0) + 2;
+    const auto withShadow = [off](const QRectF& r) { return off != 0 ? r.united(r.translated(off, off)) : r; };
+
+    if (State.Scroll) {
+        // The band is composited whole at its place.
+        const BandGeometry g = ScrollBandGeometry(State, c.m, static_cast<int>(Lines.size()));
+        if (!UsableBlock(g.Width, g.Height)) return {};
+        const double left = static_cast<double>(RoundEven(Real(p.Q)));
+        const double top = static_cast<double>(RoundEven(Real(p.R) - c.m.Ascent - kBandMargin));
+        return PixelBounds(QRectF(left, top, g.Width, g.Height), 0);
+    }
+    QRectF area;
+    if (State.Arc) {
+        // Glyphs stand on the path, so they reach at most about a cell's
+        // height (times the vertical scale) or a glyph's width off it.
+        for (qsizetype i = 0; i < Lines.size(); ++i) {
+            QPolygonF path = ArcLinePath(State, p.Q, p.R, static_cast<int>(i), c.m.Advance());
+            if (path.size() < 2) continue;
+            if (p.angle != 0)
+                for (QPointF& point : path) point = TurnAbout(point, QPointF(p.Q, p.R), p.angle);
+            area = area.united(withShadow(path.boundingRect()));
+        }
+        const double cell = text->font()->Height * std::max(text->ScaleX(), text->ScaleY());
+        return PixelBounds(area, 2 * cell + margin);
+    }
+    text->SetAngle(static_cast<double>(p.angle));
+    for (qsizetype i = 0; i < Lines.size(); ++i) {
+        const QPointF start = StraightLineStart(c, i, p.Q, p.R, p.centre, p.angle);
+        area = area.united(withShadow(text->LinePath(Lines[i], start.x(), start.y()).boundingRect()));
+    }
+    return PixelBounds(area, margin);
 }
 
 void TTextLayer::AddKey() {

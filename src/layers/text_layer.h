@@ -6,11 +6,13 @@
 #include "layers/font_cache.h"
 #include "layers/layer.h"
 #include "layers/records.h"
+#include "layers/text_renderer.h"
 
 #include <QImage>
 #include <QStringList>
 
 #include <memory>
+#include <optional>
 
 namespace corvane {
 
@@ -34,10 +36,17 @@ public:
     // band cannot carry arc text. The straight and scrolling layouts write
     // TextWidth, TextHeight and LineHeight; the untiled ones write Bounds.
     void Draw(QImage& frame, bool ForOutput, int64_t time) override;
+    QRect Extent(const QSize& frameSize, int64_t time) override;
     void AddKey() override;
     void Release() override;
     void SortKeys() override;
     int KeyCount() const override;
+
+private:
+    // Brings the state to `time` and sets up the glyph source; nothing when
+    // the layer draws nothing at that time. `spacing` gets the line spacing
+    // in pixels.
+    std::optional<TText32> Prepare(const QSize& frameSize, int64_t time, int32_t* spacing);
 };
 
 }  // namespace corvane
