@@ -3,10 +3,10 @@
 //
 //   corvane_convert_bench INPUT OUTPUT "OPTIONS" [--logo PNG --text TEXT [--whole]]
 //
-// With --logo the watermark hook draws the logo and the text line (with a
-// shadow) into every frame; --whole converts every frame whole instead of
-// only the covered regions. Exit status 0 when the task finished.
-#include "watermark_hook.h"
+// With --logo the hook composes a design of the logo and the text line
+// (with a shadow) into every frame; --whole converts every frame whole
+// instead of only the design's covered region. Exit status 0 when the task finished.
+#include "bench_design.h"
 
 #include "media/ff_encoder.h"
 #include "media/log_sink.h"
@@ -38,14 +38,10 @@ int main(int argc, char** argv) {
     output.Options = args[3];
     const int logoAt = args.indexOf(QStringLiteral("--logo"));
     if (logoAt > 0 && logoAt + 1 < args.size()) {
-        auto w = std::make_shared<bench::Watermark>();
-        w->logo = QImage(args[logoAt + 1]).convertToFormat(QImage::Format_ARGB32_Premultiplied);
         const int textAt = args.indexOf(QStringLiteral("--text"));
-        w->text = textAt > 0 && textAt + 1 < args.size() ? args[textAt + 1] : QStringLiteral("Corvane");
-        w->font = QFont(QStringLiteral("Liberation Sans"));
-        w->font.setPixelSize(48);
-        w->font.setBold(true);
-        bench::UseWatermark(encoder, w, !args.contains(QStringLiteral("--whole")));
+        const QString text = textAt > 0 && textAt + 1 < args.size() ? args[textAt + 1] : QStringLiteral("Corvane");
+        bench::UseDesign(encoder, bench::WatermarkDesign(args[logoAt + 1], text),
+                         !args.contains(QStringLiteral("--whole")));
         output.VideoInputHook = true;
     }
 

@@ -1,7 +1,7 @@
 // Benchmarks of the conversion engine: the option interpreter, and a short
 // 1080p conversion with the watermark hook converting whole frames or only
 // the regions the watermark covers (the difference is what the hook costs).
-#include "watermark_hook.h"
+#include "bench_design.h"
 
 #include "media/ff_encoder.h"
 #include "media/option_parser.h"
@@ -60,15 +60,11 @@ BENCHMARK(BM_ParseOutputOptions);
 // share shows): 0 = no hook, 1 = hook on whole frames, 2 = hook on regions.
 void BM_ConvertWithHook(benchmark::State& state) {
     const QString dir = MediaDir();
-    auto w = std::make_shared<bench::Watermark>();
-    w->logo = QImage(dir + QStringLiteral("/logo.png")).convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    w->text = QStringLiteral("Corvane watermark");
-    w->font = QFont(QStringLiteral("Liberation Sans"));
-    w->font.setPixelSize(48);
+    const auto design = bench::WatermarkDesign(dir + QStringLiteral("/logo.png"), QStringLiteral("Corvane watermark"));
     const int mode = static_cast<int>(state.range(0));
     for (auto _ : state) {
         FFEncoder encoder;
-        if (mode > 0) bench::UseWatermark(encoder, w, mode == 2);
+        if (mode > 0) bench::UseDesign(encoder, design, mode == 2);
         const QString in = dir + QStringLiteral("/clip_1080p_2s.mp4");
         const int task = encoder.AddTask(in, TInputOptions{in, {}});
         TOutputOptions out;

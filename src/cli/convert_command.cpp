@@ -197,10 +197,15 @@ int RunConvert(const QStringList& args) {
     if (env.HookNeeded) {
         // Layers, then the effects with the program's shared scratch lines
         // and old-film clip, as the window's run draws them.
-        const EffectsFunction effects = design.EffectSettings.AnySet() ? ConversionEffects() : EffectsFunction{};
-        encoder.SetVideoInputHook([&design, effects](QImage& frame, std::int64_t ptsUs) {
-            ComposeFrame(design, frame, ptsUs, effects);
-        });
+        // Without effects only the parts the layers cover need to become
+        // 32-bit pixels and back.
+        const bool withEffects = design.EffectSettings.AnySet();
+        const EffectsFunction effects = withEffects ? ConversionEffects() : EffectsFunction{};
+        encoder.SetVideoInputHook(
+            [&design, effects](QImage& frame, std::int64_t ptsUs) { ComposeFrame(design, frame, ptsUs, effects); },
+            [&design, withEffects](const QSize& size, std::int64_t ptsUs) {
+                return CoveredRegion(design, size, ptsUs, withEffects);
+            });
     }
     SilentWaveGenerator silentTracks;
     BatchRun run(encoder, silentTracks);

@@ -87,20 +87,23 @@ TEST_F(ConvertCommand, GoodFilesConvertAndAnUnreadableOneIsSkipped) {
     EXPECT_FALSE(test::FFprobeStream(converted, QStringLiteral("audio")).isEmpty());
 }
 
-// The average saturation of the frame at 1 s, as ffmpeg's signalstats
-// measures it; -1 when it cannot.
-double Saturation(const QString& video) {
+// A signalstats average (SATAVG, YAVG...) of the frame at 1 s, after the
+// filters in `before` (a crop, say); -1 when it cannot be measured.
+double FrameStat(const QString& video, const QString& key, const QString& before = {}) {
     QProcess p;
     p.start(QStringLiteral("ffmpeg"), {QStringLiteral("-hide_banner"), QStringLiteral("-ss"), QStringLiteral("1"),
                                        QStringLiteral("-i"), video, QStringLiteral("-frames:v"), QStringLiteral("1"),
-                                       QStringLiteral("-vf"), QStringLiteral("signalstats,metadata=print"),
+                                       QStringLiteral("-vf"), before + QStringLiteral("signalstats,metadata=print"),
                                        QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")});
     if (!p.waitForFinished(60000)) return -1;
     const QString log = QString::fromUtf8(p.readAllStandardError());
-    const qsizetype at = log.indexOf(QStringLiteral("lavfi.signalstats.SATAVG="));
+    const QString tag = QStringLiteral("lavfi.signalstats.") + key + QLatin1Char('=');
+    const qsizetype at = log.indexOf(tag);
     if (at < 0) return -1;
-    return log.mid(at + 25).section(QLatin1Char('\n'), 0, 0).trimmed().toDouble();
+    return log.mid(at + tag.size()).section(QLatin1Char('\n'), 0, 0).trimmed().toDouble();
 }
+
+double Saturation(const QString& video) { return FrameStat(video, QStringLiteral("SATAVG")); }
 
 TEST_F(ConvertCommand, TheDesignsEffectsAreApplied) {
     const QString profile = Profile(R"({"format": "MP4", "folder": "out"})");
@@ -114,6 +117,28 @@ TEST_F(ConvertCommand, TheDesignsEffectsAreApplied) {
     ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.errors.toStdString();
     EXPECT_GT(Saturation(source), 20);
     EXPECT_LT(Saturation(dir_ + QStringLiteral("out/h264_aac_(new).mp4")), 2);
+}
+
+// Without effects only the part of each frame the layers cover is redrawn:
+// the white rectangle shows in full and the rest of the picture is the
+// source's.
+TEST_F(ConvertCommand, TheDesignsLayersAreDrawnAndTheRestIsKept) {
+    const QString profile = Profile(R"({"format": "MP4", "folder": "out"})");
+    const QString design = dir_ + QStringLiteral("box.json");
+    QFile file(design);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"version": 1, "layers": [{"kind": "shape", "ShapeKind": 2,
+        "State": {"Points": [[40, 40], [120, 100]], "Color": "#FFFFFF", "FillColor": "#FFFFFF", "Filled": true}}]})");
+    file.close();
+    const QString source = Fixture(QStringLiteral("h264_aac.mp4"));
+    const CliRun run = RunConvert({QStringLiteral("--profile"), profile, QStringLiteral("--design"), design, source});
+    ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.errors.toStdString();
+    const QString output = dir_ + QStringLiteral("out/h264_aac_(new).mp4");
+    const QString inside = QStringLiteral("crop=64:44:48:48,");
+    EXPECT_GT(FrameStat(output, QStringLiteral("YAVG"), inside), 225);
+    EXPECT_LT(FrameStat(source, QStringLiteral("YAVG"), inside), 200);
+    const QString below = QStringLiteral("crop=iw:ih-120:0:120,");
+    EXPECT_NEAR(FrameStat(output, QStringLiteral("YAVG"), below), FrameStat(source, QStringLiteral("YAVG"), below), 3);
 }
 
 TEST_F(ConvertCommand, ExitStatus) {
