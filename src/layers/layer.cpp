@@ -17,6 +17,7 @@ constexpr double kBoundsLimit = 1 << 29;
 }
 
 QRect PixelBounds(const QRectF& area, double margin) {
+    if (area.isNull()) return {};
     const double left = area.left() - margin, top = area.top() - margin;
     const double right = area.right() + margin, bottom = area.bottom() + margin;
     if (!std::isfinite(left) || !std::isfinite(top) || !std::isfinite(right) || !std::isfinite(bottom)) return {};

@@ -61,8 +61,8 @@ protected:
 };
 
 // The whole pixels an area touches once grown by `margin` on every side,
-// kept within +-2^29 so that sums of them stay in int. Empty for an empty
-// or non-finite area.
+// kept within +-2^29 so that sums of them stay in int. Empty for a null
+// (nothing measured) or non-finite area.
 QRect PixelBounds(const QRectF& area, double margin);
 
 // A layer's keys: owned copies of its record, ascending by KeyTime.

@@ -274,6 +274,8 @@ TEST(CoveredRegion, NothingDrawnGivesAnEmptyRegionAndEffectsTheWholeFrame) {
         {"text wholly off the frame",
          [](Design& d) { d.InsertLayer(Text({QStringLiteral("gone")}, [](TMyTEXT_LAYER& s) { s.PosX = 200; })); },
          false, QRegion()},
+        {"a line of spaces",
+         [](Design& d) { d.InsertLayer(Text({QStringLiteral("   ")}, [](TMyTEXT_LAYER&) {})); }, false, QRegion()},
         {"effects with no layers", [](Design&) {}, true, QRegion(whole)},
         {"effects with a small layer", [](Design& d) { d.InsertLayer(Picture([](TMyImage_LAYER&) {})); }, true,
          QRegion(whole)},
