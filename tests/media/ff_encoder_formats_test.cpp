@@ -44,14 +44,14 @@ struct Span {
 };
 
 Span StreamSpan(const QString& path, const char* type) {
-    QProcess p;
-    p.start(QStringLiteral("ffprobe"),
-            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"), QString::fromLatin1(type),
-             QStringLiteral("-show_entries"), QStringLiteral("packet=pts_time,duration_time"), QStringLiteral("-of"),
-             QStringLiteral("csv=p=0"), path});
-    p.waitForFinished(60000);
+    const test::ToolRun run = test::RunTool(
+        QStringLiteral("ffprobe"),
+        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-select_streams"), QString::fromLatin1(type),
+         QStringLiteral("-show_entries"), QStringLiteral("packet=pts_time,duration_time"), QStringLiteral("-of"),
+         QStringLiteral("csv=p=0"), path},
+        60000);
     Span span;
-    for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
+    for (const QByteArray& line : run.out.split('\n')) {
         const QList<QByteArray> parts = line.trimmed().split(',');
         if (parts.size() < 2) continue;
         const double pts = parts[0].toDouble();

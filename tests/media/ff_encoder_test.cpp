@@ -31,14 +31,13 @@ QString Src() { return EncoderFixture(QStringLiteral("av.mp4")); }
 
 // One frame of a file, decoded by the ffmpeg tool into raw pixels.
 QByteArray RawFrame(const QString& path, int index, const char* pixelFormat) {
-    QProcess p;
-    p.start(QStringLiteral("ffmpeg"),
-            {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path,
-             QStringLiteral("-vf"), QStringLiteral("select=eq(n\\,%1)").arg(index), QStringLiteral("-frames:v"),
-             QStringLiteral("1"), QStringLiteral("-f"), QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"),
-             QString::fromLatin1(pixelFormat), QStringLiteral("-")});
-    p.waitForFinished(60000);
-    return p.readAllStandardOutput();
+    return test::RunTool(QStringLiteral("ffmpeg"),
+                         {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"),
+                          path, QStringLiteral("-vf"), QStringLiteral("select=eq(n\\,%1)").arg(index),
+                          QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-f"), QStringLiteral("rawvideo"),
+                          QStringLiteral("-pix_fmt"), QString::fromLatin1(pixelFormat), QStringLiteral("-")},
+                         60000)
+        .out;
 }
 
 int Frames(const QString& path) {
@@ -365,12 +364,13 @@ TEST(EncoderStreams, TextSubtitlesAreCarriedIntoMatroskaOnlyAndDroppedWithSn) {
         EXPECT_EQ(ProbeStreams(probe, QStringLiteral("audio")).size(), 1u);
         if (!subtitles.empty()) {
             EXPECT_EQ(subtitles[0].value(QStringLiteral("codec_name")).toString(), QStringLiteral("ass"));
-            QProcess p;
-            p.start(QStringLiteral("ffmpeg"), {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"),
-                                              QStringLiteral("-i"), out, QStringLiteral("-map"), QStringLiteral("0:s:0"),
-                                              QStringLiteral("-f"), QStringLiteral("srt"), QStringLiteral("-")});
-            p.waitForFinished(30000);
-            const QString srt = QString::fromUtf8(p.readAllStandardOutput());
+            const QString srt = QString::fromUtf8(
+                test::RunTool(QStringLiteral("ffmpeg"),
+                              {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"),
+                               out, QStringLiteral("-map"), QStringLiteral("0:s:0"), QStringLiteral("-f"),
+                               QStringLiteral("srt"), QStringLiteral("-")},
+                              30000)
+                    .out);
             // The cue keeps its length; its start moves with the streams'
             // start offsets exactly as the ffmpeg tool moves it.
             EXPECT_TRUE(srt.contains(QStringLiteral("00:00:00,229 --> 00:00:00,929"))) << srt.toStdString();
@@ -417,12 +417,12 @@ TEST(EncoderStreams, RatesLengthsAndStreamChoice) {
 
 // The loudest sample of a file's sound in dB, as volumedetect reports it.
 double MaxVolume(const QString& path) {
-    QProcess p;
-    p.start(QStringLiteral("ffmpeg"), {QStringLiteral("-nostdin"), QStringLiteral("-i"), path, QStringLiteral("-vn"),
-                                      QStringLiteral("-af"), QStringLiteral("volumedetect"), QStringLiteral("-f"),
-                                      QStringLiteral("null"), QStringLiteral("-")});
-    p.waitForFinished(60000);
-    const QString log = QString::fromUtf8(p.readAllStandardError());
+    const QString log = QString::fromUtf8(
+        test::RunTool(QStringLiteral("ffmpeg"),
+                      {QStringLiteral("-nostdin"), QStringLiteral("-i"), path, QStringLiteral("-vn"), QStringLiteral("-af"),
+                       QStringLiteral("volumedetect"), QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")},
+                      60000)
+            .err);
     const int at = log.indexOf(QStringLiteral("max_volume: "));
     return at < 0 ? 1000 : log.mid(at + 12).section(QLatin1Char(' '), 0, 0).toDouble();
 }
