@@ -144,6 +144,14 @@ public:
         return true;
     }
 
+    // Waits until a Push would not block. False when the consumer dropped
+    // the queue or it was aborted.
+    bool WaitForRoom() {
+        std::unique_lock lock(mutex_);
+        notFull_.wait(lock, [&] { return items_.size() < capacity_ || dropped_ || aborted_; });
+        return !dropped_ && !aborted_;
+    }
+
     // Waits for an item. False at the end (all producers finished and the
     // queue is empty) or when aborted.
     bool Pop(T& item) {

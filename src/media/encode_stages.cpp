@@ -96,7 +96,10 @@ av::CodecContextPtr TaskRun::OpenDecoder(const Job& job) const {
     ctx->pkt_timebase = job.in->timeBase;
     if (params->codec_type != AVMEDIA_TYPE_SUBTITLE) {
         const int threads = spec_.inputs[job.planned.input].settings.threads;
-        ctx->thread_count = threads >= 0 ? threads : 0;
+        // Frame threads each hold pictures of their own and keep more
+        // pictures in flight; behind an encoder that fills the machine they
+        // buy no speed, so one thread decodes there unless -threads says.
+        ctx->thread_count = threads >= 0 ? threads : (job.lean ? 1 : 0);
     }
     ret = avcodec_open2(ctx.get(), codec, nullptr);
     if (ret < 0) throw MediaError(ret, QStringLiteral("Opening the decoder of stream %1 of '%2'")
@@ -174,6 +177,13 @@ void TaskRun::DecodeVideo(Job& job) {
     bool more = true;
     while (more && job.packets->Pop(packet)) {
         if (!control_.Pass()) return;
+        // Lean: a picture is decoded only once the next stage has room for
+        // it, rather than decoded ahead and held while the push waits.
+        if (job.lean && !out.WaitForRoom()) {
+            if (control_.Aborted()) return;
+            more = false;
+            break;
+        }
         const int ret = avcodec_send_packet(decoder.get(), packet.get());
         if (ret < 0 && ret != AVERROR(EAGAIN)) CountDecodeError(job);
         more = receive();
@@ -198,7 +208,14 @@ void TaskRun::HookVideo(Job& job) {
                                      ? AV_PIX_FMT_NONE
                                      : av_get_pix_fmt(spec_.output.pixelFormat.toUtf8().constData());
     av::FramePtr frame;
-    while (job.decoded->Pop(frame)) {
+    for (;;) {
+        // Lean: a picture is taken only once the encoder has room for it.
+        if (job.lean && !job.hooked->WaitForRoom()) {
+            if (control_.Aborted()) return;
+            job.decoded->Drop();
+            return;
+        }
+        if (!job.decoded->Pop(frame)) break;
         if (!control_.Pass()) return;
         if (!converter) {
             const AVPixelFormat back =

@@ -4,6 +4,7 @@
 #include "platform/thread_priority.h"
 
 extern "C" {
+#include <libavutil/cpu.h>
 #include <libavutil/opt.h>
 }
 
@@ -15,12 +16,17 @@ namespace corvane::encode {
 
 namespace {
 
-constexpr std::size_t kVideoPacketQueue = 64;
+// Enough to keep a frame-threaded decoder fed; compressed pictures of a
+// high-rate source can be large.
+constexpr std::size_t kVideoPacketQueue = 16;
 constexpr std::size_t kAudioPacketQueue = 256;
 constexpr std::size_t kSubtitlePacketQueue = 64;
 // Decoded pictures are large (3 MB at 1080p): a few are enough to keep the
-// stages busy.
+// stages busy when they run at similar speeds.
 constexpr std::size_t kFrameQueue = 4;
+// Behind an encoder that is far slower than decoding and drawing, one
+// picture waiting is all it ever needs.
+constexpr std::size_t kLeanFrameQueue = 1;
 constexpr std::size_t kMuxQueue = 512;
 // Packets held back until every stream's encoder has started.
 constexpr std::size_t kMaxPendingPackets = 4096;
@@ -216,10 +222,12 @@ void TaskRun::AddJob(int outIndex, const PlannedStream& planned) {
         job->packets = std::make_unique<PacketQueue>(capacity);
         control_.Register(job->packets.get());
         if (planned.type == AVMEDIA_TYPE_VIDEO) {
-            job->decoded = std::make_unique<FrameQueue>(kFrameQueue);
+            job->lean = EncoderFillsMachine(planned);
+            const std::size_t frames = job->lean ? kLeanFrameQueue : kFrameQueue;
+            job->decoded = std::make_unique<FrameQueue>(frames);
             control_.Register(job->decoded.get());
             if (spec_.videoHook && hooks_.hook) {
-                job->hooked = std::make_unique<FrameQueue>(kFrameQueue);
+                job->hooked = std::make_unique<FrameQueue>(frames);
                 control_.Register(job->hooked.get());
             }
         }
@@ -227,6 +235,12 @@ void TaskRun::AddJob(int outIndex, const PlannedStream& planned) {
     routes_[planned.input][planned.stream].push_back(route.get());
     routeStore_.push_back(std::move(route));
     jobs_.push_back(std::move(job));
+}
+
+bool TaskRun::EncoderFillsMachine(const PlannedStream& planned) const {
+    const AVCodec* encoder = planned.encoder;
+    if (planned.copy || !encoder || !(encoder->capabilities & AV_CODEC_CAP_OTHER_THREADS)) return false;
+    return spec_.output.threads && *spec_.output.threads >= av_cpu_count();
 }
 
 void TaskRun::Demux(int inputIndex) {

@@ -102,6 +102,9 @@ private:
     void ConvertAudio(Job& job);
     void ConvertSubtitles(Job& job);
 
+    // True when the output's video encoder runs threads of its own and was
+    // given every core (-threads), as the program asks of libx264.
+    bool EncoderFillsMachine(const PlannedStream& planned) const;
     // Opens a decoder for the job's input stream on the calling thread.
     av::CodecContextPtr OpenDecoder(const Job& job) const;
     // Fills the output stream from an opened encoder and tells the writer.
@@ -138,6 +141,9 @@ struct TaskRun::Job {
     std::unique_ptr<PacketQueue> packets;  // reading -> decoding (encoded streams)
     std::unique_ptr<FrameQueue> decoded;   // video decoding -> hook or encoding
     std::unique_ptr<FrameQueue> hooked;    // hook -> encoding (when hooked)
+    // The encoder is the slow stage by far (see EncoderFillsMachine): the
+    // video is decoded on one thread, and only as the next stage takes frames.
+    bool lean = false;
     int decodeErrors = 0;                  // touched by the decoding thread only
 };
 

@@ -221,6 +221,49 @@ TEST(EncoderControl, StopInTheMiddleEndsEveryThreadAndSendsNothingMore) {
     EXPECT_EQ(Frames(dir + QStringLiteral("/out1.avi")), 50);
 }
 
+// libx264 given every core, as the program writes it: the video is then
+// decoded on one thread with a single frame between the stages, and every
+// frame still arrives, in order, also when -t ends the encoder early.
+TEST(EncoderControl, EncoderGivenEveryCoreGetsEveryFrameInOrder) {
+    const QString dir = test::ScratchDir(QStringLiteral("lean"));
+    const struct {
+        const char* name;
+        bool hook;
+        const char* extra;
+        int frames;
+    } cases[] = {
+        {"plain.mp4", false, "", 50},
+        {"hooked.mp4", true, "", 50},
+        {"hooked_t1.mp4", true, " -t 1", 25},
+        {"plain_t1.mp4", false, " -t 1", 25},
+    };
+    for (const auto& c : cases) {
+        const QString out = dir + QLatin1Char('/') + QString::fromUtf8(c.name);
+        FFEncoder encoder;
+        std::vector<std::int64_t> times;
+        encoder.SetVideoInputHook([&](QImage& frame, std::int64_t pts) {
+            times.push_back(pts);
+            QPainter(&frame).fillRect(QRect(0, 0, 32, 32), Qt::white);
+        });
+        const QString options = QStringLiteral(" -b:v 400k -r 25 -c:v libx264 -threads %1").arg(QThread::idealThreadCount()) +
+                                QString::fromUtf8(c.extra);
+        const auto events = test::RunTasks(encoder, {{Src(), {}, out, options, c.hook, {}}});
+        ASSERT_TRUE(events.ended) << c.name;
+        ASSERT_TRUE(events.terminations[0].Finished) << c.name << events.terminations[0].Message.toStdString();
+        EXPECT_EQ(Frames(out), c.frames) << c.name;
+        EXPECT_NEAR(ProbeNumber(ProbeStream(Probe(out), QStringLiteral("audio")), "duration"), c.frames / 25.0, 0.08)
+            << c.name;
+        if (c.hook) {
+            // The hook may see a frame or two past -t before the end reaches it.
+            ASSERT_GE(times.size(), static_cast<std::size_t>(c.frames)) << c.name;
+            for (std::size_t i = 0; i < times.size(); ++i)
+                EXPECT_EQ(times[i], static_cast<std::int64_t>(i) * 40000) << c.name << " " << i;
+        } else {
+            EXPECT_TRUE(times.empty()) << c.name;
+        }
+    }
+}
+
 TEST(EncoderTasks, AFailingTaskInTheMiddleIsReportedAndTheNextRuns) {
     const QString dir = test::ScratchDir(QStringLiteral("three"));
     FFEncoder encoder;
