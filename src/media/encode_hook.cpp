@@ -3,6 +3,7 @@
 #include "media/media_error.h"
 
 extern "C" {
+#include <libavutil/imgutils.h>
 #include <libavutil/pixdesc.h>
 }
 
@@ -14,6 +15,9 @@ namespace {
 
 // Layout of 32-bit hook frames in memory: B, G, R, X on this machine.
 constexpr AVPixelFormat kHookFormat = AV_PIX_FMT_RGB32;
+
+// Row alignment of pooled frames, as wide as the widest SIMD loads.
+constexpr int kFrameAlign = 64;
 
 // Pixels converted at once through the region path are cut at these steps,
 // so that chroma planes stay whole and rows start on aligned bytes.
@@ -81,6 +85,29 @@ SwsContext* HookConverter::Scaler(int w, int h, AVPixelFormat from, AVPixelForma
     return scalers_.emplace(key, std::move(scaler)).first->second.get();
 }
 
+av::FramePtr HookConverter::PooledFrame(AVPixelFormat format, int w, int h) {
+    const std::tuple<int, int, int> shape{format, w, h};
+    if (!pool_ || poolShape_ != shape) {
+        const int size = av_image_get_buffer_size(format, w, h, kFrameAlign);
+        if (size < 0) throw MediaError(size, QStringLiteral("Sizing a frame for the video hook"));
+        // Padded like the decoders' own buffers, for converters that read
+        // a little past the last row.
+        pool_.reset(av_buffer_pool_init(static_cast<std::size_t>(size) + AV_INPUT_BUFFER_PADDING_SIZE, nullptr));
+        if (!pool_) throw MediaError(AVERROR(ENOMEM), QStringLiteral("Allocating frames for the video hook"));
+        poolShape_ = shape;
+    }
+    av::FramePtr frame(av_frame_alloc());
+    if (!frame) throw MediaError(AVERROR(ENOMEM), QStringLiteral("Allocating a frame"));
+    frame->format = format;
+    frame->width = w;
+    frame->height = h;
+    frame->buf[0] = av_buffer_pool_get(pool_.get());
+    if (!frame->buf[0]) throw MediaError(AVERROR(ENOMEM), QStringLiteral("Allocating a frame"));
+    const int ret = av_image_fill_arrays(frame->data, frame->linesize, frame->buf[0]->data, format, w, h, kFrameAlign);
+    if (ret < 0) throw MediaError(ret, QStringLiteral("Allocating a frame"));
+    return frame;
+}
+
 void HookConverter::EnsureImage(int w, int h) {
     if (image_.width() != w || image_.height() != h || image_.format() != QImage::Format_RGB32)
         image_ = QImage(w, h, QImage::Format_RGB32);
@@ -137,13 +164,8 @@ void HookConverter::ApplyWhole(av::FramePtr* frame, std::int64_t ptsUs) {
     hook_(image_, ptsUs);
     CheckImage(w, h);
 
-    av::FramePtr out(av_frame_alloc());
-    if (!out) throw MediaError(AVERROR(ENOMEM), QStringLiteral("Allocating a frame"));
-    out->format = returnFormat_;
-    out->width = w;
-    out->height = h;
-    int ret = av_frame_get_buffer(out.get(), 0);
-    if (ret >= 0) ret = av_frame_copy_props(out.get(), in);
+    av::FramePtr out = PooledFrame(returnFormat_, w, h);
+    const int ret = av_frame_copy_props(out.get(), in);
     if (ret < 0) throw MediaError(ret, QStringLiteral("Allocating a frame"));
     const std::uint8_t* src[4] = {image_.constBits(), nullptr, nullptr, nullptr};
     const int srcStride[4] = {static_cast<int>(image_.bytesPerLine()), 0, 0, 0};
@@ -154,8 +176,15 @@ void HookConverter::ApplyWhole(av::FramePtr* frame, std::int64_t ptsUs) {
 void HookConverter::ApplyRegion(AVFrame* frame, const std::vector<Rect>& rects, std::int64_t ptsUs) {
     ++regionFrames_;
     const auto format = static_cast<AVPixelFormat>(frame->format);
-    int ret = av_frame_make_writable(frame);
-    if (ret < 0) throw MediaError(ret, QStringLiteral("Preparing a frame for the video hook"));
+    if (!av_frame_is_writable(frame)) {
+        // The decoder still refers to this picture: draw on a copy.
+        av::FramePtr copy = PooledFrame(format, frame->width, frame->height);
+        int ret = av_frame_copy(copy.get(), frame);
+        if (ret >= 0) ret = av_frame_copy_props(copy.get(), frame);
+        if (ret < 0) throw MediaError(ret, QStringLiteral("Preparing a frame for the video hook"));
+        av_frame_unref(frame);
+        av_frame_move_ref(frame, copy.get());
+    }
     EnsureImage(frame->width, frame->height);
     const int stride = static_cast<int>(image_.bytesPerLine());
     for (const Rect& r : rects) {

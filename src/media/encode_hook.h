@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <tuple>
 
 namespace corvane::encode {
@@ -35,6 +36,10 @@ private:
     void ApplyWhole(av::FramePtr* frame, std::int64_t ptsUs);
     void ApplyRegion(AVFrame* frame, const std::vector<Rect>& rects, std::int64_t ptsUs);
     SwsContext* Scaler(int w, int h, AVPixelFormat from, AVPixelFormat to, const AVFrame* frame);
+    // A frame of the given format and size whose pixels come from a pool of
+    // this converter: a fresh picture-sized allocation for every frame would
+    // go to the system and back each time and leave the heap fragmented.
+    av::FramePtr PooledFrame(AVPixelFormat format, int w, int h);
     void EnsureImage(int w, int h);
     void CheckImage(int w, int h);
 
@@ -43,6 +48,12 @@ private:
     AVPixelFormat returnFormat_;
     QImage image_;
     std::map<std::tuple<int, int, int, int>, av::ScalerPtr> scalers_;
+    struct PoolFree {
+        void operator()(AVBufferPool* pool) const noexcept { av_buffer_pool_uninit(&pool); }
+    };
+    // Frames out of the pool keep it alive until they are freed.
+    std::unique_ptr<AVBufferPool, PoolFree> pool_;
+    std::tuple<int, int, int> poolShape_{AV_PIX_FMT_NONE, 0, 0};
     std::int64_t regionFrames_ = 0;
 };
 
