@@ -7,6 +7,7 @@ extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavfilter/avfilter.h>
 #include <libavformat/avformat.h>
+#include <libavutil/buffer.h>
 #include <libavutil/dict.h>
 #include <libavutil/frame.h>
 #include <libswscale/swscale.h>
@@ -39,6 +40,7 @@ inline void FreeOutput(AVFormatContext* p) noexcept {
 inline void FreeCodecParameters(AVCodecParameters* p) noexcept { avcodec_parameters_free(&p); }
 inline void FreeFilterGraph(AVFilterGraph* p) noexcept { avfilter_graph_free(&p); }
 inline void FreeFilterInOut(AVFilterInOut* p) noexcept { avfilter_inout_free(&p); }
+inline void UninitBufferPool(AVBufferPool* p) noexcept { av_buffer_pool_uninit(&p); }
 // For an AVSubtitle made with new: its rectangles, then the record.
 inline void FreeSubtitle(AVSubtitle* p) noexcept {
     avsubtitle_free(p);
@@ -58,6 +60,8 @@ using FilterGraphPtr = std::unique_ptr<AVFilterGraph, Deleter<&FreeFilterGraph>>
 // The head of a list of graph end points (avfilter_inout_alloc / graph parse).
 using FilterInOutPtr = std::unique_ptr<AVFilterInOut, Deleter<&FreeFilterInOut>>;
 using SubtitlePtr = std::unique_ptr<AVSubtitle, Deleter<&FreeSubtitle>>;
+// The pool is freed once the last buffer taken from it comes back.
+using BufferPoolPtr = std::unique_ptr<AVBufferPool, Deleter<&UninitBufferPool>>;
 
 // Options handed to libav functions that take an AVDictionary**; what the
 // call did not consume is freed with the holder.

@@ -48,11 +48,8 @@ private:
     AVPixelFormat returnFormat_;
     QImage image_;
     std::map<std::tuple<int, int, int, int>, av::ScalerPtr> scalers_;
-    struct PoolFree {
-        void operator()(AVBufferPool* pool) const noexcept { av_buffer_pool_uninit(&pool); }
-    };
     // Frames out of the pool keep it alive until they are freed.
-    std::unique_ptr<AVBufferPool, PoolFree> pool_;
+    av::BufferPoolPtr pool_;
     std::tuple<int, int, int> poolShape_{AV_PIX_FMT_NONE, 0, 0};
     std::int64_t regionFrames_ = 0;
 };

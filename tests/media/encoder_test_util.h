@@ -3,6 +3,8 @@
 // ffprobe's independent view of an output, a full decode with the ffmpeg
 // tool, and running an FFEncoder until its list has ended.
 
+#include "fixtures/media_fixtures.h"
+#include "fixtures/run_tool.h"
 #include "media/ff_encoder.h"
 
 #include <QCoreApplication>
@@ -15,124 +17,20 @@
 #include <QStringList>
 #include <QThread>
 
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
-extern char** environ;
-
 namespace corvane::test {
-
-inline QString EncoderEnv(const char* name) {
-    const QString value = qEnvironmentVariable(name);
-    if (value.isEmpty()) throw std::runtime_error(std::string(name) + " is not set; run the tests through ctest");
-    return value;
-}
-
-// What a program run to its end wrote and how it ended.
-struct ToolRun {
-    bool finished = false;  // it ended by itself within the time
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-    bool Succeeded() const { return finished && exitCode == 0; }
-};
-
-// Runs a program (looked up in PATH) with stdin from /dev/null until it
-// ends or timeoutMs pass (then it is killed), and collects its output.
-//
-// Not QProcess: QProcess starts its children with clone(CLONE_VM |
-// CLONE_VFORK), and ThreadSanitizer's clone wrapper runs its child-side
-// bookkeeping in that child, on the very thread state of the parent thread,
-// which the parent side then undoes a second time. From then on the
-// calling thread's lock and atomic operations are not recorded, so every
-// later hand-over between the test's thread and the encoder's threads
-// shows up as a race that is not there. posix_spawn clones inside the C
-// library, which ThreadSanitizer does not wrap.
-inline ToolRun RunTool(const QString& program, const QStringList& arguments, int timeoutMs) {
-    ToolRun run;
-    std::vector<QByteArray> words{program.toLocal8Bit()};
-    for (const QString& a : arguments) words.push_back(a.toLocal8Bit());
-    std::vector<char*> argv;
-    for (QByteArray& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-
-    int outPipe[2], errPipe[2];
-    if (pipe2(outPipe, O_CLOEXEC) != 0) return run;
-    if (pipe2(errPipe, O_CLOEXEC) != 0) {
-        close(outPipe[0]);
-        close(outPipe[1]);
-        return run;
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, outPipe[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, errPipe[1], 2);
-    pid_t pid = -1;
-    const int spawned = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    close(outPipe[1]);
-    close(errPipe[1]);
-    if (spawned != 0) {
-        close(outPipe[0]);
-        close(errPipe[0]);
-        run.err = QByteArray("cannot start ") + words[0];
-        return run;
-    }
-
-    QElapsedTimer clock;
-    clock.start();
-    pollfd fds[2] = {{outPipe[0], POLLIN, 0}, {errPipe[0], POLLIN, 0}};
-    QByteArray* sinks[2] = {&run.out, &run.err};
-    bool timedOut = false;
-    while (fds[0].fd >= 0 || fds[1].fd >= 0) {
-        const qint64 left = timeoutMs - clock.elapsed();
-        if (left <= 0) {
-            timedOut = true;
-            break;
-        }
-        const int ready = poll(fds, 2, static_cast<int>(left));
-        if (ready < 0 && errno != EINTR) break;
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-            char buffer[65536];
-            const ssize_t n = read(fds[i].fd, buffer, sizeof buffer);
-            if (n > 0) {
-                sinks[i]->append(buffer, n);
-            } else if (n == 0 || errno != EINTR) {
-                close(fds[i].fd);
-                fds[i].fd = -1;
-            }
-        }
-    }
-    for (const pollfd& f : fds)
-        if (f.fd >= 0) close(f.fd);
-    if (timedOut) kill(pid, SIGKILL);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-    }
-    run.finished = !timedOut && WIFEXITED(status);
-    if (run.finished) run.exitCode = WEXITSTATUS(status);
-    return run;
-}
 
 // The folder of the encoder's sources, made on first use.
 inline const QString& EncoderFixtureDir() {
     static const QString dir = [] {
-        const QString d = EncoderEnv("CORVANE_TEST_TMP") + QStringLiteral("/encoder-fixtures");
+        const QString d = EnvPath("CORVANE_TEST_TMP") + QStringLiteral("/encoder-fixtures");
         const ToolRun run = RunTool(
             QStringLiteral("bash"),
-            {EncoderEnv("CORVANE_SOURCE_DIR") + QStringLiteral("/tests/fixtures/encoder_fixtures.sh"), d}, 300000);
+            {EnvPath("CORVANE_SOURCE_DIR") + QStringLiteral("/tests/fixtures/encoder_fixtures.sh"), d}, 300000);
         if (!run.Succeeded())
             throw std::runtime_error("encoder_fixtures.sh failed: " + run.err.toStdString());
         return d;
@@ -144,22 +42,10 @@ inline QString EncoderFixture(const QString& name) { return EncoderFixtureDir() 
 
 // A fresh, empty scratch folder for one test.
 inline QString ScratchDir(const QString& name) {
-    QDir dir(EncoderEnv("CORVANE_TEST_TMP") + QStringLiteral("/encoder-out/") + name);
+    QDir dir(EnvPath("CORVANE_TEST_TMP") + QStringLiteral("/encoder-out/") + name);
     dir.removeRecursively();
     dir.mkpath(QStringLiteral("."));
     return dir.absolutePath();
-}
-
-// ffprobe -show_format -show_streams as JSON (extra arguments before the file).
-inline QJsonObject Probe(const QString& path, const QStringList& extra = {}) {
-    const ToolRun run = RunTool(QStringLiteral("ffprobe"),
-                                QStringList{QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-print_format"),
-                                            QStringLiteral("json"), QStringLiteral("-show_format"),
-                                            QStringLiteral("-show_streams")} +
-                                    extra + QStringList{path},
-                                60000);
-    if (!run.Succeeded()) return {};
-    return QJsonDocument::fromJson(run.out).object();
 }
 
 inline std::vector<QJsonObject> ProbeStreams(const QJsonObject& probe, const QString& type) {
@@ -167,11 +53,6 @@ inline std::vector<QJsonObject> ProbeStreams(const QJsonObject& probe, const QSt
     for (const QJsonValue& s : probe.value(QStringLiteral("streams")).toArray())
         if (s.toObject().value(QStringLiteral("codec_type")).toString() == type) streams.push_back(s.toObject());
     return streams;
-}
-
-inline QJsonObject ProbeStream(const QJsonObject& probe, const QString& type) {
-    const auto streams = ProbeStreams(probe, type);
-    return streams.empty() ? QJsonObject{} : streams.front();
 }
 
 // A number that ffprobe prints either as a number or as text.

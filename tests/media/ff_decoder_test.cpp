@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 
 #include <sys/stat.h>
 
@@ -274,13 +273,14 @@ TEST(FFDecoder, CopyMatchesTheToolsConversion) {
         ASSERT_EQ(image.width(), d.Video().width);
         ASSERT_EQ(image.height(), d.Video().height);
 
-        QProcess ff;
-        ff.start(QStringLiteral("ffmpeg"),
-                 {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path, QStringLiteral("-frames:v"),
-                  QStringLiteral("1"), QStringLiteral("-sws_flags"), QStringLiteral("bilinear"), QStringLiteral("-f"),
-                  QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"), QStringLiteral("bgra"), QStringLiteral("-")});
-        ASSERT_TRUE(ff.waitForFinished(60000));
-        const QByteArray raw = ff.readAllStandardOutput();
+        const test::ToolRun ff = test::RunTool(
+            QStringLiteral("ffmpeg"),
+            {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path, QStringLiteral("-frames:v"),
+             QStringLiteral("1"), QStringLiteral("-sws_flags"), QStringLiteral("bilinear"), QStringLiteral("-f"),
+             QStringLiteral("rawvideo"), QStringLiteral("-pix_fmt"), QStringLiteral("bgra"), QStringLiteral("-")},
+            60000);
+        ASSERT_TRUE(ff.Succeeded()) << ff.err.toStdString();
+        const QByteArray& raw = ff.out;
         ASSERT_EQ(raw.size(), image.width() * image.height() * 4);
         int worst = 0;
         for (int y = 0; y < image.height(); ++y) {

@@ -15,10 +15,10 @@ namespace corvane {
 namespace {
 
 using test::EncoderFixture;
-using test::Probe;
+using test::FFprobe;
 using test::ProbeNumber;
 using test::ProbeRate;
-using test::ProbeStream;
+using test::FFprobeStream;
 
 struct FormatCase {
     const char* name;
@@ -87,12 +87,12 @@ TEST_P(EncoderFormats, ConvertAndDecodeCleanly) {
     EXPECT_FALSE(events.terminations[0].Error);
     EXPECT_EQ(events.terminations[1].TaskIndex, -1);
 
-    const QJsonObject probe = Probe(out, {QStringLiteral("-count_frames")});
+    const QJsonObject probe = FFprobe(out, {QStringLiteral("-count_frames")});
     const QJsonObject format = probe.value(QStringLiteral("format")).toObject();
     EXPECT_TRUE(format.value(QStringLiteral("format_name")).toString().contains(QString::fromUtf8(c.container)))
         << format.value(QStringLiteral("format_name")).toString().toStdString();
-    const QJsonObject v = ProbeStream(probe, QStringLiteral("video"));
-    const QJsonObject a = ProbeStream(probe, QStringLiteral("audio"));
+    const QJsonObject v = FFprobeStream(probe, QStringLiteral("video"));
+    const QJsonObject a = FFprobeStream(probe, QStringLiteral("audio"));
     EXPECT_EQ(v.value(QStringLiteral("codec_name")).toString(), QString::fromUtf8(c.video));
     EXPECT_EQ(a.value(QStringLiteral("codec_name")).toString(), QString::fromUtf8(c.audio));
     EXPECT_EQ(ProbeNumber(v, "width"), c.width);

@@ -22,9 +22,9 @@ namespace corvane {
 namespace {
 
 using test::EncoderFixture;
-using test::Probe;
+using test::FFprobe;
 using test::ProbeNumber;
-using test::ProbeStream;
+using test::FFprobeStream;
 using test::ProbeStreams;
 
 QString Src() { return EncoderFixture(QStringLiteral("av.mp4")); }
@@ -41,7 +41,7 @@ QByteArray RawFrame(const QString& path, int index, const char* pixelFormat) {
 }
 
 int Frames(const QString& path) {
-    return static_cast<int>(ProbeNumber(ProbeStream(Probe(path, {QStringLiteral("-count_frames")}), QStringLiteral("video")),
+    return static_cast<int>(ProbeNumber(FFprobeStream(FFprobe(path, {QStringLiteral("-count_frames")}), QStringLiteral("video")),
                                         "nb_read_frames"));
 }
 
@@ -64,7 +64,7 @@ TEST(EncoderHook, SeesEveryFrameInOrderAndItsDrawingIsEncoded) {
     for (std::size_t i = 0; i < times.size(); ++i) EXPECT_EQ(times[i], static_cast<std::int64_t>(i) * 40000) << i;
     EXPECT_EQ(size, QSize(320, 240));
     // Back in the decoder's 4:2:0 format (not the 4:4:4 that RGB would pick).
-    const QJsonObject v = ProbeStream(Probe(out), QStringLiteral("video"));
+    const QJsonObject v = FFprobeStream(FFprobe(out), QStringLiteral("video"));
     EXPECT_EQ(v.value(QStringLiteral("pix_fmt")).toString(), QStringLiteral("yuv420p"));
     const QByteArray rgb = RawFrame(out, 25, "rgb24");
     ASSERT_EQ(rgb.size(), 320 * 240 * 3);
@@ -251,7 +251,7 @@ TEST(EncoderControl, EncoderGivenEveryCoreGetsEveryFrameInOrder) {
         ASSERT_TRUE(events.ended) << c.name;
         ASSERT_TRUE(events.terminations[0].Finished) << c.name << events.terminations[0].Message.toStdString();
         EXPECT_EQ(Frames(out), c.frames) << c.name;
-        EXPECT_NEAR(ProbeNumber(ProbeStream(Probe(out), QStringLiteral("audio")), "duration"), c.frames / 25.0, 0.08)
+        EXPECT_NEAR(ProbeNumber(FFprobeStream(FFprobe(out), QStringLiteral("audio")), "duration"), c.frames / 25.0, 0.08)
             << c.name;
         if (c.hook) {
             // The hook may see a frame or two past -t before the end reaches it.
@@ -401,7 +401,7 @@ TEST(EncoderStreams, TextSubtitlesAreCarriedIntoMatroskaOnlyAndDroppedWithSn) {
             encoder, {{EncoderFixture(QStringLiteral("subs.mkv")), {}, out, QString::fromUtf8(c.options), false, {}}});
         ASSERT_TRUE(events.ended) << c.file;
         ASSERT_TRUE(events.terminations[0].Finished) << c.file << events.terminations[0].Message.toStdString();
-        const QJsonObject probe = Probe(out);
+        const QJsonObject probe = FFprobe(out);
         const auto subtitles = ProbeStreams(probe, QStringLiteral("subtitle"));
         ASSERT_EQ(static_cast<int>(subtitles.size()), c.subtitleStreams) << c.file;
         EXPECT_EQ(ProbeStreams(probe, QStringLiteral("audio")).size(), 1u);
@@ -449,7 +449,7 @@ TEST(EncoderStreams, RatesLengthsAndStreamChoice) {
         ASSERT_TRUE(events.ended) << c.name;
         ASSERT_TRUE(events.terminations[0].Finished) << c.name << events.terminations[0].Message.toStdString();
         EXPECT_EQ(Frames(out), c.frames) << c.name;
-        const QJsonObject a = ProbeStream(Probe(out), QStringLiteral("audio"));
+        const QJsonObject a = FFprobeStream(FFprobe(out), QStringLiteral("audio"));
         if (c.audioSeconds < 0)
             EXPECT_TRUE(a.isEmpty()) << c.name;
         else

@@ -126,9 +126,9 @@ TEST(SilentWave, SilentVideoGetsTheTrackThroughASecondInput) {
                                                   QStringLiteral(" -b:v 400k -r 25 -map 0:0 -map 1:0"), false, wave}});
     ASSERT_TRUE(events.ended);
     ASSERT_TRUE(events.terminations[0].Finished) << events.terminations[0].Message.toStdString();
-    const QJsonObject probe = test::Probe(out, {QStringLiteral("-count_frames")});
-    const QJsonObject v = test::ProbeStream(probe, QStringLiteral("video"));
-    const QJsonObject a = test::ProbeStream(probe, QStringLiteral("audio"));
+    const QJsonObject probe = test::FFprobe(out, {QStringLiteral("-count_frames")});
+    const QJsonObject v = test::FFprobeStream(probe, QStringLiteral("video"));
+    const QJsonObject a = test::FFprobeStream(probe, QStringLiteral("audio"));
     EXPECT_EQ(test::ProbeNumber(v, "nb_read_frames"), 50);
     EXPECT_EQ(a.value(QStringLiteral("codec_name")).toString(), QStringLiteral("aac"));
     EXPECT_EQ(test::ProbeNumber(a, "channels"), 2);
