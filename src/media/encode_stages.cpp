@@ -109,6 +109,18 @@ av::CodecContextPtr TaskRun::OpenDecoder(const Job& job) const {
 
 void TaskRun::CountDecodeError(Job& job) { ++job.decodeErrors; }
 
+av::FramePtr TaskRun::ReceiveDecoded(AVCodecContext* decoder, Job& job) {
+    av::FramePtr frame(av_frame_alloc());
+    if (!frame) throw MediaError(AVERROR(ENOMEM), QStringLiteral("Allocating a frame"));
+    const int ret = avcodec_receive_frame(decoder, frame.get());
+    if (ret == AVERROR(EAGAIN) || ret == AVERROR_EOF) return {};
+    if (ret < 0) {
+        CountDecodeError(job);
+        return {};
+    }
+    return frame;
+}
+
 bool TaskRun::AnnounceStream(Job& job, const AVCodecContext* encoder) {
     int ret = avcodec_parameters_from_context(job.out->codecpar, encoder);
     if (ret < 0) throw MediaError(ret, QStringLiteral("Setting up output stream #0:%1").arg(job.outIndex));
@@ -157,14 +169,8 @@ void TaskRun::DecodeVideo(Job& job) {
     // needs no more.
     auto receive = [&]() {
         for (;;) {
-            av::FramePtr frame(av_frame_alloc());
-            if (!frame) throw MediaError(AVERROR(ENOMEM), QStringLiteral("Allocating a frame"));
-            const int ret = avcodec_receive_frame(decoder.get(), frame.get());
-            if (ret == AVERROR(EAGAIN) || ret == AVERROR_EOF) return true;
-            if (ret < 0) {
-                CountDecodeError(job);
-                return true;
-            }
+            av::FramePtr frame = ReceiveDecoded(decoder.get(), job);
+            if (!frame) return true;
             std::int64_t pts = frame->best_effort_timestamp;
             if (pts == AV_NOPTS_VALUE) pts = lastPts == AV_NOPTS_VALUE ? 0 : lastPts + step;
             frame->pts = pts;
@@ -516,14 +522,8 @@ void TaskRun::ConvertAudio(Job& job) {
     };
     auto receive = [&]() {
         for (;;) {
-            av::FramePtr frame(av_frame_alloc());
-            if (!frame) throw MediaError(AVERROR(ENOMEM), QStringLiteral("Allocating a frame"));
-            const int ret = avcodec_receive_frame(decoder.get(), frame.get());
-            if (ret == AVERROR(EAGAIN) || ret == AVERROR_EOF) return true;
-            if (ret < 0) {
-                CountDecodeError(job);
-                return true;
-            }
+            av::FramePtr frame = ReceiveDecoded(decoder.get(), job);
+            if (!frame) return true;
             if (!filter(frame.get())) return false;
         }
     };

@@ -113,6 +113,9 @@ private:
     // False when the writer is gone.
     bool Encode(Job& job, AVCodecContext* encoder, const AVFrame* frame);
     void CountDecodeError(Job& job);
+    // The next picture or sound the decoder has ready; null when it has none
+    // now or at the end, and after a decoding error (counted).
+    av::FramePtr ReceiveDecoded(AVCodecContext* decoder, Job& job);
 
     TaskSpec spec_;
     TaskHooks hooks_;
