@@ -6,6 +6,7 @@
 #include "layers/record_fields.h"
 #include "layers/sign_layer.h"
 #include "layers/text_layer.h"
+#include "platform/json_document.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,7 +14,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonParseError>
 #include <QJsonValue>
 #include <QSaveFile>
 #include <QSet>
@@ -266,19 +266,6 @@ std::unique_ptr<TLayer> ReadLayer(const QJsonValue& value, const QString& place,
     return result;
 }
 
-QString ParseErrorPlace(const QByteArray& json, int offset) {
-    int line = 1, column = 1;
-    for (int i = 0; i < offset && i < json.size(); ++i) {
-        if (json[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return QStringLiteral("line %1, column %2").arg(line).arg(column);
-}
-
 // Writes every field of a record into a JSON object.
 class FieldWriter {
 public:
@@ -328,12 +315,8 @@ QString StoredPath(const QString& fileName, const QString& baseFolder) {
 
 bool ParseDesign(const QByteArray& json, const QString& baseFolder, Design& design, QString* error,
                  QStringList* warnings, const DesignLoadOptions& options) {
-    QJsonParseError parseError;
-    const QJsonDocument doc = QJsonDocument::fromJson(json, &parseError);
-    if (doc.isNull()) {
-        if (error) *error = ParseErrorPlace(json, parseError.offset) + QStringLiteral(": ") + parseError.errorString();
-        return false;
-    }
+    const QJsonDocument doc = ParseJsonDocument(json, error);
+    if (doc.isNull()) return false;
     if (!doc.isObject()) {
         if (error) *error = QStringLiteral("the design must be a JSON object");
         return false;

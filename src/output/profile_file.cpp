@@ -1,11 +1,12 @@
 #include "output/profile_file.h"
 
+#include "platform/json_document.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QJsonParseError>
 #include <QJsonValue>
 
 #include <cmath>
@@ -13,20 +14,6 @@
 namespace corvane {
 
 namespace {
-
-// "line L, column C" of a byte offset.
-QString Place(const QByteArray& json, qsizetype offset) {
-    int line = 1, column = 1;
-    for (qsizetype i = 0; i < offset && i < json.size(); ++i) {
-        if (json[i] == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-    return QStringLiteral("line %1, column %2").arg(line).arg(column);
-}
 
 QString Quoted(const QString& text) { return QLatin1Char('"') + text + QLatin1Char('"'); }
 
@@ -92,9 +79,9 @@ bool Fail(QString* error, const QString& reason) {
 
 bool ParseProfile(const QByteArray& json, const QString& baseFolder, const QString& defaultFolder,
                   OutputProfile* profile, QString* error) {
-    QJsonParseError parseError;
-    const QJsonDocument doc = QJsonDocument::fromJson(json, &parseError);
-    if (doc.isNull()) return Fail(error, Place(json, parseError.offset) + QStringLiteral(": ") + parseError.errorString());
+    QString syntax;
+    const QJsonDocument doc = ParseJsonDocument(json, &syntax);
+    if (doc.isNull()) return Fail(error, syntax);
     if (!doc.isObject()) return Fail(error, QStringLiteral("the profile must be a JSON object"));
     const QJsonObject root = doc.object();
 
