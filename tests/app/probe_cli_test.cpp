@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 
 namespace corvane {
 namespace {
@@ -21,18 +20,9 @@ struct CliRun {
 };
 
 CliRun RunProbe(const QStringList& args) {
-    const QString cli = test::EnvPath("CORVANE_BIN_DIR") + QStringLiteral("/corvane-cli");
-    if (!QFileInfo::exists(cli)) {
-        ADD_FAILURE() << "build corvane-cli first: " << cli.toStdString();
-        return {};
-    }
-    QProcess p;
-    p.start(cli, QStringList{QStringLiteral("probe")} + args);
-    if (!p.waitForFinished(120000)) return {};
-    CliRun run;
-    run.exitCode = p.exitCode();
-    run.lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    return run;
+    const test::ToolRun run = test::RunCli(QStringLiteral("probe"), args, 120000);
+    EXPECT_TRUE(run.finished) << run.err.toStdString();
+    return {run.exitCode, QString::fromUtf8(run.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts)};
 }
 
 TEST(ProbeCommand, JsonHoldsEveryFieldOfTheRecord) {

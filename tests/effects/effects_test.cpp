@@ -6,10 +6,11 @@
 #include "effects/effect_ops.h"
 #include "effects/old_film.h"
 
+#include "fixtures/run_tool.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
 
 #include <atomic>
 #include <thread>
@@ -261,15 +262,11 @@ struct CliRun {
 };
 
 CliRun Render(const QString& design, const QString& in, const QString& out) {
-    QProcess process;
-    process.start(qEnvironmentVariable("CORVANE_BIN_DIR") + QStringLiteral("/corvane-cli"),
-                  {QStringLiteral("render"), QStringLiteral("--design"), design, QStringLiteral("--time"),
-                   QStringLiteral("0"), in, out});
-    CliRun run;
-    if (!process.waitForFinished(60000)) return run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.errors = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    const test::ToolRun run =
+        test::RunCli(QStringLiteral("render"),
+                     {QStringLiteral("--design"), design, QStringLiteral("--time"), QStringLiteral("0"), in, out}, 60000);
+    EXPECT_TRUE(run.finished) << run.err.toStdString();
+    return {run.exitCode, QString::fromUtf8(run.err)};
 }
 
 TEST(Effects, RenderCommandAppliesTheDesignsEffects) {

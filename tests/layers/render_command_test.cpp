@@ -1,9 +1,9 @@
 // The render command end to end: the tool is run as a separate process.
+#include "fixtures/run_tool.h"
 #include "layer_test_util.h"
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
 
 namespace corvane {
 namespace {
@@ -16,14 +16,9 @@ struct CliResult {
 };
 
 CliResult RunCli(const QStringList& args) {
-    QProcess process;
-    process.start(qEnvironmentVariable("CORVANE_BIN_DIR") + QStringLiteral("/corvane-cli"),
-                  QStringList{QStringLiteral("render")} + args);
-    CliResult run;
-    if (!process.waitForFinished(60000)) return run;
-    run.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    run.errors = QString::fromUtf8(process.readAllStandardError());
-    return run;
+    const test::ToolRun run = test::RunCli(QStringLiteral("render"), args, 60000);
+    EXPECT_TRUE(run.finished) << run.err.toStdString();
+    return {run.exitCode, QString::fromUtf8(run.err)};
 }
 
 class RenderCommand : public ::testing::Test {

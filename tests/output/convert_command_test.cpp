@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 
 namespace corvane {
 namespace {
@@ -21,19 +20,9 @@ struct CliRun {
 };
 
 CliRun RunConvert(const QStringList& args) {
-    const QString cli = test::EnvPath("CORVANE_BIN_DIR") + QStringLiteral("/corvane-cli");
-    if (!QFileInfo::exists(cli)) {
-        ADD_FAILURE() << "build corvane-cli first: " << cli.toStdString();
-        return {};
-    }
-    QProcess p;
-    p.start(cli, QStringList{QStringLiteral("convert")} + args);
-    if (!p.waitForFinished(180000)) return {};
-    CliRun run;
-    run.exitCode = p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    run.out = QString::fromUtf8(p.readAllStandardOutput());
-    run.errors = QString::fromUtf8(p.readAllStandardError());
-    return run;
+    const test::ToolRun run = test::RunCli(QStringLiteral("convert"), args, 180000);
+    EXPECT_TRUE(run.finished) << run.err.toStdString();
+    return {run.exitCode, QString::fromUtf8(run.out), QString::fromUtf8(run.err)};
 }
 
 class ConvertCommand : public ::testing::Test {
@@ -90,13 +79,15 @@ TEST_F(ConvertCommand, GoodFilesConvertAndAnUnreadableOneIsSkipped) {
 // A signalstats average (SATAVG, YAVG...) of the frame at 1 s, after the
 // filters in `before` (a crop, say); -1 when it cannot be measured.
 double FrameStat(const QString& video, const QString& key, const QString& before = {}) {
-    QProcess p;
-    p.start(QStringLiteral("ffmpeg"), {QStringLiteral("-hide_banner"), QStringLiteral("-ss"), QStringLiteral("1"),
-                                       QStringLiteral("-i"), video, QStringLiteral("-frames:v"), QStringLiteral("1"),
-                                       QStringLiteral("-vf"), before + QStringLiteral("signalstats,metadata=print"),
-                                       QStringLiteral("-f"), QStringLiteral("null"), QStringLiteral("-")});
-    if (!p.waitForFinished(60000)) return -1;
-    const QString log = QString::fromUtf8(p.readAllStandardError());
+    const test::ToolRun run =
+        test::RunTool(QStringLiteral("ffmpeg"),
+                      {QStringLiteral("-hide_banner"), QStringLiteral("-ss"), QStringLiteral("1"), QStringLiteral("-i"),
+                       video, QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-vf"),
+                       before + QStringLiteral("signalstats,metadata=print"), QStringLiteral("-f"),
+                       QStringLiteral("null"), QStringLiteral("-")},
+                      60000);
+    if (!run.finished) return -1;
+    const QString log = QString::fromUtf8(run.err);
     const QString tag = QStringLiteral("lavfi.signalstats.") + key + QLatin1Char('=');
     const qsizetype at = log.indexOf(tag);
     if (at < 0) return -1;

@@ -13,7 +13,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QThread>
 
 namespace corvane {
@@ -28,19 +27,10 @@ struct CliRun {
 };
 
 CliRun RunOptions(const QStringList& args) {
-    const QString cli = test::EnvPath("CORVANE_BIN_DIR") + QStringLiteral("/corvane-cli");
-    if (!QFileInfo::exists(cli)) {
-        ADD_FAILURE() << "build corvane-cli first: " << cli.toStdString();
-        return {};
-    }
-    QProcess p;
-    p.start(cli, QStringList{QStringLiteral("options")} + args);
-    if (!p.waitForFinished(120000)) return {};
-    CliRun run;
-    run.exitCode = p.exitCode();
-    run.lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    run.errors = QString::fromUtf8(p.readAllStandardError());
-    return run;
+    const test::ToolRun run = test::RunCli(QStringLiteral("options"), args, 120000);
+    EXPECT_TRUE(run.finished) << run.err.toStdString();
+    return {run.exitCode, QString::fromUtf8(run.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+            QString::fromUtf8(run.err)};
 }
 
 class OptionsCommand : public ::testing::Test {
