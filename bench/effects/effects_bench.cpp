@@ -2,7 +2,6 @@
 // apply them to every frame. Run with --benchmark_repetitions=N for medians.
 #include "effects/effects.h"
 
-#include <QGuiApplication>
 #include <QImage>
 
 #include <benchmark/benchmark.h>
@@ -60,13 +59,3 @@ BENCHMARK(BM_Effect<&EffectValues::Noise, 100>)->Name("Noise100")->Unit(benchmar
 BENCHMARK(BM_Effect<&EffectValues::OldFilm, 5>)->Name("OldFilm5")->Unit(benchmark::kMillisecond);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -6,11 +6,9 @@
 #include "media/ff_encoder.h"
 #include "media/option_parser.h"
 
-#include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QProcess>
 
 #include <benchmark/benchmark.h>
@@ -74,23 +72,16 @@ void BM_ConvertWithHook(benchmark::State& state) {
             state.SkipWithError("could not start the conversion");
             return;
         }
-        bool ended = false;
-        QObject::connect(&encoder, &FFEncoder::terminated, [&](const TTerminateInfo& info) {
-            if (info.TaskIndex < 0) ended = true;
+        // Waiting in an event loop, not polling, so that the measuring
+        // thread takes no processor time from the conversion.
+        QEventLoop loop;
+        QObject::connect(&encoder, &FFEncoder::terminated, &loop, [&loop](const TTerminateInfo& info) {
+            if (info.TaskIndex < 0) loop.quit();
         });
-        while (!ended) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        loop.exec();
     }
     state.counters["frames/s"] = benchmark::Counter(50.0 * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ConvertWithHook)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
