@@ -138,6 +138,9 @@ FrameTimes ProbeFrameTimes(const QString& path) {
     return times;
 }
 
+// In every test the display, the hook and what they use are made before
+// the player, so that they outlive its playback.
+//
 // Every test plays sound through SDL's dummy driver unless it says otherwise.
 class FFPlayerTest : public ::testing::Test {
 protected:
@@ -147,10 +150,10 @@ protected:
 
 TEST_F(FFPlayerTest, StatesFollowPlayPauseResumeStopAndPlayAgainFromTheStart) {
     const QString file = Fixture(QStringLiteral("h264_aac.mp4"));
-    FFPlayer player;
-    Events events(player);
     HookLog hook;
     TestSink sink;
+    FFPlayer player;
+    Events events(player);
     player.SetVideoHook(hook.Hook());
     EXPECT_TRUE(player.Paused());
     EXPECT_EQ(player.CurrentVideoStream(), -1);
@@ -220,10 +223,10 @@ TEST_F(FFPlayerTest, HookSeesEveryShownFrameFullSizeWithRisingTimes) {
         const FrameTimes times = ProbeFrameTimes(file);
         const std::size_t frameCount = times.all.size();
         ASSERT_GT(frameCount, 0U);
-        FFPlayer player;
-        Events events(player);
         HookLog hook;
         TestSink sink;
+        FFPlayer player;
+        Events events(player);
         player.SetVideoHook(hook.Hook());
         ASSERT_TRUE(player.Open(file, &sink, QSize(400, 300)));
         ASSERT_TRUE(events.WaitFor(PlayState::psEnd));
@@ -259,9 +262,9 @@ TEST_F(FFPlayerTest, HookSeesEveryShownFrameFullSizeWithRisingTimes) {
 }
 
 TEST_F(FFPlayerTest, CurrentFrameIsTheFullFrameAfterTheHook) {
-    FFPlayer player;
     TestSink sink;
     std::atomic<std::int64_t> lastHookPts{-1};
+    FFPlayer player;
     // The hook paints a red square into the top left corner.
     player.SetVideoHook([&](QImage& frame, std::int64_t pts) {
         for (int y = 0; y < 40; ++y)
@@ -310,10 +313,10 @@ TEST_F(FFPlayerTest, SeekShowsTheExactFrameOrTheKeyFrameBeforeIt) {
         {-500, FFPlayer::SeekMode::Exact},
         {1'700'000, FFPlayer::SeekMode::Exact},   // after a run of drag steps below
     };
-    FFPlayer player;
-    Events events(player);
     HookLog hook;
     TestSink sink;
+    FFPlayer player;
+    Events events(player);
     player.SetVideoHook(hook.Hook());
     ASSERT_TRUE(player.Open(file, &sink, QSize(400, 300)));
     ASSERT_TRUE(QTest::qWaitFor([&] { return hook.Count() >= 3; }, 10000));
@@ -353,10 +356,10 @@ TEST_F(FFPlayerTest, SeekShowsTheExactFrameOrTheKeyFrameBeforeIt) {
 TEST_F(FFPlayerTest, EndKeepsTheLastFrameAndPlayStartsAgain) {
     const QString file = Fixture(QStringLiteral("h264_aac.mp4"));
     const FrameTimes times = ProbeFrameTimes(file);
-    FFPlayer player;
-    Events events(player);
     HookLog hook;
     TestSink sink;
+    FFPlayer player;
+    Events events(player);
     player.SetVideoHook(hook.Hook());
     ASSERT_TRUE(player.Open(file, &sink, QSize(400, 300)));
     ASSERT_TRUE(events.WaitFor(PlayState::psEnd));
@@ -394,10 +397,10 @@ TEST_F(FFPlayerTest, EndKeepsTheLastFrameAndPlayStartsAgain) {
 // A file without sound follows the wall clock: two seconds of video take
 // about two seconds, not as long as decoding takes.
 TEST_F(FFPlayerTest, FileWithoutSoundPlaysByTheWallClock) {
-    FFPlayer player;
-    Events events(player);
     HookLog hook;
     TestSink sink;
+    FFPlayer player;
+    Events events(player);
     player.SetVideoHook(hook.Hook());
     QElapsedTimer timer;
     timer.start();
@@ -416,10 +419,10 @@ TEST_F(FFPlayerTest, FileWithSoundOnlyPlaysWithAndWithoutADevice) {
     for (const char* driver : {"dummy", "no-such-driver"}) {
         SCOPED_TRACE(driver);
         qputenv("SDL_AUDIODRIVER", driver);
-        FFPlayer player;
-        Events events(player);
         HookLog hook;
         TestSink sink;
+        FFPlayer player;
+        Events events(player);
         player.SetVideoHook(hook.Hook());
         QElapsedTimer timer;
         timer.start();
@@ -446,9 +449,9 @@ TEST_F(FFPlayerTest, UnplayableFilesAreRefused) {
     };
     for (const QString& file : cases) {
         SCOPED_TRACE(file.toStdString());
+        TestSink sink;
         FFPlayer player;
         Events events(player);
-        TestSink sink;
         QElapsedTimer timer;
         timer.start();
         EXPECT_FALSE(player.Open(file, &sink, QSize(400, 300)));
@@ -465,10 +468,10 @@ TEST_F(FFPlayerTest, UnplayableFilesAreRefused) {
 // A file whose data breaks off after its header opens, and plays to its
 // end at once: nothing to show, no thread left spinning.
 TEST_F(FFPlayerTest, FileThatStopsDecodingEndsPlayback) {
-    FFPlayer player;
-    Events events(player);
     HookLog hook;
     TestSink sink;
+    FFPlayer player;
+    Events events(player);
     player.SetVideoHook(hook.Hook());
     ASSERT_TRUE(player.Open(Fixture(QStringLiteral("truncated.avi")), &sink, QSize(400, 300)));
     ASSERT_TRUE(events.WaitFor(PlayState::psEnd, 5000));
@@ -486,13 +489,14 @@ TEST_F(FFPlayerTest, FileThatStopsDecodingEndsPlayback) {
 TEST_F(FFPlayerTest, StopWhileTheHookIsHeldUp) {
     for (const bool wait : {false, true}) {
         SCOPED_TRACE(wait ? "waiting" : "not waiting");
-        FFPlayer player;
         TestSink sink;
         std::mutex mutex;
         std::condition_variable changed;
         bool inHook = false;
         bool release = false;
         int callsAfterRelease = 0;
+        // Last, so that the playback ends before what its hook uses.
+        FFPlayer player;
         player.SetVideoHook([&](QImage&, std::int64_t) {
             std::unique_lock lock(mutex);
             if (release) {
@@ -536,10 +540,10 @@ TEST_F(FFPlayerTest, StopWhileTheHookIsHeldUp) {
 // A stop without waiting followed at once by the next file: the old
 // playback winds down on its own while the new one plays.
 TEST_F(FFPlayerTest, OpenRightAfterAStopWithoutWaiting) {
-    FFPlayer player;
-    Events events(player);
     HookLog hook;
     TestSink sink;
+    FFPlayer player;
+    Events events(player);
     player.SetVideoHook(hook.Hook());
     for (int i = 0; i < 4; ++i) {
         ASSERT_TRUE(player.Open(Fixture(QString::fromLatin1(i % 2 ? "mpeg4_silent.mov" : "h264_aac.mp4")), &sink,
