@@ -110,15 +110,10 @@ public:
         const std::lock_guard lock(mutex_);
         ++presented_;
         lastAt_ = now;
-        if (hookStartUs_ > 0) hookAndScaleUs_.push_back(now - hookStartUs_);
+        if (stats.LastHookAndScaleUs > 0) hookAndScaleUs_.push_back(stats.LastHookAndScaleUs);
         // The first picture after an open or a seek sets the clock by itself.
         if (presented_ > 1 && recordOffsets_) offsetsUs_.push_back(std::llabs(stats.LastAvOffsetUs));
         changed_.notify_all();
-    }
-
-    void HookStarted() {
-        const std::lock_guard lock(mutex_);
-        hookStartUs_ = NowUs();
     }
 
     // Waits for a picture after the count given; its arrival time, or -1.
@@ -151,7 +146,6 @@ private:
     std::condition_variable changed_;
     int presented_ = 0;
     std::int64_t lastAt_ = 0;
-    std::int64_t hookStartUs_ = 0;
     bool recordOffsets_ = true;
     std::vector<std::int64_t> offsetsUs_;
     std::vector<std::int64_t> hookAndScaleUs_;
@@ -199,10 +193,7 @@ RunFigures PlayOnce(const QString& media, const std::shared_ptr<Design>& design)
     RunFigures figures;
     FFPlayer player;
     BenchSink sink(player);
-    player.SetVideoHook([&sink, design](QImage& frame, std::int64_t pts) {
-        sink.HookStarted();
-        ComposeFrame(*design, frame, pts);
-    });
+    player.SetVideoHook([design](QImage& frame, std::int64_t pts) { ComposeFrame(*design, frame, pts); });
     if (!player.Open(media, &sink, QSize(400, 300))) return figures;
     if (!WaitForState(player, PlayState::psEnd, 60000)) return figures;
     sink.StopRecordingOffsets();

@@ -67,6 +67,9 @@ struct PlayerStatistics {
     std::int64_t LastAvOffsetUs = 0;
     // Main-thread clock of the first picture after the last Open, or -1.
     std::int64_t FirstFrameDelayUs = -1;
+    // Time of the last frame's hook call and of its scaling for the display
+    // together, in µs (0 before the first frame).
+    std::int64_t LastHookAndScaleUs = 0;
 };
 
 class FFPlayer : public QObject {

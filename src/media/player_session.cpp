@@ -13,6 +13,9 @@ namespace {
 constexpr std::int64_t kMaxQueuedBytes = 16 * 1024 * 1024;
 constexpr std::size_t kEnoughVideoPackets = 40;
 constexpr std::size_t kEnoughAudioPackets = 60;
+// How long the sound waits at most for the first picture after an open or a
+// seek (a video stream that decodes nothing must not silence the file).
+constexpr std::int64_t kAudioHoldUs = 1'000'000;
 // How long opening a file may take before it counts as unplayable.
 constexpr std::int64_t kOpenTimeLimitUs = 10'000'000;
 
@@ -23,11 +26,13 @@ av::CodecContextPtr OpenDecoder(const AVStream& stream) {
     if (!ctx) return nullptr;
     if (avcodec_parameters_to_context(ctx.get(), stream.codecpar) < 0) return nullptr;
     ctx->pkt_timebase = stream.time_base;
-    // Frame threads keep a 1080p picture flowing on a small machine; the
-    // frame or two of extra delay after a seek is far below what a user
-    // notices.
+    // Slice threads only: frame threads hold back as many frames as they
+    // have threads before the first comes out, which a knob drag feels on
+    // every step; one thread keeps up with 1080p30 H.264 on a loaded
+    // two-core machine (measured by bench/preview), and picture work runs
+    // on its own thread beside it.
     ctx->thread_count = 0;
-    ctx->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+    ctx->thread_type = FF_THREAD_SLICE;
     if (avcodec_open2(ctx.get(), codec, nullptr) < 0) return nullptr;
     return ctx;
 }
@@ -97,6 +102,7 @@ void Session::Start() {
     {
         const std::lock_guard lock(m);
         systemClock_.Set(0, NowUs(), serial_);
+        audioHoldUntilUs_ = NowUs() + kAudioHoldUs;
     }
     runThread_ = std::thread(&Session::RunThread, this);
 }
@@ -291,6 +297,7 @@ bool Session::PerformSeek(const SeekRequest& request) {
         readEnded_ = videoEnded_ = audioDecodeEnded_ = audioEnded_ = false;
         atEnd_ = false;
         showPending_ = true;
+        audioHoldUntilUs_ = NowUs() + kAudioHoldUs;
         const bool wasPaused = systemClock_.paused;
         systemClock_.Set(target, NowUs(), serial_);
         systemClock_.paused = wasPaused;

@@ -198,7 +198,15 @@ private:
     void CheckEnd(std::unique_lock<std::mutex>& lock);
     std::int64_t MasterClockLocked(std::int64_t nowUs) const;
     void DeliverVideoFrame(av::FramePtr frame, int serial);
-    bool ShowFrame(FrameItem& item, bool first);
+    // The frame converted, through the hook and fitted to the display.
+    struct Prepared {
+        QImage full;
+        QImage picture;
+        std::int64_t hookAndScaleUs = 0;
+    };
+    Prepared PrepareFrame(const FrameItem& item);
+    // Under m: the prepared frame becomes the one shown.
+    void CommitFrame(const FrameItem& item, Prepared& prepared, bool first);
     void OpenAudioOutput();
     void StartAudioOutput();
     void PauseAudioOutput(bool pause);
@@ -234,6 +242,7 @@ private:
     int seekTargetSerial_ = -1;  // the serial the target belongs to
     bool seekExact_ = false;
     bool showPending_ = true;  // the first frame after open/seek is shown even when paused
+    std::int64_t audioHoldUntilUs_ = 0;  // the sound waits for that frame until then at most
     bool paused_ = false;
     bool atEnd_ = false;
     bool readEnded_ = false;

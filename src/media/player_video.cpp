@@ -124,12 +124,12 @@ void Session::PresentThread() {
     std::unique_lock lock(m);
     for (;;) {
         if (abort_.load()) return;
-        bool dropped = false;
+        bool stale = false;
         while (!frames_.empty() && frames_.front().serial != serial_) {
             frames_.pop_front();
-            dropped = true;
+            stale = true;
         }
-        if (dropped) changed_.notify_all();
+        if (stale) changed_.notify_all();
         if (frames_.empty() || (paused_ && !showPending_)) {
             changed_.wait_for(lock, std::chrono::microseconds(kMaxSleepUs * 5));
             continue;
@@ -142,15 +142,10 @@ void Session::PresentThread() {
             continue;
         }
         const bool first = showPending_;
-        const std::int64_t now = NowUs();
         if (!first) {
-            const std::int64_t clock = MasterClockLocked(now);
-            const std::int64_t early = front.ptsUs - clock;
-            if (early > 0) {
-                changed_.wait_for(lock, std::chrono::microseconds(std::min(early, kMaxSleepUs)));
-                continue;
-            }
-            if (-early > video_->frameIntervalUs && now - lastShownWallUs < kShowAtLeastEveryUs) {
+            const std::int64_t now = NowUs();
+            const std::int64_t late = MasterClockLocked(now) - front.ptsUs;
+            if (late > video_->frameIntervalUs && now - lastShownWallUs < kShowAtLeastEveryUs) {
                 ++stats_.FramesDropped;
                 frames_.pop_front();
                 changed_.notify_all();
@@ -161,30 +156,53 @@ void Session::PresentThread() {
         frames_.pop_front();
         changed_.notify_all();
         lock.unlock();
-        const bool shown = ShowFrame(item, first);
+        // The picture is made while the frame waits for its time, so that
+        // the hook's and the scaler's work does not make it late.
+        Prepared prepared = PrepareFrame(item);
         lock.lock();
-        if (shown) lastShownWallUs = NowUs();
+        if (prepared.full.isNull()) continue;
+        if (!first) {
+            while (!abort_.load() && item.serial == serial_) {
+                const std::int64_t early = item.ptsUs - MasterClockLocked(NowUs());
+                if (early <= 0 && !paused_) break;
+                changed_.wait_for(lock, std::chrono::microseconds(paused_ ? kMaxSleepUs * 5 : std::min(early, kMaxSleepUs)));
+            }
+            if (abort_.load()) return;
+            if (item.serial != serial_) continue;
+        }
+        CommitFrame(item, prepared, first);
+        lock.unlock();
+        changed_.notify_all();
+        {
+            const std::lock_guard presentLock(presentMutex_);
+            if (!presentClosed_ && sink_ && !prepared.picture.isNull()) sink_->Present(prepared.picture);
+        }
+        lastShownWallUs = NowUs();
+        lock.lock();
     }
 }
 
-bool Session::ShowFrame(FrameItem& item, bool first) {
+Session::Prepared Session::PrepareFrame(const FrameItem& item) {
     VideoState& v = *video_;
-    QImage full;
+    Prepared prepared;
     {
         const std::lock_guard lock(m);
-        full = std::move(spareFrame_);
+        prepared.full = std::move(spareFrame_);
     }
-    if (!v.converter.ToRgb32(*item.frame, full)) return false;
+    if (!v.converter.ToRgb32(*item.frame, prepared.full)) return {};
+    const std::int64_t hookStart = NowUs();
     {
         // One hook call at a time across the player's playbacks; a stopped
         // playback calls it no more.
         const std::lock_guard hookLock(*hooks_.hookCallMutex);
-        if (abort_.load()) return false;
+        if (abort_.load()) return {};
         if (const PlayerHookFunction hook = hooks_.currentHook ? hooks_.currentHook() : PlayerHookFunction{}) {
-            hook(full, item.ptsUs);
-            if (full.format() != QImage::Format_RGB32) full = full.convertToFormat(QImage::Format_RGB32);
+            hook(prepared.full, item.ptsUs);
+            if (prepared.full.format() != QImage::Format_RGB32)
+                prepared.full = prepared.full.convertToFormat(QImage::Format_RGB32);
         }
     }
+    if (prepared.full.isNull()) return {};
     double aspect = hooks_.aspectRatio ? hooks_.aspectRatio() : 0.0;
     if (!(aspect > 0)) aspect = FrameAspect(*item.frame);
     QSize screen;
@@ -192,30 +210,29 @@ bool Session::ShowFrame(FrameItem& item, bool first) {
         const std::lock_guard lock(m);
         screen = screen_;
     }
-    const QImage picture = v.converter.FitToScreen(full, aspect, screen);
-    {
-        const std::lock_guard lock(m);
-        const std::int64_t now = NowUs();
-        if (first && item.serial == serial_) {
-            showPending_ = false;
-            // Without sound the wall clock runs from this picture on.
-            if (!(audioIndex_ >= 0 && audioClock_.valid && audioClock_.serial == serial_)) {
-                const bool wasPaused = systemClock_.paused;
-                systemClock_.Set(item.ptsUs, now, serial_);
-                systemClock_.paused = wasPaused;
-            }
-        } else {
-            stats_.LastAvOffsetUs = item.ptsUs - MasterClockLocked(now);
+    prepared.picture = v.converter.FitToScreen(prepared.full, aspect, screen);
+    prepared.hookAndScaleUs = NowUs() - hookStart;
+    return prepared;
+}
+
+void Session::CommitFrame(const FrameItem& item, Prepared& prepared, bool first) {
+    const std::int64_t now = NowUs();
+    if (first && item.serial == serial_) {
+        showPending_ = false;
+        // Without sound the wall clock runs from this picture on.
+        if (!(audioIndex_ >= 0 && audioClock_.valid && audioClock_.serial == serial_)) {
+            const bool wasPaused = systemClock_.paused;
+            systemClock_.Set(item.ptsUs, now, serial_);
+            systemClock_.paused = wasPaused;
         }
-        ++stats_.FramesShown;
-        if (stats_.FirstFrameDelayUs < 0) stats_.FirstFrameDelayUs = now - openedAtUs_;
-        lastShownPtsUs_ = item.ptsUs;
-        spareFrame_ = std::exchange(currentFrame_, full);
+    } else {
+        stats_.LastAvOffsetUs = item.ptsUs - MasterClockLocked(now);
     }
-    changed_.notify_all();
-    const std::lock_guard presentLock(presentMutex_);
-    if (!presentClosed_ && sink_ && !picture.isNull()) sink_->Present(picture);
-    return true;
+    ++stats_.FramesShown;
+    stats_.LastHookAndScaleUs = prepared.hookAndScaleUs;
+    if (stats_.FirstFrameDelayUs < 0) stats_.FirstFrameDelayUs = now - openedAtUs_;
+    lastShownPtsUs_ = item.ptsUs;
+    spareFrame_ = std::exchange(currentFrame_, std::move(prepared.full));
 }
 
 }  // namespace corvane::player
