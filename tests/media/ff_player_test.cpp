@@ -289,6 +289,73 @@ TEST_F(FFPlayerTest, CurrentFrameIsTheFullFrameAfterTheHook) {
     EXPECT_EQ(shown.pixel(3, 20), 0xFF000000u);
 }
 
+// A hook slower than the frame rate: late frames are dropped before it and
+// counted, the ones it gets still rise in time, and a picture still comes
+// several times a second.
+TEST_F(FFPlayerTest, LateFramesAreDroppedBeforeTheHook) {
+    const QString file = Fixture(QStringLiteral("h264_aac.mp4"));
+    const std::size_t frameCount = ProbeFrameTimes(file).all.size();
+    HookLog log;
+    TestSink sink;
+    FFPlayer player;
+    Events events(player);
+    const PlayerHookFunction record = log.Hook();
+    player.SetVideoHook([&](QImage& frame, std::int64_t pts) {
+        record(frame, pts);
+        std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    });
+    ASSERT_TRUE(player.Open(file, &sink, QSize(400, 300)));
+    ASSERT_TRUE(events.WaitFor(PlayState::psEnd));
+    const PlayerStatistics stats = player.Statistics();
+    const auto calls = log.Calls();
+    EXPECT_EQ(static_cast<std::int64_t>(calls.size()), stats.FramesShown);
+    EXPECT_EQ(stats.FramesShown + stats.FramesDropped, static_cast<std::int64_t>(frameCount));
+    EXPECT_GE(stats.FramesDropped, static_cast<std::int64_t>(frameCount) / 3);
+    EXPECT_GE(stats.FramesShown, 6);
+    for (std::size_t i = 1; i < calls.size(); ++i) EXPECT_GT(calls[i].pts, calls[i - 1].pts);
+}
+
+// The display size comes from Open, else from ScreenSize, else it is the
+// main window's 400 x 300; AspectRatio, when set, wins over the file's.
+TEST_F(FFPlayerTest, DisplaySizeAndAspectRatio) {
+    struct Case {
+        QSize openSize;
+        QSize screenSize;
+        float aspect;
+        QSize picture;
+        QRect frameArea;
+    };
+    const Case cases[] = {
+        {{640, 360}, {400, 300}, 0, {640, 360}, {80, 0, 480, 360}},
+        {{}, {200, 100}, 0, {200, 100}, {33, 0, 133, 100}},
+        {{}, {0, 0}, 0, {400, 300}, {0, 0, 400, 300}},
+        {{400, 300}, {}, 16.0F / 9, {400, 300}, {0, 37, 400, 225}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.openSize.width() << "x" << c.openSize.height() << " screen "
+                                        << c.screenSize.width() << "x" << c.screenSize.height() << " " << c.aspect);
+        TestSink sink;
+        FFPlayer player;
+        player.SetScreenSize(c.screenSize);
+        player.SetAspectRatio(c.aspect);
+        EXPECT_EQ(player.AspectRatio(), c.aspect);
+        ASSERT_TRUE(player.Open(Fixture(QStringLiteral("h264_aac.mp4")), &sink, c.openSize));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sink.Presented() >= 2; }, 10000));
+        player.Stop(true);
+        const QImage shown = sink.Last();
+        ASSERT_EQ(shown.size(), c.picture);
+        const QRect& a = c.frameArea;
+        EXPECT_NE(shown.pixel(a.center()) & 0xFFFFFFu, 0u);
+        if (a.y() > 1) {
+            EXPECT_EQ(shown.pixel(a.center().x(), a.y() - 2), 0xFF000000u);
+        }
+        if (a.x() > 1) {
+            EXPECT_EQ(shown.pixel(a.x() - 2, a.center().y()), 0xFF000000u);
+            EXPECT_EQ(shown.pixel(a.right() + 2, a.center().y()), 0xFF000000u);
+        }
+    }
+}
+
 // Seeks while paused show one frame: the one on show at the target (exact)
 // or the key frame at or before it (key frame, as while the knob is dragged).
 TEST_F(FFPlayerTest, SeekShowsTheExactFrameOrTheKeyFrameBeforeIt) {
