@@ -6,7 +6,9 @@
 #include "layers/compose.h"
 #include "layers/design_file.h"
 #include "layers/numeric.h"
+#include "platform/output_file.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QImageReader>
 
@@ -91,8 +93,22 @@ int RunRender(const QStringList& args) {
     }
     frame = frame.convertToFormat(QImage::Format_RGB32);
     ComposeFrame(design, frame, time, noEffects ? EffectsFunction{} : RenderEffects(design.EffectSettings));
-    if (!frame.save(files[1], "PNG")) {
-        std::fprintf(stderr, "corvane-cli render: %s: cannot write the picture\n", qPrintable(files[1]));
+    // Encoded in memory first: QImage::save does not see a write that
+    // fails when its buffer is flushed, and would report a full disk or
+    // /dev/full as success.
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!frame.save(&buffer, "PNG")) {
+            std::fprintf(stderr, "corvane-cli render: %s: cannot encode the picture\n", qPrintable(files[1]));
+            return 1;
+        }
+    }
+    QString writeError;
+    if (!WriteWholeFile(files[1], png, &writeError)) {
+        std::fprintf(stderr, "corvane-cli render: %s: cannot write the picture: %s\n", qPrintable(files[1]),
+                     qPrintable(writeError));
         return 1;
     }
     return 0;

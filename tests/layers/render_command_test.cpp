@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
 
 namespace corvane {
 namespace {
@@ -86,6 +88,52 @@ TEST_F(RenderCommand, ProblemsAreReported) {
         EXPECT_TRUE(run.errors.contains(QLatin1String(c.message))) << run.errors.toStdString();
     }
     EXPECT_FALSE(QFile::exists(output_));
+}
+
+// The picture must reach the file: a full device, a folder, a missing
+// folder or a symbolic link at OUT fail with the reason, and nothing is left
+// behind or written through the link.
+TEST_F(RenderCommand, OutputsThatCannotBeWrittenFailAndLeaveNothing) {
+    const QString folder = test::ScratchPath(QStringLiteral("render-folder"));
+    QDir().mkpath(folder);
+    const QString link = test::ScratchPath(QStringLiteral("render-link.png"));
+    const QString linkTarget = test::ScratchPath(QStringLiteral("render-elsewhere.png"));
+    QFile::remove(link);
+    QFile::remove(linkTarget);
+    ASSERT_TRUE(QFile::link(linkTarget, link));
+    struct Case {
+        QString out;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {QStringLiteral("/dev/full"), "No space left on device"},
+        {folder, "Is a directory"},
+        {test::ScratchPath(QStringLiteral("no-such-folder/out.png")), "No such file or directory"},
+        {link, "symbolic link"},
+    };
+    for (const Case& c : cases) {
+        const CliResult run =
+            RunCli({QStringLiteral("--design"), design_, QStringLiteral("--time=2"), input_, c.out});
+        EXPECT_EQ(run.exitCode, 1) << c.out.toStdString();
+        EXPECT_TRUE(run.errors.contains(QLatin1String(c.reason))) << run.errors.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(linkTarget));
+}
+
+// Pictures smaller than the scaler's blocks, and odd sizes, are drawn on
+// like any other.
+TEST_F(RenderCommand, TinyAndOddPicturesAreDrawn) {
+    for (const QSize size : {QSize(1, 1), QSize(2, 2), QSize(4, 4), QSize(15, 9), QSize(16, 16)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        const QString in = test::ScratchPath(QStringLiteral("tiny-in.png"));
+        ASSERT_TRUE(test::FlatFrame(size.width(), size.height(), 0x000000).save(in));
+        QFile::remove(output_);
+        const CliResult run = RunCli({QStringLiteral("--design"), design_, QStringLiteral("--time=3"), in, output_});
+        ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        EXPECT_EQ(QImage(output_).size(), size);
+    }
 }
 
 }  // namespace
