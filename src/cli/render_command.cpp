@@ -7,6 +7,7 @@
 #include "layers/design_file.h"
 #include "layers/numeric.h"
 #include "platform/output_file.h"
+#include "platform/regular_file.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -18,6 +19,9 @@
 namespace corvane::cli {
 
 namespace {
+
+// Larger than any picture a frame could come from.
+constexpr qint64 kMaxPictureFileBytes = qint64(512) << 20;
 
 constexpr char kUsage[] =
     "Usage: corvane-cli render --design DESIGN.json --time SECONDS [--no-effects] IN OUT.png\n";
@@ -84,7 +88,17 @@ int RunRender(const QStringList& args) {
     }
     for (const QString& w : warnings) std::fprintf(stderr, "corvane-cli render: warning: %s\n", qPrintable(w));
 
-    QImageReader reader(files[0]);
+    // Opened as a regular file first: a FIFO would block the reader for
+    // ever and a device would be read without end.
+    QString openError;
+    const int fd = OpenRegularFile(files[0], kMaxPictureFileBytes, &openError);
+    if (fd < 0) {
+        std::fprintf(stderr, "corvane-cli render: %s: %s\n", qPrintable(files[0]), qPrintable(openError));
+        return 1;
+    }
+    QFile pictureFile;
+    pictureFile.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    QImageReader reader(&pictureFile);
     reader.setAutoTransform(true);
     QImage frame = reader.read();
     if (frame.isNull()) {

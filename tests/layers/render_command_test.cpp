@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <sys/stat.h>
+
 namespace corvane {
 namespace {
 
@@ -134,6 +136,37 @@ TEST_F(RenderCommand, TinyAndOddPicturesAreDrawn) {
         ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
         EXPECT_EQ(QImage(output_).size(), size);
     }
+}
+
+// A FIFO or a device as the design or the picture is refused at once: read
+// as a file it would block for ever or without end.
+TEST_F(RenderCommand, FifoAndDeviceInputsAreRefused) {
+    const QString fifo = test::ScratchPath(QStringLiteral("render.fifo"));
+    QFile::remove(fifo);
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString huge = test::ScratchPath(QStringLiteral("huge.json"));
+    {
+        QFile f(huge);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(qint64(17) << 20));  // sparse
+    }
+    struct Case {
+        QString design, in;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {fifo, input_, "not a regular file"},
+        {QStringLiteral("/dev/zero"), input_, "not a regular file"},
+        {huge, input_, "larger than 16 MB"},
+        {design_, fifo, "not a regular file"},
+        {design_, QStringLiteral("/dev/zero"), "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        const CliResult run = RunCli({QStringLiteral("--design"), c.design, QStringLiteral("--time=1"), c.in, output_});
+        EXPECT_EQ(run.exitCode, 1) << c.design.toStdString() << " " << c.in.toStdString();
+        EXPECT_TRUE(run.errors.contains(QLatin1String(c.reason))) << run.errors.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(output_));
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 
 #include <future>
 
+#include <sys/stat.h>
+
 namespace corvane {
 namespace {
 
@@ -265,6 +267,32 @@ TEST_F(ConvertCommand, AFullDiskLeavesNoPartialFile) {
     EXPECT_TRUE(out.contains(QStringLiteral("was removed"))) << out.toStdString();
     EXPECT_FALSE(out.contains(QStringLiteral("incorrect codec parameters"))) << out.toStdString();
     EXPECT_TRUE(out.contains(QStringLiteral("LEFT:[]"))) << out.toStdString();
+}
+
+// A FIFO or a device as the profile or the design is refused at once by
+// the commands that read them.
+TEST_F(ConvertCommand, FifoAndDeviceInputsAreRefused) {
+    const QString fifo = dir_ + QStringLiteral("in.fifo");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString profile = Profile(R"({"format": "MP4", "folder": "out"})");
+    const QString source = Fixture(QStringLiteral("h264_aac.mp4"));
+    struct Case {
+        const char* command;
+        QStringList args;
+    };
+    const Case cases[] = {
+        {"convert", {QStringLiteral("--profile"), fifo, source}},
+        {"convert", {QStringLiteral("--profile"), QStringLiteral("/dev/zero"), source}},
+        {"convert", {QStringLiteral("--profile"), profile, QStringLiteral("--design"), fifo, source}},
+        {"options", {QStringLiteral("--profile"), profile, QStringLiteral("--design=/dev/zero"), source}},
+    };
+    for (const Case& c : cases) {
+        const test::ToolRun run = test::RunCli(QLatin1String(c.command), c.args, 60000);
+        ASSERT_TRUE(run.finished) << c.args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(QString::fromUtf8(run.err).contains(QStringLiteral("not a regular file"))) << run.err.toStdString();
+    }
+    EXPECT_TRUE(QDir(dir_ + QStringLiteral("out")).isEmpty());
 }
 
 }  // namespace
