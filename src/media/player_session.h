@@ -259,7 +259,6 @@ private:
     std::int64_t sampleBytes_ = 0;
     QSize screen_;
     QImage currentFrame_;
-    QImage spareFrame_;  // the frame shown before, to be written over when nobody holds it
     std::int64_t lastShownPtsUs_ = -1;
     PlayerStatistics stats_;
 

@@ -185,11 +185,8 @@ void Session::PresentThread() {
 Session::Prepared Session::PrepareFrame(const FrameItem& item) {
     VideoState& v = *video_;
     Prepared prepared;
-    {
-        const std::lock_guard lock(m);
-        prepared.full = std::move(spareFrame_);
-    }
-    if (!v.converter.ToRgb32(*item.frame, prepared.full)) return {};
+    prepared.full = v.converter.ToRgb32(*item.frame);
+    if (prepared.full.isNull()) return {};
     const std::int64_t hookStart = NowUs();
     {
         // One hook call at a time across the player's playbacks; a stopped
@@ -232,7 +229,7 @@ void Session::CommitFrame(const FrameItem& item, Prepared& prepared, bool first)
     stats_.LastHookAndScaleUs = prepared.hookAndScaleUs;
     if (stats_.FirstFrameDelayUs < 0) stats_.FirstFrameDelayUs = now - openedAtUs_;
     lastShownPtsUs_ = item.ptsUs;
-    spareFrame_ = std::exchange(currentFrame_, std::move(prepared.full));
+    currentFrame_ = std::move(prepared.full);
 }
 
 }  // namespace corvane::player
