@@ -208,11 +208,13 @@ bool Session::QueuesFull() const {
 
 void Session::RunThread() {
     std::thread videoDecode;
-    std::thread present;
+    std::thread prepare;
+    std::thread show;
     std::thread audioDecode;
     if (video_) {
         videoDecode = std::thread(&Session::VideoDecodeThread, this);
-        present = std::thread(&Session::PresentThread, this);
+        prepare = std::thread(&Session::PrepareThread, this);
+        show = std::thread(&Session::ShowThread, this);
     }
     if (audio_) {
         audioDecode = std::thread(&Session::AudioDecodeThread, this);
@@ -248,7 +250,8 @@ void Session::RunThread() {
 
     CloseAudioOutput();
     if (videoDecode.joinable()) videoDecode.join();
-    if (present.joinable()) present.join();
+    if (prepare.joinable()) prepare.join();
+    if (show.joinable()) show.join();
     if (audioDecode.joinable()) audioDecode.join();
     ReleaseAll();
     finished_.store(true);
@@ -292,6 +295,7 @@ bool Session::PerformSeek(const SeekRequest& request) {
         videoPackets_.clear();
         audioPackets_.clear();
         queuedBytes_ = 0;
+        prepared_.clear();
         samples_.clear();
         sampleBytes_ = 0;
         readEnded_ = videoEnded_ = audioDecodeEnded_ = audioEnded_ = false;
@@ -328,6 +332,7 @@ void Session::ReleaseAll() {
     videoPackets_.clear();
     audioPackets_.clear();
     frames_.clear();
+    prepared_.clear();
     samples_.clear();
     queuedBytes_ = sampleBytes_ = 0;
     if (audio_) {

@@ -9,8 +9,9 @@
 //            and releases everything (so a stop without waiting is a
 //            stop whose clean-up runs here);
 //   vdecode  decodes video packets into a short queue of frames;
-//   present  waits for each frame's time, calls the hook, scales the frame
-//            for the display and hands it to the sink;
+//   prepare  drops frames already late, converts the others, calls the
+//            hook and scales them for the display, a frame or two ahead;
+//   show     waits for each picture's time and hands it to the sink;
 //   adecode  decodes and resamples the sound into a queue of samples;
 //   sound    SDL's audio thread pulling samples through the callback (or
 //            our own pacing thread when no audio device opens).
@@ -88,6 +89,18 @@ struct FrameItem {
     std::int64_t durationUs = 0;
 };
 
+// A frame made into pictures (full size after the hook, and for the
+// display), waiting for its time; or the end of the stream.
+struct PreparedItem {
+    int serial = 0;
+    std::int64_t ptsUs = 0;
+    bool first = false;  // the first after an open or a seek: shown at once
+    bool end = false;
+    QImage full;
+    QImage picture;
+    std::int64_t hookAndScaleUs = 0;
+};
+
 struct SampleChunk {
     std::vector<std::uint8_t> bytes;
     std::size_t used = 0;  // bytes already handed to the device
@@ -106,7 +119,7 @@ struct VideoState {
     av::CodecContextPtr decoder;
     AVRational timeBase{1, AV_TIME_BASE};
     std::int64_t frameIntervalUs = 40000;  // one frame at the stream's rate
-    PictureConverter converter;  // present thread
+    PictureConverter converter;  // prepare thread
     // vdecode thread: times of frames without their own, and an exact
     // seek's progress towards its target.
     std::int64_t nextPtsUs = 0;
@@ -188,7 +201,8 @@ public:
 private:
     void RunThread();
     void VideoDecodeThread();
-    void PresentThread();
+    void PrepareThread();
+    void ShowThread();
     void AudioDecodeThread();
     void PacingThread();
 
@@ -199,14 +213,9 @@ private:
     std::int64_t MasterClockLocked(std::int64_t nowUs) const;
     void DeliverVideoFrame(av::FramePtr frame, int serial);
     // The frame converted, through the hook and fitted to the display.
-    struct Prepared {
-        QImage full;
-        QImage picture;
-        std::int64_t hookAndScaleUs = 0;
-    };
-    Prepared PrepareFrame(const FrameItem& item);
+    PreparedItem PrepareFrame(const FrameItem& item);
     // Under m: the prepared frame becomes the one shown.
-    void CommitFrame(const FrameItem& item, Prepared& prepared, bool first);
+    void CommitFrame(PreparedItem& item);
     void OpenAudioOutput();
     void StartAudioOutput();
     void PauseAudioOutput(bool pause);
@@ -255,6 +264,9 @@ private:
     std::deque<PacketItem> audioPackets_;
     std::int64_t queuedBytes_ = 0;
     std::deque<FrameItem> frames_;
+    std::deque<PreparedItem> prepared_;
+    int firstTakenSerial_ = -1;  // the serial whose first frame is taken for showing
+    std::int64_t lastShownWallUs_ = 0;
     std::deque<SampleChunk> samples_;
     std::int64_t sampleBytes_ = 0;
     QSize screen_;

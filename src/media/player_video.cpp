@@ -8,9 +8,11 @@ namespace corvane::player {
 
 namespace {
 
-// Decoded frames waiting to be shown: enough to ride over a slow frame,
-// few enough that a seek throws little work away.
+// Decoded frames waiting to be made into pictures, and pictures waiting for
+// their time: enough to ride over a slow frame or a busy machine for a
+// moment, few enough that a seek throws little work away.
 constexpr std::size_t kFrameQueue = 3;
+constexpr std::size_t kPreparedQueue = 2;
 // Longest single sleep of the present thread, so that it notices pause,
 // seek and stop in time without being woken.
 constexpr std::int64_t kMaxSleepUs = 10000;
@@ -119,8 +121,7 @@ void Session::VideoDecodeThread() {
     }
 }
 
-void Session::PresentThread() {
-    std::int64_t lastShownWallUs = 0;
+void Session::PrepareThread() {
     std::unique_lock lock(m);
     for (;;) {
         if (abort_.load()) return;
@@ -130,22 +131,26 @@ void Session::PresentThread() {
             stale = true;
         }
         if (stale) changed_.notify_all();
-        if (frames_.empty() || (paused_ && !showPending_)) {
+        // While paused only the first frame after an open or a seek is made.
+        const bool first = firstTakenSerial_ != serial_;
+        if (frames_.empty() || prepared_.size() >= kPreparedQueue || (paused_ && !first)) {
             changed_.wait_for(lock, std::chrono::microseconds(kMaxSleepUs * 5));
             continue;
         }
         FrameItem& front = frames_.front();
         if (!front.frame) {
-            videoEnded_ = true;
+            PreparedItem end;
+            end.serial = front.serial;
+            end.end = true;
+            prepared_.push_back(std::move(end));
             frames_.pop_front();
             changed_.notify_all();
             continue;
         }
-        const bool first = showPending_;
         if (!first) {
             const std::int64_t now = NowUs();
             const std::int64_t late = MasterClockLocked(now) - front.ptsUs;
-            if (late > video_->frameIntervalUs && now - lastShownWallUs < kShowAtLeastEveryUs) {
+            if (late > video_->frameIntervalUs && now - lastShownWallUs_ < kShowAtLeastEveryUs) {
                 ++stats_.FramesDropped;
                 frames_.pop_front();
                 changed_.notify_all();
@@ -154,37 +159,74 @@ void Session::PresentThread() {
         }
         FrameItem item = std::move(front);
         frames_.pop_front();
+        const int serial = serial_;
+        if (first) firstTakenSerial_ = serial;
         changed_.notify_all();
         lock.unlock();
-        // The picture is made while the frame waits for its time, so that
-        // the hook's and the scaler's work does not make it late.
-        Prepared prepared = PrepareFrame(item);
+        PreparedItem prepared = PrepareFrame(item);
+        prepared.first = first;
         lock.lock();
-        if (prepared.full.isNull()) continue;
-        if (!first) {
-            while (!abort_.load() && item.serial == serial_) {
-                const std::int64_t early = item.ptsUs - MasterClockLocked(NowUs());
-                if (early <= 0 && !paused_) break;
-                changed_.wait_for(lock, std::chrono::microseconds(paused_ ? kMaxSleepUs * 5 : std::min(early, kMaxSleepUs)));
-            }
-            if (abort_.load()) return;
-            if (item.serial != serial_) continue;
+        if (serial != serial_) continue;
+        if (prepared.full.isNull()) {
+            if (first) firstTakenSerial_ = -1;  // the next frame that converts is the first
+            continue;
         }
-        CommitFrame(item, prepared, first);
+        prepared_.push_back(std::move(prepared));
+        changed_.notify_all();
+    }
+}
+
+void Session::ShowThread() {
+    std::unique_lock lock(m);
+    for (;;) {
+        if (abort_.load()) return;
+        bool stale = false;
+        while (!prepared_.empty() && prepared_.front().serial != serial_) {
+            prepared_.pop_front();
+            stale = true;
+        }
+        if (stale) changed_.notify_all();
+        if (prepared_.empty()) {
+            changed_.wait_for(lock, std::chrono::microseconds(kMaxSleepUs * 5));
+            continue;
+        }
+        PreparedItem& front = prepared_.front();
+        if (front.end) {
+            videoEnded_ = true;
+            prepared_.pop_front();
+            changed_.notify_all();
+            continue;
+        }
+        if (!front.first) {
+            if (paused_) {
+                changed_.wait_for(lock, std::chrono::microseconds(kMaxSleepUs * 5));
+                continue;
+            }
+            const std::int64_t early = front.ptsUs - MasterClockLocked(NowUs());
+            if (early > 0) {
+                changed_.wait_for(lock, std::chrono::microseconds(std::min(early, kMaxSleepUs)));
+                continue;
+            }
+        }
+        PreparedItem item = std::move(front);
+        prepared_.pop_front();
+        CommitFrame(item);
         lock.unlock();
         changed_.notify_all();
         {
             const std::lock_guard presentLock(presentMutex_);
-            if (!presentClosed_ && sink_ && !prepared.picture.isNull()) sink_->Present(prepared.picture);
+            if (!presentClosed_ && sink_ && !item.picture.isNull()) sink_->Present(item.picture);
         }
-        lastShownWallUs = NowUs();
         lock.lock();
+        lastShownWallUs_ = NowUs();
     }
 }
 
-Session::Prepared Session::PrepareFrame(const FrameItem& item) {
+PreparedItem Session::PrepareFrame(const FrameItem& item) {
     VideoState& v = *video_;
-    Prepared prepared;
+    PreparedItem prepared;
+    prepared.serial = item.serial;
+    prepared.ptsUs = item.ptsUs;
     prepared.full = v.converter.ToRgb32(*item.frame);
     if (prepared.full.isNull()) return {};
     const std::int64_t hookStart = NowUs();
@@ -212,9 +254,9 @@ Session::Prepared Session::PrepareFrame(const FrameItem& item) {
     return prepared;
 }
 
-void Session::CommitFrame(const FrameItem& item, Prepared& prepared, bool first) {
+void Session::CommitFrame(PreparedItem& item) {
     const std::int64_t now = NowUs();
-    if (first && item.serial == serial_) {
+    if (item.first) {
         showPending_ = false;
         // Without sound the wall clock runs from this picture on.
         if (!(audioIndex_ >= 0 && audioClock_.valid && audioClock_.serial == serial_)) {
@@ -226,10 +268,10 @@ void Session::CommitFrame(const FrameItem& item, Prepared& prepared, bool first)
         stats_.LastAvOffsetUs = item.ptsUs - MasterClockLocked(now);
     }
     ++stats_.FramesShown;
-    stats_.LastHookAndScaleUs = prepared.hookAndScaleUs;
+    stats_.LastHookAndScaleUs = item.hookAndScaleUs;
     if (stats_.FirstFrameDelayUs < 0) stats_.FirstFrameDelayUs = now - openedAtUs_;
     lastShownPtsUs_ = item.ptsUs;
-    currentFrame_ = std::move(prepared.full);
+    currentFrame_ = std::move(item.full);
 }
 
 }  // namespace corvane::player
