@@ -13,7 +13,7 @@ namespace {
 // moment, few enough that a seek throws little work away.
 constexpr std::size_t kFrameQueue = 3;
 constexpr std::size_t kPreparedQueue = 2;
-// Longest single sleep of the present thread, so that it notices pause,
+// Longest single sleep of the picture threads, so that they notice pause,
 // seek and stop in time without being woken.
 constexpr std::int64_t kMaxSleepUs = 10000;
 // However late the frames come, one is shown at least this often, so that
