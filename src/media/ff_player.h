@@ -1,9 +1,10 @@
 #pragma once
 // FFPlayer: plays one media file for the preview. A reading thread
 // demultiplexes; a video thread decodes into a short queue of frames; a
-// picture thread waits for each frame's time, hands it to the video hook and
-// scales it for the display; a sound thread decodes and resamples, and SDL2
-// pulls the samples through an audio callback. The audio clock (the time of
+// picture thread hands each frame, a frame or two ahead of its time, to the
+// video hook and scales it for the display; a showing thread waits for each
+// picture's time and gives it to the display; a sound thread decodes and
+// resamples, and SDL2 pulls the samples through an audio callback. The audio clock (the time of
 // the samples handed to the device minus what the device still holds) is
 // the master; a file without sound follows the wall clock. When no audio
 // device opens (no sound card or server), the samples are paced out by the
@@ -23,9 +24,10 @@
 //
 // Threads: create the player and call every function on the main thread,
 // except where a function says otherwise. The signals are emitted on the
-// main thread (queued from the player's threads). The hook and the frame
-// sink run on the player's video thread. Never wait for the player (Stop
-// with wait, Open, destruction) while holding a lock that the hook takes.
+// main thread (queued from the player's threads). The hook runs on the
+// player's picture thread, the frame sink on its showing thread. Never wait
+// for the player (Stop with wait, Open, destruction) while holding a lock
+// that the hook takes.
 
 #include <QImage>
 #include <QMetaType>
@@ -42,7 +44,7 @@ namespace corvane {
 enum class PlayState { psPlay, psPause, psResume, psStep, psStop, psEnd };
 
 // Where the player shows its pictures: the display widget implements this.
-// Present is called on the player's video thread with a picture of the
+// Present is called on the player's showing thread with a picture of the
 // screen size (the frame fitted with its aspect ratio kept, black around);
 // the sink keeps the newest one and paints it on its own thread.
 class PlayerFrameSink {
@@ -55,8 +57,10 @@ public:
 
 // The hook: draws into the full-size frame in place. `frame` is a
 // Format_RGB32 image at the frame's size; ptsUs its time in microseconds
-// from the start of the file. Called on the video thread, one call at a
-// time, with increasing times between seeks. It must keep the frame's size.
+// from the start of the file. Called on the player's picture thread, one
+// call at a time, with increasing times between seeks, a frame or two before
+// the frame is shown (a frame hooked just before a seek, a pause or a stop
+// may never be shown). It must keep the frame's size.
 using PlayerHookFunction = std::function<void(QImage& frame, std::int64_t ptsUs)>;
 
 // Figures for the benchmark and the tests; read on any thread.
