@@ -59,8 +59,8 @@ public:
 // Format_RGB32 image at the frame's size; ptsUs its time in microseconds
 // from the start of the file. Called on the player's picture thread, one
 // call at a time, with increasing times between seeks, a frame or two before
-// the frame is shown (a frame hooked just before a seek, a pause or a stop
-// may never be shown). It must keep the frame's size.
+// the frame is shown (a frame hooked just before a seek or a stop may never
+// be shown). It must keep the frame's size.
 using PlayerHookFunction = std::function<void(QImage& frame, std::int64_t ptsUs)>;
 
 // Figures for the benchmark and the tests; read on any thread.
