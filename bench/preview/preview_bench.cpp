@@ -6,7 +6,9 @@
 // first picture, hook + scale time per frame, and how long a seek takes to
 // show its frame (a knob drag step: key frame; the release: exact).
 //
-//   preview_bench [--media=FILE] [--runs=N]
+//   preview_bench [--media=FILE] [--runs=N] [--picture=FILE.png]
+//
+// --picture saves the display's last picture of the first run, to look at.
 //
 // Without --media the file is made once with the ffmpeg tool under the
 // build tree. Figures are medians over the runs; the machine's load average
@@ -104,10 +106,11 @@ class BenchSink : public PlayerFrameSink {
 public:
     explicit BenchSink(FFPlayer& player) : player_(player) {}
 
-    void Present(const QImage&) override {
+    void Present(const QImage& picture) override {
         const std::int64_t now = NowUs();
         const PlayerStatistics stats = player_.Statistics();
         const std::lock_guard lock(mutex_);
+        last_ = picture;
         ++presented_;
         lastAt_ = now;
         if (stats.LastHookAndScaleUs > 0) hookAndScaleUs_.push_back(stats.LastHookAndScaleUs);
@@ -127,6 +130,10 @@ public:
         const std::lock_guard lock(mutex_);
         return presented_;
     }
+    QImage Last() {
+        const std::lock_guard lock(mutex_);
+        return last_;
+    }
     void StopRecordingOffsets() {
         const std::lock_guard lock(mutex_);
         recordOffsets_ = false;
@@ -145,6 +152,7 @@ private:
     std::mutex mutex_;
     std::condition_variable changed_;
     int presented_ = 0;
+    QImage last_;
     std::int64_t lastAt_ = 0;
     bool recordOffsets_ = true;
     std::vector<std::int64_t> offsetsUs_;
@@ -189,7 +197,7 @@ std::int64_t TimeSeek(FFPlayer& player, BenchSink& sink, std::int64_t target, FF
     return at < 0 ? -1 : at - start;
 }
 
-RunFigures PlayOnce(const QString& media, const std::shared_ptr<Design>& design) {
+RunFigures PlayOnce(const QString& media, const std::shared_ptr<Design>& design, const QString& pictureFile) {
     RunFigures figures;
     FFPlayer player;
     BenchSink sink(player);
@@ -205,6 +213,7 @@ RunFigures PlayOnce(const QString& media, const std::shared_ptr<Design>& design)
     figures.offsetMedianUs = Median(offsets);
     figures.offsetWorstUs = Worst(offsets);
     figures.hookAndScaleUs = Median(sink.HookAndScale());
+    if (!pictureFile.isEmpty()) sink.Last().save(pictureFile);
 
     // The knob dragged across the file (key frames), and released between
     // key frames, where the exact frame is furthest from the key frame.
@@ -238,12 +247,14 @@ int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("SDL_AUDIODRIVER")) qputenv("SDL_AUDIODRIVER", "dummy");
     QGuiApplication app(argc, argv);
     QString media;
+    QString picture;
     int runs = 3;
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--media=", 8) == 0) media = QString::fromLocal8Bit(argv[i] + 8);
         else if (std::strncmp(argv[i], "--runs=", 7) == 0) runs = std::max(1, std::atoi(argv[i] + 7));
+        else if (std::strncmp(argv[i], "--picture=", 10) == 0) picture = QString::fromLocal8Bit(argv[i] + 10);
         else {
-            std::fprintf(stderr, "usage: %s [--media=FILE] [--runs=N]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--media=FILE] [--runs=N] [--picture=FILE.png]\n", argv[0]);
             return 2;
         }
     }
@@ -261,7 +272,7 @@ int main(int argc, char** argv) {
                 "|av| max ms", "first ms", "hook+sc ms", "drag med ms", "drag max ms", "rel med ms", "rel max ms");
     std::vector<RunFigures> all;
     for (int r = 1; r <= runs; ++r) {
-        const RunFigures f = PlayOnce(media, design);
+        const RunFigures f = PlayOnce(media, design, r == 1 ? picture : QString());
         if (!f.ok) {
             std::fprintf(stderr, "run %d failed\n", r);
             return 1;

@@ -203,6 +203,30 @@ TEST_F(FFPlayerTest, StatesFollowPlayPauseResumeStopAndPlayAgainFromTheStart) {
     EXPECT_EQ(std::count(events.states.begin(), events.states.end(), PlayState::psPlay), 2);
 }
 
+// FileOpen gives the container's duration, or -1 for a file that does not
+// tell it (a bare H.264 stream); such a file still plays to its end.
+TEST_F(FFPlayerTest, FileOpenGivesTheDurationOrMinusOne) {
+    const QString withDuration = Fixture(QStringLiteral("mpeg4_mp3.avi"));
+    const std::int64_t probed =
+        test::ProbeMicroseconds(test::FFprobe(withDuration).value(QStringLiteral("format")).toObject(), "duration");
+    ASSERT_GT(probed, 0);
+    const std::pair<QString, std::int64_t> cases[] = {
+        {withDuration, probed},
+        {Fixture(QStringLiteral("bare.h264")), -1},
+    };
+    for (const auto& [file, duration] : cases) {
+        SCOPED_TRACE(file.toStdString());
+        TestSink sink;
+        FFPlayer player;
+        Events events(player);
+        ASSERT_TRUE(player.Open(file, &sink, QSize(400, 300)));
+        ASSERT_TRUE(events.WaitFor(PlayState::psEnd));
+        ASSERT_EQ(events.durations.size(), 1U);
+        EXPECT_EQ(events.durations[0], duration);
+        EXPECT_GT(sink.Presented(), 10);
+    }
+}
+
 // Every frame of the file either reaches the hook (full size, 32-bit, times
 // rising) or is counted as dropped; the display gets the fitted picture.
 TEST_F(FFPlayerTest, HookSeesEveryShownFrameFullSizeWithRisingTimes) {
