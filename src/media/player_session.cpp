@@ -59,6 +59,7 @@ static int InterruptSession(void* opaque) {
 void Session::Open(const QString& fileName) {
     openDeadlineUs_.store(NowUs() + kOpenTimeLimitUs);
     interruptFlags_ = {&abort_, &openDeadlineUs_};
+    fileName_ = fileName;
     input_ = detail::OpenInputFile(fileName, AVIOInterruptCB{&InterruptSession, &interruptFlags_}, nullptr);
     AVFormatContext& in = *input_;
     originUs_ = in.start_time == AV_NOPTS_VALUE ? 0 : in.start_time;
@@ -284,13 +285,23 @@ bool Session::PerformSeek(const SeekRequest& request) {
     const std::int64_t ts = target + originUs_;
     int ret = av_seek_frame(input_.get(), -1, ts, AVSEEK_FLAG_BACKWARD);
     if (ret < 0 && !abort_.load()) ret = avformat_seek_file(input_.get(), -1, INT64_MIN, ts, INT64_MAX, 0);
-    // A file that cannot seek goes on from where it is.
-    if (ret < 0) return false;
+    // A stream that cannot seek (a bare elementary stream) is read again
+    // from its start, and decoded up to the target.
+    const bool reopened = ret < 0 && !abort_.load() && Reopen();
+    if (ret < 0 && !reopened) {
+        // It goes on from where it is; a restart from the end stays at the end.
+        std::unique_lock lock(m);
+        if (atEnd_ && !paused_) {
+            atEnd_ = false;
+            CheckEnd(lock);
+        }
+        return false;
+    }
     {
         const std::lock_guard lock(m);
         ++serial_;
         seekTargetUs_ = target;
-        seekExact_ = request.mode == FFPlayer::SeekMode::Exact;
+        seekExact_ = reopened || request.mode == FFPlayer::SeekMode::Exact;
         seekTargetSerial_ = serial_;
         videoPackets_.clear();
         audioPackets_.clear();
@@ -308,6 +319,24 @@ bool Session::PerformSeek(const SeekRequest& request) {
         audioClock_.valid = false;
     }
     changed_.notify_all();
+    return true;
+}
+
+bool Session::Reopen() {
+    openDeadlineUs_.store(NowUs() + kOpenTimeLimitUs);
+    av::InputPtr fresh;
+    try {
+        fresh = detail::OpenInputFile(fileName_, AVIOInterruptCB{&InterruptSession, &interruptFlags_}, nullptr);
+    } catch (const MediaError&) {
+    }
+    openDeadlineUs_.store(0);
+    // The file must still be the one whose streams are being decoded.
+    if (!fresh || fresh->nb_streams != input_->nb_streams) return false;
+    for (unsigned i = 0; i < fresh->nb_streams; ++i) {
+        if (fresh->streams[i]->codecpar->codec_id != input_->streams[i]->codecpar->codec_id) return false;
+        fresh->streams[i]->discard = input_->streams[i]->discard;
+    }
+    input_ = std::move(fresh);
     return true;
 }
 

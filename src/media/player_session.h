@@ -207,6 +207,8 @@ private:
     void PacingThread();
 
     bool PerformSeek(const SeekRequest& request);
+    // Opens the file again at its start (for streams that cannot seek).
+    bool Reopen();
     void ReadOnePacket();
     bool QueuesFull() const;
     void CheckEnd(std::unique_lock<std::mutex>& lock);
@@ -226,7 +228,9 @@ private:
     SessionHooks hooks_;
     PlayerFrameSink* sink_;
 
-    // Set by Open, read-only afterwards.
+    // Set by Open, read-only afterwards (input_ is the run thread's, which
+    // may open the file again).
+    QString fileName_;
     av::InputPtr input_;
     std::int64_t originUs_ = 0;
     std::int64_t durationUs_ = -1;

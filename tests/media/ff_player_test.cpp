@@ -204,7 +204,8 @@ TEST_F(FFPlayerTest, StatesFollowPlayPauseResumeStopAndPlayAgainFromTheStart) {
 }
 
 // FileOpen gives the container's duration, or -1 for a file that does not
-// tell it (a bare H.264 stream); such a file still plays to its end.
+// tell it (a bare H.264 stream, which cannot seek either); both play to
+// their end, and from their start again after it.
 TEST_F(FFPlayerTest, FileOpenGivesTheDurationOrMinusOne) {
     const QString withDuration = Fixture(QStringLiteral("mpeg4_mp3.avi"));
     const std::int64_t probed =
@@ -224,6 +225,12 @@ TEST_F(FFPlayerTest, FileOpenGivesTheDurationOrMinusOne) {
         ASSERT_EQ(events.durations.size(), 1U);
         EXPECT_EQ(events.durations[0], duration);
         EXPECT_GT(sink.Presented(), 10);
+        // Play again after the end: from the start, to the end again.
+        const int firstRound = sink.Presented();
+        player.Resume();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return std::count(events.states.begin(), events.states.end(), PlayState::psEnd) == 2; }, 15000));
+        EXPECT_GT(sink.Presented(), firstRound + 10);
     }
 }
 
