@@ -63,8 +63,8 @@ bool IsPlainName(const QString& name) {
 std::optional<QStringList> FolderLineParts(const QString& folderLine) {
     QString sub = folderLine.mid(kFolderLinePrefixLength);
     if (sub.startsWith(QLatin1Char('\\'))) sub.remove(0, 1);
-    if (sub.endsWith(QLatin1Char('\\'))) sub.chop(1);
     if (sub.isEmpty()) return QStringList();
+    if (sub.endsWith(QLatin1Char('\\'))) sub.chop(1);
     const QStringList parts = sub.split(QLatin1Char('\\'));
     for (const QString& part : parts)
         if (!IsPlainName(part)) return std::nullopt;
@@ -79,8 +79,11 @@ std::optional<std::vector<PlannedDownload>> PlanDownloads(const std::vector<Upda
     for (const UpdateFilePair& pair : files) {
         const QUrl url(pair.Address, QUrl::StrictMode);
         if (!IsServerUrl(url, server)) return std::nullopt;
-        const QString path = url.path(QUrl::FullyDecoded);
-        const QString fileName = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+        // The last segment as written, decoded only after the split, so that
+        // an encoded "/" cannot make a second segment.
+        const QString path = url.path(QUrl::FullyEncoded);
+        const QString fileName =
+            QUrl::fromPercentEncoding(path.mid(path.lastIndexOf(QLatin1Char('/')) + 1).toLatin1());
         if (!IsPlainName(fileName)) return std::nullopt;
         const std::optional<QStringList> folder = FolderLineParts(pair.FolderLine);
         if (!folder) return std::nullopt;
