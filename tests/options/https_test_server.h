@@ -25,14 +25,17 @@ inline QString TlsFile(const char* name) {
 }
 
 struct TestRoute {
-    TestRoute(int s = 200, QByteArray b = {}, qint64 length = -2, QByteArray loc = {})
-        : status(s), body(std::move(b)), contentLength(length), location(std::move(loc)) {}
+    TestRoute(int s = 200, QByteArray b = {}, qint64 length = -2, QByteArray loc = {}, bool h = false)
+        : status(s), body(std::move(b)), contentLength(length), location(std::move(loc)), hold(h) {}
     int status = 200;
     QByteArray body;
     // -1: no Content-Length (the body ends when the connection closes);
     // -2: the body's true length; else this number whatever the body.
     qint64 contentLength = -2;
     QByteArray location;  // a Location header, for redirects
+    // Sends the head and half the body, then keeps the connection open
+    // without sending more: a transfer that hangs.
+    bool hold = false;
 };
 
 class HttpsTestServer {
@@ -95,6 +98,10 @@ private:
         else if (route.contentLength >= 0)
             head += "Content-Length: " + QByteArray::number(route.contentLength) + "\r\n";
         if (!route.location.isEmpty()) head += "Location: " + route.location + "\r\n";
+        if (route.hold) {
+            socket->write(head + "\r\n" + route.body.left(route.body.size() / 2));
+            return;
+        }
         socket->write(head + "\r\n" + route.body);
         socket->disconnectFromHost();
     }

@@ -66,18 +66,19 @@ void Toption_form::Build() {
     InstallPictureButtonAccessibility();
     setBackground(skin::DialogBackground(size(), QString()));
 
-    afterDoneFrame = Frame(this, "afterDoneFrame", QStringLiteral("After Done"), {12, 10, 420, 58});
+    afterDoneFrame = Frame(this, "afterDoneFrame", QStringLiteral("After Done"), {12, 8, 420, 54});
     afterDoneLabel = new QLabel(QStringLiteral("After Done:"), afterDoneFrame);
-    afterDoneLabel->setGeometry(14, 26, 90, 22);
+    afterDoneLabel->setGeometry(14, 22, 90, 22);
+    afterDoneLabel->setAccessibleName(QStringLiteral("After Done"));
     ComboBox1 = new QComboBox(afterDoneFrame);
     ComboBox1->setObjectName(QStringLiteral("ComboBox1"));
-    ComboBox1->setGeometry(110, 24, 296, 24);
+    ComboBox1->setGeometry(110, 21, 296, 24);
     for (const char* item : kAfterDoneItems) ComboBox1->addItem(QLatin1String(item));
     ComboBox1->setCurrentIndex(kDefaultAfterDone);
     ComboBox1->setAccessibleName(QStringLiteral("After Done"));
     afterDoneLabel->setBuddy(ComboBox1);
 
-    priorityFrame = Frame(this, "priorityFrame", QStringLiteral("CPU Priority"), {12, 74, 420, 74});
+    priorityFrame = Frame(this, "priorityFrame", QStringLiteral("CPU Priority"), {12, 66, 420, 72});
     grpPriority = Frame(priorityFrame, "grpPriority", QStringLiteral("Thread Priority"), {10, 20, 400, 46});
     grpPriority->setAccessibleName(QStringLiteral("Thread Priority"));
     for (int i = 0; i < 6; ++i) {
@@ -88,34 +89,36 @@ void Toption_form::Build() {
         priorityRadios[static_cast<size_t>(i)] = radio;
     }
 
-    soundFrame = Frame(this, "soundFrame", QStringLiteral("Sound"), {12, 154, 420, 84});
+    soundFrame = Frame(this, "soundFrame", QStringLiteral("Sound"), {12, 142, 420, 80});
     Sound_complete = new QCheckBox(QStringLiteral("Play sound then the conversion finished."), soundFrame);
     Sound_complete->setObjectName(QStringLiteral("Sound_complete"));
-    Sound_complete->setGeometry(14, 22, 390, 22);
+    Sound_complete->setGeometry(14, 20, 390, 22);
     soundFileLabel = new QLabel(QStringLiteral("Sound file:"), soundFrame);
-    soundFileLabel->setGeometry(14, 50, 70, 24);
+    soundFileLabel->setGeometry(14, 48, 70, 24);
+    soundFileLabel->setAccessibleName(QStringLiteral("Sound file"));
     Edit3 = new QLineEdit(soundFrame);
     Edit3->setObjectName(QStringLiteral("Edit3"));
-    Edit3->setGeometry(84, 50, 282, 24);
+    Edit3->setGeometry(84, 48, 282, 24);
     Edit3->setReadOnly(true);
     Edit3->setAccessibleName(QStringLiteral("Sound file"));
     soundFileLabel->setBuddy(Edit3);
-    openfolderbutton = PictureButton(soundFrame, "openfolderbutton", QStringLiteral("Browse"), {372, 48, 36, 28},
+    openfolderbutton = PictureButton(soundFrame, "openfolderbutton", QStringLiteral("Browse"), {372, 46, 36, 28},
                                      skin::Glyph::Folder);
 
-    updateFrame = Frame(this, "updateFrame", QStringLiteral("Update"), {12, 244, 420, 58});
+    updateFrame = Frame(this, "updateFrame", QStringLiteral("Update"), {12, 226, 420, 80});
     update_check = new QCheckBox(QStringLiteral("Check for updates automatically:"), updateFrame);
     update_check->setObjectName(QStringLiteral("update_check"));
-    update_check->setGeometry(14, 24, 206, 24);
-    intervalLabel = new QLabel(QStringLiteral("Interval"), updateFrame);
-    intervalLabel->hide();  // the check box's caption says what the list is for; the buddy names the list
+    update_check->setGeometry(14, 22, 300, 24);
+    intervalLabel = new QLabel(QStringLiteral("Interval:"), updateFrame);
+    intervalLabel->setGeometry(34, 50, 60, 24);
+    intervalLabel->setAccessibleName(QStringLiteral("Interval"));
     ComboBox3 = new QComboBox(updateFrame);
     ComboBox3->setObjectName(QStringLiteral("ComboBox3"));
-    ComboBox3->setGeometry(222, 24, 102, 24);
+    ComboBox3->setGeometry(96, 50, 120, 24);
     for (const char* item : kIntervalItems) ComboBox3->addItem(QLatin1String(item));
     ComboBox3->setAccessibleName(QStringLiteral("Interval"));
     intervalLabel->setBuddy(ComboBox3);
-    Button_now = PictureButton(updateFrame, "Button_now", QStringLiteral("Check Now"), {330, 22, 80, 28});
+    Button_now = PictureButton(updateFrame, "Button_now", QStringLiteral("Check Now"), {330, 34, 80, 28});
 
     RESETALL_BUTTON = PictureButton(this, "RESETALL_BUTTON", QStringLiteral("Default"), {12, 314, 80, 28});
     OK_BUTTON = PictureButton(this, "OK_BUTTON", QStringLiteral("Ok"), {264, 314, 80, 28});
@@ -278,6 +281,7 @@ void Toption_form::Button_nowClick(QObject* sender) {
         return;
     }
     checkNetwork_ = std::make_unique<UpdateNetwork>(*checkServer_, checkCaFile_);
+    checkNetwork_->setTransferTimeoutMs(TransferTimeoutMs);
     // The answer is handled from the event loop, not from inside the
     // network reply, since it may open modal windows.
     FetchUpdateText(*checkNetwork_, this, [this](TransferStatus status, const QByteArray& body) {

@@ -64,6 +64,8 @@ public:
     std::function<void(const QUrl&)> OpenLink;
     // Asks for a sound file; returns the chosen path or an empty text.
     std::function<QString(QWidget* parent, const QString& current)> ChooseSoundFile;
+    // For tests: how long the check waits for a stalled transfer.
+    int TransferTimeoutMs = UpdateNetwork::kDefaultTransferTimeoutMs;
 
     // Controls (read by the run: ComboBox1, the priority, Sound_complete,
     // Edit3; by the schedule: update_check, ComboBox3).
