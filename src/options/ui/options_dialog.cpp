@@ -11,6 +11,7 @@
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QShowEvent>
 #include <QTimer>
 
@@ -81,10 +82,14 @@ void Toption_form::Build() {
     priorityFrame = Frame(this, "priorityFrame", QStringLiteral("CPU Priority"), {12, 66, 420, 72});
     grpPriority = Frame(priorityFrame, "grpPriority", QStringLiteral("Thread Priority"), {10, 20, 400, 46});
     grpPriority->setAccessibleName(QStringLiteral("Thread Priority"));
+    // Six columns sharing the width, whatever the font.
+    auto* columns = new QHBoxLayout(grpPriority);
+    columns->setContentsMargins(8, 2, 4, 2);
+    columns->setSpacing(2);
     for (int i = 0; i < 6; ++i) {
         auto* radio = new QRadioButton(QLatin1String(kPriorityItems[i]), grpPriority);
         radio->setObjectName(QStringLiteral("priority%1").arg(i));
-        radio->setGeometry(8 + i * 65, 18, 64, 22);
+        columns->addWidget(radio);
         grpPriorityButtons.addButton(radio, i);
         priorityRadios[static_cast<size_t>(i)] = radio;
     }
