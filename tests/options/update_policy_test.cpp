@@ -1,5 +1,6 @@
 #include "options/update_policy.h"
 
+#include <QRandomGenerator>
 #include <gtest/gtest.h>
 
 #include <optional>
@@ -123,6 +124,48 @@ TEST(UpdatePolicyTest, StagedFileListNamesTheProgramThenEveryFile) {
     EXPECT_EQ(StagedFileList(QStringLiteral("corvane"),
                              {QStringLiteral("/d/Update/a.bin"), QStringLiteral("/d/Update/lib/b.so")}),
               QByteArray("corvane\r\n/d/Update/a.bin\r\n/d/Update/lib/b.so\r\n"));
+}
+
+}  // namespace
+}  // namespace corvane
+
+namespace corvane {
+namespace {
+
+// Mangled update texts, read and planned: nothing crashes, and whatever a
+// plan holds stays inside staging.
+TEST(UpdatePolicyTest, MangledTextsNeverPlanAPathOutOfStaging) {
+    const UpdateServer server = *ParseUpdateServer(QStringLiteral("127.0.0.1:4433"));
+    const QByteArray seed =
+        "5.4\nmsg\n<download>\nhttps://127.0.0.1:4433/u/a.bin\nPrefix::\\lib\\x\n"
+        "https://127.0.0.1:4433/u/b%2e.so\nPrefix::\n<end>\n";
+    const QByteArray alphabet("./\\%2e:<>\r\n\0\xff" "abc", 15);
+    QRandomGenerator rng(20261213);
+    int planned = 0;
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray text = seed;
+        const int edits = 1 + rng.bounded(4);
+        for (int e = 0; e < edits; ++e) {
+            const int at = rng.bounded(text.size() + 1);
+            const char c = alphabet[rng.bounded(alphabet.size())];
+            switch (rng.bounded(3)) {
+                case 0: text.insert(at, c); break;
+                case 1: if (at < text.size()) text[at] = c; break;
+                default: if (at < text.size()) text.remove(at, 1); break;
+            }
+        }
+        const UpdateOffer offer = ParseUpdateText(text, 5.3);
+        if (offer.Kind != UpdateOfferKind::Files) continue;
+        const auto plan = PlanDownloads(offer.Files, server);
+        if (!plan) continue;
+        ++planned;
+        for (const PlannedDownload& p : *plan) {
+            SCOPED_TRACE(text.toStdString());
+            EXPECT_TRUE(IsServerUrl(p.Url, server));
+            for (const QString& part : p.RelativePath.split(QLatin1Char('/'))) EXPECT_TRUE(IsPlainName(part));
+        }
+    }
+    EXPECT_GT(planned, 0);  // the mangling leaves some lists usable, so the checks above ran
 }
 
 }  // namespace
