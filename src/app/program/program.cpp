@@ -22,6 +22,8 @@
 #include "platform/single_instance.h"
 
 #include <QApplication>
+#include <QDate>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -65,14 +67,20 @@ bool Program::Create(const MediaRequirements& needs) {
     Make(OutPut_form);
     Make(INFO_form, jobs, decoder);
     Make(effect_form);
-    Make(option_form);
+    Make(option_form, shell);
     Make(ABOUT_Form, shell);
     Make(LOGO_FLASH);
-    Make(Updata_form);
+    Make(Updata_form, shell);
     Make(Form15);
     Make(Form_WAVEFILE);
     Form1->ABOUT_Form = ABOUT_Form.get();
     Form1->INFO_form = INFO_form.get();
+    option_form->Updata_form = Updata_form.get();
+    option_form->LocalVersion = [about = ABOUT_Form.get()] { return about->ver->text(); };
+    Updata_form->IsBusy = [this] {
+        return ADD_TEXT_Form->isVisible() || ADD_IMAGE_FORM->isVisible() || ADD_SIGN_FORM->isVisible() ||
+               OutPut_form->isVisible();
+    };
     return true;
 }
 
@@ -126,6 +134,9 @@ int RunProgram(int argc, char** argv) {
 
     program.ShowSplash();
     program.Form1->show();
+    QTimer::singleShot(0, program.option_form.get(), [&program] {
+        program.option_form->AutomaticUpdateCheck(QDate::currentDate());
+    });
     return app.exec();
 }
 
