@@ -10,6 +10,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 
 namespace corvane {
 
@@ -78,6 +79,8 @@ void BatchRun::SetAfterDone(int index, AfterDoneContext context, SystemActions* 
 void BatchRun::Prime(int jobCount) {
     jobCount_ = jobCount;
     runAborted_ = false;
+    userStopped_ = false;
+    taskFailed_ = false;
     display_ = RunDisplay{};
     display_.Label20 = InitialClipLine(jobCount);
     StopClock();
@@ -99,6 +102,7 @@ TaskBuildResult BatchRun::BuildTasks(const std::vector<TList_item>& jobs, Output
     buildCancelled_ = false;
     const auto abandoned = [this]() -> TaskBuildResult {
         encoder_.ClearTasks();
+        RemoveSilentTracks();
         state_ = State::Stopped;
         return {false, {}};
     };
@@ -118,6 +122,7 @@ TaskBuildResult BatchRun::BuildTasks(const std::vector<TList_item>& jobs, Output
             // A track left by an earlier run has another length; when this
             // one cannot be written, adding the missing file fails plainly.
             QFile::remove(silentTrack);
+            silentTracksMade_ << silentTrack;
             bool ok = true;
             if (silentTracks_.MakeSilentWave(silentTrack, SilentTrackSeconds(facts.SourceDuration))) {
                 QEventLoop wait;
@@ -126,7 +131,9 @@ TaskBuildResult BatchRun::BuildTasks(const std::vector<TList_item>& jobs, Output
                             ok = generated;
                             wait.quit();
                         });
-                if (silentTracks_.Busy()) wait.exec();
+                silentTrackWait_ = &wait;
+                if (silentTracks_.Busy() && !buildCancelled_) wait.exec();
+                silentTrackWait_ = nullptr;
             } else {
                 ok = false;
             }
@@ -138,6 +145,7 @@ TaskBuildResult BatchRun::BuildTasks(const std::vector<TList_item>& jobs, Output
         const TInputOptions input = BuildInputOptions(facts);
         TaskBuildResult added = AddConversionTask(encoder_, input, output, silentTrack, logText);
         if (!added.Ok) {
+            RemoveSilentTracks();
             state_ = State::Configuring;
             return added;
         }
@@ -156,7 +164,7 @@ TaskBuildResult BatchRun::BuildTasks(const std::vector<TList_item>& jobs, Output
 }
 
 bool BatchRun::Start() {
-    if (state_ == State::Building || encoder_.IsWorking()) return false;
+    if (state_ != State::Configuring || encoder_.IsWorking()) return false;
     lastOutputFile_.clear();
     if (!encoder_.StartTask(1)) return false;
     state_ = State::Running;
@@ -180,11 +188,25 @@ void BatchRun::Resume() {
 
 void BatchRun::Stop() {
     runAborted_ = true;
-    if (state_ == State::Building) buildCancelled_ = true;
+    userStopped_ = true;
+    if (state_ == State::Building) {
+        buildCancelled_ = true;
+        // The building stops waiting for its silent track; it cleans up.
+        if (silentTrackWait_) silentTrackWait_->quit();
+    }
     StopClock();
     encoder_.Stop(true);
     encoder_.ClearTasks();
-    if (state_ != State::Building) state_ = State::Stopped;
+    if (state_ != State::Building) {
+        state_ = State::Stopped;
+        RemoveSilentTracks();
+    }
+}
+
+void BatchRun::RemoveSilentTracks() {
+    // About 10 MB per minute of video each: never left behind.
+    for (const QString& track : std::as_const(silentTracksMade_)) QFile::remove(track);
+    silentTracksMade_.clear();
 }
 
 void BatchRun::StartClock() { Timer1.start(); }
@@ -203,9 +225,9 @@ void BatchRun::FFEncoderProgress(int taskIndex, qint64 positionUs, qint64 durati
     display_.Main_Gauge = total;
     display_.Main_GaugeText = QString::number(total) + QStringLiteral(" %");
     display_.TrayImage = total / 10;
-    const QChar cr(u'\r');
-    display_.TrayHint = display_.Label20 + cr + QStringLiteral("Elapsed time:") + display_.Clock.Label16 + cr +
-                        QStringLiteral("Remaining time:") + display_.Clock.Label19 + cr + QString::number(total) +
+    const QChar newline(u'\n');
+    display_.TrayHint = display_.Label20 + newline + QStringLiteral("Elapsed time:") + display_.Clock.Label16 + newline +
+                        QStringLiteral("Remaining time:") + display_.Clock.Label19 + newline + QString::number(total) +
                         QStringLiteral(" % Processed");
     emit displayChanged();
 }
@@ -213,7 +235,10 @@ void BatchRun::FFEncoderProgress(int taskIndex, qint64 positionUs, qint64 durati
 void BatchRun::FFEncoderTerminate(const TTerminateInfo& info) {
     const int k = info.TaskIndex;
     const QString outputFile = k >= 0 ? encoder_.OutputOptions(k).FileName : QString();
-    if (info.Error) runAborted_ = true;
+    if (info.Error) {
+        runAborted_ = true;
+        taskFailed_ = true;
+    }
     if (k < 0) {
         display_.Gauge = 100;
         display_.GaugeText = QStringLiteral("100 %");
@@ -233,13 +258,16 @@ void BatchRun::FFEncoderTerminate(const TTerminateInfo& info) {
     if (k >= 0 && info.Error) emit fileFailed(k, info.Message, FailedFileWarning(outputFile));
     if (k < 0) {
         encoder_.ClearTasks();
-        AfterDoneResult afterDone;
+        RemoveSilentTracks();
         if (!runAborted_ && system_) {
             AfterDoneContext context = afterDoneContext_;
             context.LastOutputFile = lastOutputFile_;
-            afterDone = PerformAfterDone(afterDoneIndex_, context, *system_);
+            QPointer<BatchRun> self(this);
+            PerformAfterDoneAsync(afterDoneIndex_, context, *system_, [self](const AfterDoneResult& result) {
+                if (self) emit self->afterDoneAnswered(result);
+            });
         }
-        emit runFinished(runAborted_, afterDone);
+        emit runFinished(runAborted_, AfterDoneResult{});
     }
 }
 
