@@ -11,6 +11,7 @@
 #include "media/ff_encoder.h"
 #include "output/fake_system_actions.h"
 #include "output/silent_wave.h"
+#include "output/ui/message_catcher.h"
 #include "platform/ini_settings.h"
 
 #include <gtest/gtest.h>
@@ -34,49 +35,8 @@ namespace {
 
 using test::FakeSystemActions;
 using test::Fixture;
-
-// Answers every message box that comes up while it lives: questions with the
-// next queued answer (Yes when none is queued), others with OK. `onBox` may
-// act before the answer (as a user would while a box is up).
-class MessageCatcher {
-public:
-    MessageCatcher() {
-        timer_.setInterval(10);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible()) return;
-            titles << box->windowTitle();
-            texts << box->text();
-            if (onBox) onBox(box->text());
-            if (box->button(QMessageBox::Yes)) {
-                const QMessageBox::StandardButton answer = answers.empty() ? QMessageBox::Yes : answers.front();
-                if (!answers.empty()) answers.pop_front();
-                box->button(answer)->click();
-            } else if (box->button(QMessageBox::Ok)) {
-                box->button(QMessageBox::Ok)->click();
-            } else {
-                box->accept();
-            }
-        });
-        timer_.start();
-    }
-    QStringList titles, texts;
-    std::deque<QMessageBox::StandardButton> answers;
-    std::function<void(const QString&)> onBox;
-
-private:
-    QTimer timer_;
-};
-
-bool WaitFor(const std::function<bool()>& done, int ms = 60000) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > ms) return false;
-        QTest::qWait(5);
-    }
-    return true;
-}
+using test::MessageCatcher;
+using test::WaitFor;
 
 const QString kStopQuestion = QStringLiteral("Are you sure to stop converting?");
 
@@ -314,7 +274,9 @@ TEST_F(OutputWindowTest, BuildingShowsItsStepsAndFailuresStartNothing) {
         ASSERT_TRUE(WaitFor([&] { return !catcher.texts.isEmpty(); }, 20000));
         EXPECT_EQ(catcher.titles.value(0), f.title);
         EXPECT_TRUE(catcher.texts.value(0).startsWith(f.textStart)) << catcher.texts.value(0).toStdString();
-        if (f.title != QLatin1String("Tips")) EXPECT_GT(catcher.texts.value(0).size(), f.textStart.size()) << "no reason given";
+        if (f.title != QLatin1String("Tips")) {
+            EXPECT_GT(catcher.texts.value(0).size(), f.textStart.size()) << "no reason given";
+        }
         EXPECT_FALSE(encoder.IsWorking());
         EXPECT_EQ(encoder.TaskCount(), 0);
         EXPECT_TRUE(form->run_button->isVisible());
