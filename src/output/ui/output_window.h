@@ -69,6 +69,8 @@ public:
     // Puts the application into the tray, or minimises it where no tray
     // exists.
     std::function<void()> MinimiseApplication;
+    // Empties the main window's log before a run builds its tasks.
+    std::function<void()> ClearLog;
 
     // Profile controls.
     QComboBox* ComboBox_format = nullptr;

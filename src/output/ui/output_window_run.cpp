@@ -124,6 +124,7 @@ bool TOutPut_form::AskToStop(const QString& text) {
 void TOutPut_form::run_buttonClick() {
     // Building lets events run; a second press then waits for it.
     if (building_) return;
+    if (ClearLog) ClearLog();
     if (encoder_.IsWorking()) {
         if (run_.state() == BatchRun::State::Paused) {
             run_.Resume();
@@ -310,6 +311,7 @@ void TOutPut_form::AttachMainWindow(TForm1& form) {
     CloseProgram = [&form] { form.Timer_close.start(); };
     RestoreApplication = [&form] { form.RestoreFromTray(); };
     MinimiseApplication = [&form] { form.MinimiseToTray(); };
+    ClearLog = [&form] { form.Memo1->clear(); };
     connect(this, &TOutPut_form::trayProgress, &form, &TForm1::ShowRunTray);
     connect(this, &TOutPut_form::pausedChanged, &form, &TForm1::ShowRunPaused);
 }

@@ -121,8 +121,10 @@ TEST_F(RunFromMainWindow, TheTrayFollowsTheRunAndItsMenuPausesAndExits) {
     EXPECT_EQ(form.TrayIcon1->icon().cacheKey(), form.Tray_icon.at(4).cacheKey());
     EXPECT_TRUE(form.TrayIcon1->toolTip().endsWith(QStringLiteral("\n42 % Processed")));
 
+    form.FFLogger1Log(QStringLiteral("a line of an earlier run"));
     QTest::mouseClick(output.run_button, Qt::LeftButton, {}, output.run_button->rect().center());
     ASSERT_TRUE(encoder.IsWorking());
+    EXPECT_FALSE(form.Memo1->toPlainText().contains(QStringLiteral("earlier run")));
     EXPECT_EQ(form.Pause1->text(), QStringLiteral("Pause"));
     form.Pause1->trigger();
     EXPECT_EQ(output.run().state(), BatchRun::State::Paused);
