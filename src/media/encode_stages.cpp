@@ -3,6 +3,7 @@
 #include "media/encode_hook.h"
 #include "media/encode_task.h"
 #include "media/media_error.h"
+#include "media/real_video_limits.h"
 
 extern "C" {
 #include <libavfilter/buffersink.h>
@@ -13,6 +14,8 @@ extern "C" {
 }
 
 #include <QStringList>
+
+#include <cstring>
 
 namespace corvane::encode {
 
@@ -243,6 +246,8 @@ void TaskRun::EncodeVideo(Job& job) {
     const OutputSettings& o = spec_.output;
     const AVCodec* codec = job.planned.encoder;
     const bool constantRate = !VariableFrameRateMuxer(output_->oformat);
+    const bool realVideo = codec->id == AV_CODEC_ID_RV10 || codec->id == AV_CODEC_ID_RV20;
+    const bool realMedia = realVideo && std::strcmp(output_->oformat->name, "rm") == 0;
 
     AVRational rate = o.frameRate ? AVRational{o.frameRate->num, o.frameRate->den} : job.in->frameRate;
     if (rate.num <= 0 || rate.den <= 0) rate = AVRational{25, 1};
@@ -283,6 +288,7 @@ void TaskRun::EncodeVideo(Job& job) {
         QStringList chain;
         if (!o.videoFilters.isEmpty()) chain << o.videoFilters;
         if (o.width > 0 && o.height > 0) chain << QStringLiteral("scale=%1:%2").arg(o.width).arg(o.height);
+        const qsizetype fitAt = chain.size();
         QStringList formats;
         if (!o.pixelFormat.isEmpty()) {
             formats << o.pixelFormat;
@@ -294,6 +300,22 @@ void TaskRun::EncodeVideo(Job& job) {
         if (constantRate) chain << QStringLiteral("fps=%1/%2").arg(rate.num).arg(rate.den);
         if (o.durationUs) chain << QStringLiteral("trim=duration=") + Seconds(*o.durationUs);
         graph = BuildGraph(true, args, chain.join(QLatin1Char(',')));
+        if (realVideo) {
+            // RealVideo takes only some sizes; a picture it cannot take is
+            // scaled to the nearest one it can, before the format stage.
+            const QSize have(av_buffersink_get_w(graph.sink), av_buffersink_get_h(graph.sink));
+            const QSize fit = FitRealVideoSize(have);
+            if (fit != have) {
+                log_(QStringLiteral("%1 cannot encode %2x%3 pictures; scaling to %4x%5")
+                         .arg(QString::fromUtf8(codec->name))
+                         .arg(have.width())
+                         .arg(have.height())
+                         .arg(fit.width())
+                         .arg(fit.height()));
+                chain.insert(fitAt, QStringLiteral("scale=%1:%2").arg(fit.width()).arg(fit.height()));
+                graph = BuildGraph(true, args, chain.join(QLatin1Char(',')));
+            }
+        }
         sinkTb = av_buffersink_get_time_base(graph.sink);
 
         encoder.reset(avcodec_alloc_context3(codec));
@@ -320,6 +342,14 @@ void TaskRun::EncodeVideo(Job& job) {
         if (o.maxRate) e->rc_max_rate = *o.maxRate;
         if (o.minRate) e->rc_min_rate = *o.minRate;
         if (o.bufferSize) e->rc_buffer_size = static_cast<int>(*o.bufferSize);
+        if (realMedia) {
+            // The muxer refuses large video packets: the rate control keeps
+            // every frame under that, raising the quantiser where needed.
+            const RealVideoRateControl rc = RealMediaRateControl(o.videoBitRate ? *o.videoBitRate : 0, av_q2d(rate));
+            e->rc_buffer_size = rc.BufferBits;
+            e->rc_max_rate = rc.MaxRate;
+            e->bit_rate = rc.BitRate;
+        }
         e->thread_count = o.threads.value_or(0);
         if (o.videoStrict) e->strict_std_compliance = *o.videoStrict;
         if (o.videoTag) e->codec_tag = *o.videoTag;

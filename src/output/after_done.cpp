@@ -48,4 +48,57 @@ AfterDoneResult PerformAfterDone(int index, const AfterDoneContext& context, Sys
     return result;
 }
 
+namespace {
+using Done = std::function<void(const AfterDoneResult&)>;
+
+void OpenDestinationAsync(const AfterDoneContext& context, SystemActions& system, Done done) {
+    const QFileInfo last(context.LastOutputFile);
+    const QString folder = context.OutputDIR;
+    const auto openFolder = [&system, folder](Done then) {
+        system.OpenFolderAsync(folder, [then = std::move(then)](bool ok, const QString& error) {
+            then(ok ? AfterDoneResult{} : AfterDoneResult{false, error});
+        });
+    };
+    if (context.LastOutputFile.isEmpty() || !last.isFile()) {
+        openFolder(std::move(done));
+        return;
+    }
+    system.ShowItemInFileManagerAsync(last.absoluteFilePath(),
+                                      [openFolder, done = std::move(done)](bool ok, const QString&) mutable {
+                                          if (ok) done({});
+                                          else openFolder(std::move(done));
+                                      });
+}
+}  // namespace
+
+void PerformAfterDoneAsync(int index, const AfterDoneContext& context, SystemActions& system, Done done) {
+    const auto answered = [done](bool ok, const QString& error) {
+        done(ok ? AfterDoneResult{} : AfterDoneResult{false, error});
+    };
+    switch (index) {
+    case kAfterDoneExit:
+        if (context.CloseProgram) context.CloseProgram();
+        done({});
+        break;
+    case kAfterDoneOpenDestinationFolder:
+        OpenDestinationAsync(context, system, std::move(done));
+        break;
+    case kAfterDoneExitAndOpenDestinationFolder:
+        OpenDestinationAsync(context, system, [close = context.CloseProgram, done](const AfterDoneResult& result) {
+            done(result);
+            if (close) close();
+        });
+        break;
+    case kAfterDoneRestartComputer:
+        system.RebootAsync(answered);
+        break;
+    case kAfterDoneShutDown:
+        system.PowerOffAsync(answered);
+        break;
+    default:
+        done({});
+        break;
+    }
+}
+
 }  // namespace corvane

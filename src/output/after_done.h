@@ -50,4 +50,12 @@ AfterDoneResult ShutdownComputer(SystemActions& system, bool restart);
 // 5 power off. Other indexes do nothing.
 AfterDoneResult PerformAfterDone(int index, const AfterDoneContext& context, SystemActions& system);
 
+// The same without waiting for the desktop or the system: the requests go
+// out through the asynchronous forms of SystemActions, and `done` gets the
+// outcome once they have been answered (for "Exit" and "No Actions" before
+// this returns). With choice 3 the program is closed after the folder
+// request has been answered, so that a refusal can still be reported.
+void PerformAfterDoneAsync(int index, const AfterDoneContext& context, SystemActions& system,
+                           std::function<void(const AfterDoneResult&)> done);
+
 }  // namespace corvane

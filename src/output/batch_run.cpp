@@ -11,6 +11,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QPointer>
 
 #include <sys/stat.h>
 
@@ -128,6 +129,8 @@ void BatchRun::SetAfterDone(int index, AfterDoneContext context, SystemActions* 
 void BatchRun::Prime(int jobCount) {
     jobCount_ = jobCount;
     runAborted_ = false;
+    userStopped_ = false;
+    taskFailed_ = false;
     display_ = RunDisplay{};
     display_.Label20 = InitialClipLine(jobCount);
     StopClock();
@@ -152,12 +155,14 @@ TaskBuildResult BatchRun::BuildTasks(const std::vector<TList_item>& jobs, Output
     const auto abandoned = [this]() -> TaskBuildResult {
         encoder_.ClearTasks();
         ReleaseUnusedOutputs();
+        RemoveSilentTracks();
         state_ = State::Stopped;
         return {false, {}};
     };
     const auto failed = [this](const TaskBuildResult& result) {
         encoder_.ClearTasks();
         ReleaseUnusedOutputs();
+        RemoveSilentTracks();
         state_ = State::Configuring;
         return result;
     };
@@ -179,6 +184,7 @@ TaskBuildResult BatchRun::BuildTasks(const std::vector<TList_item>& jobs, Output
             // (Removing a link removes the link; the track is then written
             // without following one.)
             QFile::remove(silentTrack);
+            silentTracksMade_ << silentTrack;
             bool ok = true;
             if (silentTracks_.MakeSilentWave(silentTrack, SilentTrackSeconds(facts.SourceDuration))) {
                 QEventLoop wait;
@@ -187,7 +193,9 @@ TaskBuildResult BatchRun::BuildTasks(const std::vector<TList_item>& jobs, Output
                             ok = generated;
                             wait.quit();
                         });
-                if (silentTracks_.Busy()) wait.exec();
+                silentTrackWait_ = &wait;
+                if (silentTracks_.Busy() && !buildCancelled_) wait.exec();
+                silentTrackWait_ = nullptr;
             } else {
                 ok = false;
             }
@@ -217,7 +225,7 @@ TaskBuildResult BatchRun::BuildTasks(const std::vector<TList_item>& jobs, Output
 }
 
 bool BatchRun::Start() {
-    if (state_ == State::Building || encoder_.IsWorking()) return false;
+    if (state_ != State::Configuring || encoder_.IsWorking()) return false;
     lastOutputFile_.clear();
     if (!encoder_.StartTask(1)) return false;
     state_ = State::Running;
@@ -241,14 +249,26 @@ void BatchRun::Resume() {
 
 void BatchRun::Stop() {
     runAborted_ = true;
-    if (state_ == State::Building) buildCancelled_ = true;
+    userStopped_ = true;
+    if (state_ == State::Building) {
+        buildCancelled_ = true;
+        // The building stops waiting for its silent track; it cleans up.
+        if (silentTrackWait_) silentTrackWait_->quit();
+    }
     StopClock();
     encoder_.Stop(true);
     encoder_.ClearTasks();
     if (state_ != State::Building) {
         ReleaseUnusedOutputs();
         state_ = State::Stopped;
+        RemoveSilentTracks();
     }
+}
+
+void BatchRun::RemoveSilentTracks() {
+    // About 10 MB per minute of video each: never left behind.
+    for (const QString& track : std::as_const(silentTracksMade_)) QFile::remove(track);
+    silentTracksMade_.clear();
 }
 
 void BatchRun::StartClock() { Timer1.start(); }
@@ -267,9 +287,9 @@ void BatchRun::FFEncoderProgress(int taskIndex, qint64 positionUs, qint64 durati
     display_.Main_Gauge = total;
     display_.Main_GaugeText = QString::number(total) + QStringLiteral(" %");
     display_.TrayImage = total / 10;
-    const QChar cr(u'\r');
-    display_.TrayHint = display_.Label20 + cr + QStringLiteral("Elapsed time:") + display_.Clock.Label16 + cr +
-                        QStringLiteral("Remaining time:") + display_.Clock.Label19 + cr + QString::number(total) +
+    const QChar newline(u'\n');
+    display_.TrayHint = display_.Label20 + newline + QStringLiteral("Elapsed time:") + display_.Clock.Label16 + newline +
+                        QStringLiteral("Remaining time:") + display_.Clock.Label19 + newline + QString::number(total) +
                         QStringLiteral(" % Processed");
     emit displayChanged();
 }
@@ -277,7 +297,10 @@ void BatchRun::FFEncoderProgress(int taskIndex, qint64 positionUs, qint64 durati
 void BatchRun::FFEncoderTerminate(const TTerminateInfo& info) {
     const int k = info.TaskIndex;
     const QString outputFile = k >= 0 ? encoder_.OutputOptions(k).FileName : QString();
-    if (info.Error) runAborted_ = true;
+    if (info.Error) {
+        runAborted_ = true;
+        taskFailed_ = true;
+    }
     if (k < 0) {
         display_.Gauge = 100;
         display_.GaugeText = QStringLiteral("100 %");
@@ -304,13 +327,17 @@ void BatchRun::FFEncoderTerminate(const TTerminateInfo& info) {
     if (k < 0) {
         encoder_.ClearTasks();
         ReleaseUnusedOutputs();
+        RemoveSilentTracks();
         AfterDoneResult afterDone;
         if (!runAborted_ && system_) {
             AfterDoneContext context = afterDoneContext_;
             context.LastOutputFile = lastOutputFile_;
-            afterDone = PerformAfterDone(afterDoneIndex_, context, *system_);
+            QPointer<BatchRun> self(this);
+            PerformAfterDoneAsync(afterDoneIndex_, context, *system_, [self](const AfterDoneResult& result) {
+                if (self) emit self->afterDoneAnswered(result);
+            });
         }
-        emit runFinished(runAborted_, afterDone);
+        emit runFinished(runAborted_, AfterDoneResult{});
     }
 }
 

@@ -19,6 +19,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QEventLoop>
 #include <QTimer>
 
 #include <functional>
@@ -103,27 +104,32 @@ public:
 
     // Builds one task per job, in order. With Destination::NewFolder the
     // folder must exist. Silent tracks go to silentTrackFolder (which ends
-    // with a separator). Each built output name joins env.ClaimedNames, and
-    // is claimed on disk by creating the file exclusively: a name that
-    // another run or process took in the meantime, or that a symbolic link
-    // occupies, is passed over for the next free one ("Cannot write
-    // '<file>': <reason>" when a name cannot be tried at all). On failure
-    // nothing is left in the encoder, the files claimed so far are removed,
-    // and the message says why.
+    // with a separator); the run deletes them again when it ends, is
+    // stopped, or its building fails. Each built output name joins
+    // env.ClaimedNames, and is claimed on disk by creating the file
+    // exclusively: a name that another run or process took in the meantime,
+    // or that a symbolic link occupies, is passed over for the next free one
+    // ("Cannot write '<file>': <reason>" when a name cannot be tried at all).
+    // On failure nothing is left in the encoder, the files claimed so far are
+    // removed, and the message says why; a building ended by Stop() fails
+    // with no message and leaves the run Stopped, so that it cannot be
+    // started.
     // The gauge shows i * (100 div n) after job i (buildingProgress), and 0
     // at the end.
     TaskBuildResult BuildTasks(const std::vector<TList_item>& jobs, OutputProfile& profile, BuildEnvironment env,
                                const QString& silentTrackFolder);
 
     // Starts the built tasks: LastOutputFile emptied, encoder started one
-    // task at a time, clock on. False when the encoder refused.
+    // task at a time, clock on. False when the encoder refused, or when the
+    // run is not freshly built (stopped while building, say).
     bool Start();
     // Pause / resume the encoder and the clock.
     void Pause();
     void Resume();
-    // Cancel: RunAborted set, the encoder stopped (waiting for its
-    // threads), tasks dropped, outputs claimed but never written removed.
-    // Also ends a building in progress.
+    // Cancel: RunAborted and UserStopped set, the encoder stopped (waiting
+    // for its threads), tasks dropped, outputs claimed but never written and
+    // silent tracks removed. Also ends a building in progress, without
+    // waiting for a silent track.
     void Stop();
     // Removes the outputs claimed by BuildTasks that are still empty (their
     // task never ran). Done by Stop, at the end of a run and on destruction;
@@ -131,7 +137,12 @@ public:
     void ReleaseUnusedOutputs();
 
     State state() const { return state_; }
+    // The run ends without its After Done action: the user stopped it or a
+    // task failed. The two facts apart: only a stop by the user means
+    // nothing is converting any more.
     bool RunAborted() const { return runAborted_; }
+    bool UserStopped() const { return userStopped_; }
+    bool TaskFailed() const { return taskFailed_; }
     const QString& LastOutputFile() const { return lastOutputFile_; }
     const RunDisplay& Display() const { return display_; }
     // Whether the clock timer runs (a started run that is not paused).
@@ -161,21 +172,29 @@ signals:
     // Task k failed: the encoder's message first, then the warning naming
     // the file (FailedFileWarning).
     void fileFailed(int taskIndex, const QString& errorMessage, const QString& warning);
-    // The whole list has ended; afterDone tells what the After Done action
-    // did (Ok with nothing done when the run was aborted or the choice is
-    // "No Actions").
+    // The whole list has ended. The After Done action has been carried out
+    // or requested by then; a request to the desktop or the system answers
+    // later through afterDoneAnswered, so afterDone here is always Ok.
     void runFinished(bool aborted, const corvane::AfterDoneResult& afterDone);
+    // The After Done action's request has been answered (not emitted when
+    // the run was aborted or nothing was set up with SetAfterDone).
+    void afterDoneAnswered(const corvane::AfterDoneResult& result);
 
 private:
     void StartClock();
     void StopClock();
+    void RemoveSilentTracks();
 
     FFEncoder& encoder_;
     SilentWaveGenerator& silentTracks_;
     QTimer Timer1;
     State state_ = State::Configuring;
     bool runAborted_ = false;
+    bool userStopped_ = false;
+    bool taskFailed_ = false;
     bool buildCancelled_ = false;
+    QEventLoop* silentTrackWait_ = nullptr;  // while building waits for a track
+    QStringList silentTracksMade_;
     QString lastOutputFile_;
     RunDisplay display_;
     int jobCount_ = 0;

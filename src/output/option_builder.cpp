@@ -195,6 +195,11 @@ TOutputOptions BuildOutputOptions(OutputProfile& profile, SourceFacts& facts, co
     OptionText out;
     QString channels, sampleRate, sizeText, frameRate, videoCodec, audioCodec, aspect;
     int w = 0, h = 0;
+    // Which sound settings came from the source (a copy, "Keep Original")
+    // rather than from the user's choice or the container's needs: only
+    // those are dropped when the source's audio bit rate is not known.
+    bool channelsFromSource = false;
+    bool audioCodecFromSource = false;
 
     const QString key = FormatKey(profile);
     QString defV = encoders.GuessEncoderName(key, EncoderKind::Video);
@@ -205,13 +210,17 @@ TOutputOptions BuildOutputOptions(OutputProfile& profile, SourceFacts& facts, co
     // Channels: six only for the encoders that take them.
     const int channelChoice = profile.grpAudioChannels.ItemIndex;
     if (channelChoice == 0 || channelChoice == 3) {
+        channelsFromSource = channelChoice == 0;
         if (channelChoice == 0 && facts.SourceChannels <= 2) {
             channels = QString::number(facts.SourceChannels);
         } else {
             const QString surround = SurroundEncoder(profile, defA);
             const bool six = IsSurroundEncoder(surround);
             channels = six ? QStringLiteral("6") : QStringLiteral("2");
-            if (six) audioCodec = surround;
+            if (six) {
+                audioCodec = surround;
+                audioCodecFromSource = channelsFromSource;
+            }
         }
     } else {
         channels = QString::number(channelChoice);
@@ -220,8 +229,10 @@ TOutputOptions BuildOutputOptions(OutputProfile& profile, SourceFacts& facts, co
     if (profile.Audio_Encoder.ItemIndex > 0) {
         audioCodec = profile.Audio_Encoder.Text().toLower();
         defA = audioCodec;
+        audioCodecFromSource = false;
     } else if (key == QLatin1String(".mkv")) {
         audioCodec = defA = QStringLiteral("ac3");
+        audioCodecFromSource = false;
     }
 
     // Audio copy, when nothing about the sound is to change.
@@ -231,6 +242,7 @@ TOutputOptions BuildOutputOptions(OutputProfile& profile, SourceFacts& facts, co
         if (s == QLatin1String("ac3") && audioCodec.isEmpty() && key == QLatin1String(".mp4")) defA = QStringLiteral("ac3");
         if (CopyMatches(encoders, facts.SourceAudioCodec, defA, EncoderKind::Audio)) audioCodec = kCopy;
         if (facts.SourceExt == key && profile.Audio_Encoder.Text() == kAuto) audioCodec = kCopy;
+        if (audioCodec == kCopy) audioCodecFromSource = true;
     }
 
     if (profile.Audio_SampleRate.ItemIndex > 0) sampleRate = profile.Audio_SampleRate.Text();
@@ -291,9 +303,15 @@ TOutputOptions BuildOutputOptions(OutputProfile& profile, SourceFacts& facts, co
     if (key == QLatin1String(".flv") || key == QLatin1String(".swf")) {
         if (!OneOf(sampleRate, {"11025", "22050", "44100"})) sampleRate = QStringLiteral("44100");
     } else if (key == QLatin1String(".mp4")) {
-        if (audioCodec != kCopy) audioCodec = PickAacEncoder(encoders);
+        if (audioCodec != kCopy) {
+            audioCodec = PickAacEncoder(encoders);
+            audioCodecFromSource = false;
+        }
     } else if (key == QLatin1String(".mov")) {
-        if (profile.Audio_Encoder.Text() == kAuto && audioCodec != kCopy) audioCodec = PickAacEncoder(encoders);
+        if (profile.Audio_Encoder.Text() == kAuto && audioCodec != kCopy) {
+            audioCodec = PickAacEncoder(encoders);
+            audioCodecFromSource = false;
+        }
     } else if (key == QLatin1String(".wmv")) {
         if (videoCodec.isEmpty()) videoCodec = QStringLiteral("wmv2");
         if (audioCodec.isEmpty()) audioCodec = QStringLiteral("wmav2");
@@ -301,6 +319,7 @@ TOutputOptions BuildOutputOptions(OutputProfile& profile, SourceFacts& facts, co
         videoCodec = QStringLiteral("libx264");
     } else if (key == QLatin1String(".3gp")) {
         channels = QStringLiteral("1");
+        channelsFromSource = false;
         sampleRate = QStringLiteral("8000");
         out.AddOption(QStringLiteral("-b:a 12.2k"));
     } else if (key == QLatin1String(".vcd") || key == QLatin1String(".dvd")) {
@@ -318,11 +337,14 @@ TOutputOptions BuildOutputOptions(OutputProfile& profile, SourceFacts& facts, co
         }
     }
 
-    // Without a known audio bit rate the sound is left to the container.
+    // Without a known audio bit rate (most real files report a fraction,
+    // "126.055") nothing is taken over from the source's sound: no copy, no
+    // kept channel count. What the user chose and what the container needs
+    // stay, or an SWF from a 48 kHz source could not be written at all.
+    // (A sample rate is only ever set by a choice or a container rule.)
     if (!IntegerOf(facts.SourceAudioBitrate)) {
-        audioCodec.clear();
-        channels.clear();
-        sampleRate.clear();
+        if (audioCodecFromSource) audioCodec.clear();
+        if (channelsFromSource) channels.clear();
     }
 
     if (!channels.isEmpty()) out.AddOption(QStringLiteral("-ac ") + channels);

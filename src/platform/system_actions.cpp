@@ -2,6 +2,8 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
 #include <QFileInfo>
 #include <QStringList>
 #include <QUrl>
@@ -26,42 +28,122 @@ QString Call(const QDBusConnection& bus, const QDBusMessage& message) {
 
 QString FileUri(const QString& path) { return QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString(); }
 
+// A password prompt of the system's authorisation agent may take a while.
+constexpr int kInteractiveTimeoutMs = 10 * 60 * 1000;
+
+// Sends a call without waiting; `done` gets the error text (empty on
+// success) from the event loop.
+void CallAsync(const QDBusConnection& bus, const QDBusMessage& message, int timeoutMs,
+               std::function<void(const QString&)> done) {
+    if (!bus.isConnected()) {
+        done(bus.lastError().message().isEmpty() ? QStringLiteral("no D-Bus connection") : bus.lastError().message());
+        return;
+    }
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(message, timeoutMs));
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                     [done = std::move(done)](QDBusPendingCallWatcher* w) {
+                         const QDBusMessage reply = w->reply();
+                         w->deleteLater();
+                         done(reply.type() == QDBusMessage::ErrorMessage
+                                  ? reply.errorName() + QStringLiteral(": ") + reply.errorMessage()
+                                  : QString());
+                     });
+}
+
+QDBusMessage FileManagerCall(const char* method, const QString& path) {
+    QDBusMessage call = QDBusMessage::createMethodCall(QLatin1String(kFileManagerService), QLatin1String(kFileManagerPath),
+                                                       QLatin1String(kFileManagerInterface), QLatin1String(method));
+    call << QStringList{FileUri(path)} << QString();
+    return call;
+}
+
+QDBusMessage PortalOpenCall(const QString& path) {
+    QDBusMessage portal = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/org/freedesktop/portal/desktop"),
+        QStringLiteral("org.freedesktop.portal.OpenURI"), QStringLiteral("OpenURI"));
+    portal << QString() << FileUri(path) << QVariantMap();
+    return portal;
+}
+
+QDBusMessage Login1Call(const char* method) {
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
+        QStringLiteral("org.freedesktop.login1.Manager"), QLatin1String(method));
+    call << true;  // interactive: a desktop that wants a password may ask for it
+    return call;
+}
+
 }  // namespace
 
+void SystemActions::ShowItemInFileManagerAsync(const QString& filePath, Answer answer) {
+    const bool ok = ShowItemInFileManager(filePath);
+    answer(ok, ok ? QString() : LastError());
+}
+
+void SystemActions::OpenFolderAsync(const QString& folderPath, Answer answer) {
+    const bool ok = OpenFolder(folderPath);
+    answer(ok, ok ? QString() : LastError());
+}
+
+void SystemActions::RebootAsync(Answer answer) {
+    const bool ok = Reboot();
+    answer(ok, ok ? QString() : LastError());
+}
+
+void SystemActions::PowerOffAsync(Answer answer) {
+    const bool ok = PowerOff();
+    answer(ok, ok ? QString() : LastError());
+}
+
+void DBusSystemActions::ShowItemInFileManagerAsync(const QString& filePath, Answer answer) {
+    CallAsync(QDBusConnection::sessionBus(), FileManagerCall("ShowItems", filePath), -1,
+              [answer = std::move(answer)](const QString& error) { answer(error.isEmpty(), error); });
+}
+
+void DBusSystemActions::OpenFolderAsync(const QString& folderPath, Answer answer) {
+    CallAsync(QDBusConnection::sessionBus(), FileManagerCall("ShowFolders", folderPath), -1,
+              [folderPath, answer = std::move(answer)](const QString& fileManagerError) {
+                  if (fileManagerError.isEmpty()) {
+                      answer(true, {});
+                      return;
+                  }
+                  CallAsync(QDBusConnection::sessionBus(), PortalOpenCall(folderPath), -1,
+                            [fileManagerError, answer](const QString& portalError) {
+                                answer(portalError.isEmpty(), portalError.isEmpty()
+                                                                  ? QString()
+                                                                  : fileManagerError + QStringLiteral("; ") + portalError);
+                            });
+              });
+}
+
+void DBusSystemActions::Login1Async(const char* method, Answer answer) {
+    CallAsync(QDBusConnection::systemBus(), Login1Call(method), kInteractiveTimeoutMs,
+              [answer = std::move(answer)](const QString& error) { answer(error.isEmpty(), error); });
+}
+
+void DBusSystemActions::RebootAsync(Answer answer) { Login1Async("Reboot", std::move(answer)); }
+void DBusSystemActions::PowerOffAsync(Answer answer) { Login1Async("PowerOff", std::move(answer)); }
+
 bool DBusSystemActions::ShowItemInFileManager(const QString& filePath) {
-    QDBusMessage call = QDBusMessage::createMethodCall(QLatin1String(kFileManagerService), QLatin1String(kFileManagerPath),
-                                                       QLatin1String(kFileManagerInterface), QStringLiteral("ShowItems"));
-    call << QStringList{FileUri(filePath)} << QString();
-    lastError_ = Call(QDBusConnection::sessionBus(), call);
+    lastError_ = Call(QDBusConnection::sessionBus(), FileManagerCall("ShowItems", filePath));
     return lastError_.isEmpty();
 }
 
 bool DBusSystemActions::OpenFolder(const QString& folderPath) {
-    QDBusMessage call = QDBusMessage::createMethodCall(QLatin1String(kFileManagerService), QLatin1String(kFileManagerPath),
-                                                       QLatin1String(kFileManagerInterface), QStringLiteral("ShowFolders"));
-    call << QStringList{FileUri(folderPath)} << QString();
-    const QString fileManagerError = Call(QDBusConnection::sessionBus(), call);
+    const QString fileManagerError = Call(QDBusConnection::sessionBus(), FileManagerCall("ShowFolders", folderPath));
     if (fileManagerError.isEmpty()) {
         lastError_.clear();
         return true;
     }
     // Desktops without the file manager interface still open URIs through
     // their portal, with whatever handles folders there.
-    QDBusMessage portal = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.portal.Desktop"), QStringLiteral("/org/freedesktop/portal/desktop"),
-        QStringLiteral("org.freedesktop.portal.OpenURI"), QStringLiteral("OpenURI"));
-    portal << QString() << FileUri(folderPath) << QVariantMap();
-    const QString portalError = Call(QDBusConnection::sessionBus(), portal);
+    const QString portalError = Call(QDBusConnection::sessionBus(), PortalOpenCall(folderPath));
     lastError_ = portalError.isEmpty() ? QString() : fileManagerError + QStringLiteral("; ") + portalError;
     return portalError.isEmpty();
 }
 
 bool DBusSystemActions::Login1(const char* method) {
-    QDBusMessage call = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.login1"), QStringLiteral("/org/freedesktop/login1"),
-        QStringLiteral("org.freedesktop.login1.Manager"), QLatin1String(method));
-    call << true;  // interactive: a desktop that wants a password may ask for it
-    lastError_ = Call(QDBusConnection::systemBus(), call);
+    lastError_ = Call(QDBusConnection::systemBus(), Login1Call(method));
     return lastError_.isEmpty();
 }
 

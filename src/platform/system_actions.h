@@ -6,10 +6,14 @@
 // system bus for systemd-logind) and never starts a shell or a program by
 // name.
 //
-// Threads: main thread. The D-Bus calls block until the service answers
-// (at most the bus's default timeout).
+// Threads: main thread. The blocking calls wait until the service answers
+// (at most the bus's default timeout); the asynchronous ones return at once
+// and answer later from the main thread's event loop, so a window stays
+// responsive while, say, the system asks for a password before a restart.
 
 #include <QString>
+
+#include <functional>
 
 namespace corvane {
 
@@ -29,6 +33,16 @@ public:
 
     // Why the last call that returned false failed.
     virtual QString LastError() const = 0;
+
+    // The same requests without waiting: `answer` gets whether the request
+    // was taken and, when not, why. It runs on the main thread, later or
+    // (for implementations that cannot wait) before the call returns. These
+    // defaults call the blocking forms.
+    using Answer = std::function<void(bool ok, const QString& error)>;
+    virtual void ShowItemInFileManagerAsync(const QString& filePath, Answer answer);
+    virtual void OpenFolderAsync(const QString& folderPath, Answer answer);
+    virtual void RebootAsync(Answer answer);
+    virtual void PowerOffAsync(Answer answer);
 };
 
 // The desktop's own services over D-Bus:
@@ -37,7 +51,8 @@ public:
 //    OpenURI with the folder's file: URI (session bus);
 //  - org.freedesktop.login1.Manager Reboot / PowerOff (system bus), with
 //    interactive authorisation allowed, so that a desktop that wants a
-//    password can ask for it.
+//    password can ask for it (the asynchronous forms wait for that answer
+//    for up to ten minutes).
 class DBusSystemActions : public SystemActions {
 public:
     bool ShowItemInFileManager(const QString& filePath) override;
@@ -46,8 +61,14 @@ public:
     bool PowerOff() override;
     QString LastError() const override { return lastError_; }
 
+    void ShowItemInFileManagerAsync(const QString& filePath, Answer answer) override;
+    void OpenFolderAsync(const QString& folderPath, Answer answer) override;
+    void RebootAsync(Answer answer) override;
+    void PowerOffAsync(Answer answer) override;
+
 private:
     bool Login1(const char* method);
+    void Login1Async(const char* method, Answer answer);
     QString lastError_;
 };
 

@@ -98,5 +98,51 @@ TEST_F(AfterDone, RefusalsAreReported) {
     EXPECT_EQ(closes_, 1);
 }
 
+// The window never waits for the desktop or the system: the outcome comes
+// when the request has been answered, and a refusal carries its reason.
+TEST_F(AfterDone, AsynchronousRequestsAnswerLater) {
+    struct Case {
+        const char* what;
+        int index;
+        QString last;
+        bool refuse;
+        QStringList calls;
+        bool ok;
+        int closes;
+    };
+    const Case cases[] = {
+        {"select the last file", kAfterDoneOpenDestinationFolder, existing_, false,
+         {QStringLiteral("ShowItems ") + existing_}, true, 0},
+        {"no file manager: the folder", kAfterDoneOpenDestinationFolder, existing_, true,
+         {QStringLiteral("ShowItems ") + existing_, QStringLiteral("OpenFolder ") + dir_}, false, 0},
+        {"exit after the folder answered", kAfterDoneExitAndOpenDestinationFolder, QString(), false,
+         {QStringLiteral("OpenFolder ") + dir_}, true, 1},
+        {"restart refused", kAfterDoneRestartComputer, QString(), true, {QStringLiteral("Reboot")}, false, 0},
+        {"power off", kAfterDoneShutDown, QString(), false, {QStringLiteral("PowerOff")}, true, 0},
+    };
+    for (const Case& c : cases) {
+        for (const bool later : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (later ? ", answered later" : ", answered at once"));
+            FakeSystemActions system;
+            system.answerLater = later;
+            system.fileManagerAnswers = system.folderOpens = system.systemAgrees = !c.refuse;
+            closes_ = 0;
+            std::vector<AfterDoneResult> outcomes;
+            PerformAfterDoneAsync(c.index, Context(c.last), system,
+                                  [&outcomes](const AfterDoneResult& r) { outcomes.push_back(r); });
+            if (later) {
+                EXPECT_TRUE(outcomes.empty());
+                EXPECT_EQ(closes_, 0);
+                system.AnswerPending();
+            }
+            EXPECT_EQ(system.calls, c.calls);
+            ASSERT_EQ(outcomes.size(), 1u);
+            EXPECT_EQ(outcomes[0].Ok, c.ok);
+            EXPECT_EQ(outcomes[0].Error.isEmpty(), c.ok);
+            EXPECT_EQ(closes_, c.closes);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace corvane

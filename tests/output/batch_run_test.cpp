@@ -273,7 +273,7 @@ TEST_F(BatchRunTest, ProgressAndTaskEndsReplayed) {
         EXPECT_EQ(d.Main_GaugeText, QStringLiteral("42 %"));
         EXPECT_EQ(d.Label20, QStringLiteral("Current Clip [2/3]: ") + ShortenClipText(second));
         EXPECT_EQ(d.TrayImage, 4);
-        EXPECT_EQ(d.TrayHint, d.Label20 + QStringLiteral("\rElapsed time:00:00:00\rRemaining time:00:00:00\r42 % Processed"));
+        EXPECT_EQ(d.TrayHint, d.Label20 + QStringLiteral("\nElapsed time:00:00:00\nRemaining time:00:00:00\n42 % Processed"));
 
         run.FFEncoderProgress(1, -1000000, 4000000);  // negative: nothing changes
         EXPECT_EQ(run.Display().Gauge, 25);
@@ -306,6 +306,9 @@ TEST_F(BatchRunTest, ProgressAndTaskEndsReplayed) {
         ASSERT_EQ(ended.count(), 1);
         EXPECT_EQ(ended.at(0).at(0).toBool(), s.secondFails) << s.what;
         EXPECT_EQ(run.RunAborted(), s.secondFails);
+        // A failed file is not a stop: the run went on converting.
+        EXPECT_EQ(run.TaskFailed(), s.secondFails);
+        EXPECT_FALSE(run.UserStopped());
         EXPECT_EQ(system.calls, s.afterDoneCalls) << s.what;
         EXPECT_EQ(encoder_.TaskCount(), 0);
         EXPECT_EQ(run.Display().Main_GaugeText, QStringLiteral("100 %"));
@@ -355,12 +358,98 @@ TEST_F(BatchRunTest, StopEndsTheRunWithoutAfterDone) {
     ASSERT_TRUE(run.Start());
     run.Stop();
     EXPECT_TRUE(run.RunAborted());
+    EXPECT_TRUE(run.UserStopped());
+    EXPECT_FALSE(run.TaskFailed());
     EXPECT_EQ(run.state(), BatchRun::State::Stopped);
     EXPECT_FALSE(run.ClockRunning());
     EXPECT_EQ(encoder_.TaskCount(), 0);
     EXPECT_FALSE(encoder_.IsWorking());
     EXPECT_FALSE(ended.wait(300));
     EXPECT_TRUE(system.calls.isEmpty());
+}
+
+// A silent track is about 10 MB per minute of video: however the run ends,
+// the tracks it made are gone afterwards.
+TEST_F(BatchRunTest, SilentTracksGoWhenTheRunEnds) {
+    enum class End { Finished, StoppedRunning, BuildingFailed, StoppedWhileBuilding };
+    const struct {
+        const char* what;
+        End end;
+    } cases[] = {
+        {"the last file finished", End::Finished},
+        {"stopped while converting", End::StoppedRunning},
+        {"a later job could not be added", End::BuildingFailed},
+        {"stopped while the tasks were built", End::StoppedWhileBuilding},
+    };
+    TList_item missing = Job(QStringLiteral("h264_aac.mp4"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        missing.FileName = dir_ + QStringLiteral("gone.mp4");
+        const std::vector<TList_item> jobs = {Job(QStringLiteral("mpeg4_silent.mov")),
+                                              c.end == End::BuildingFailed ? missing : Job(QStringLiteral("h264_aac.mp4"))};
+        OutputProfile profile = Profile("MP4");
+        BatchRun run(encoder_, silent_);
+        run.Prime(2);
+        const QString track = tracks() + QStringLiteral("temp0.wav");
+        bool trackWritten = false;
+        QObject::connect(&run, &BatchRun::buildingProgress, &run, [&](int) {
+            trackWritten = trackWritten || QFile::exists(track);
+            if (c.end == End::StoppedWhileBuilding) run.Stop();
+        });
+        QSignalSpy ended(&run, &BatchRun::runFinished);
+        const TaskBuildResult built = run.BuildTasks(jobs, profile, BuildEnvironment{}, tracks());
+        EXPECT_TRUE(trackWritten);
+        switch (c.end) {
+        case End::Finished:
+            ASSERT_TRUE(built.Ok);
+            ASSERT_TRUE(run.Start());
+            ASSERT_TRUE(ended.wait(60000));
+            break;
+        case End::StoppedRunning:
+            ASSERT_TRUE(built.Ok);
+            ASSERT_TRUE(run.Start());
+            run.Stop();
+            break;
+        case End::BuildingFailed:
+            EXPECT_FALSE(built.Ok);
+            EXPECT_FALSE(built.Message.Text.isEmpty());
+            break;
+        case End::StoppedWhileBuilding:
+            // Nothing is left to start: the window that asked is gone.
+            EXPECT_FALSE(built.Ok);
+            EXPECT_TRUE(built.Message.Text.isEmpty());
+            EXPECT_EQ(run.state(), BatchRun::State::Stopped);
+            EXPECT_EQ(encoder_.TaskCount(), 0);
+            EXPECT_FALSE(run.Start());
+            EXPECT_FALSE(encoder_.IsWorking());
+            break;
+        }
+        EXPECT_FALSE(QFile::exists(track));
+    }
+}
+
+TEST_F(BatchRunTest, AfterDoneIsRequestedWithoutWaitingAndItsRefusalReported) {
+    const std::vector<TList_item> jobs = {Job(QStringLiteral("h264_aac.mp4"))};
+    OutputProfile profile = Profile("MP4");
+    BatchRun run(encoder_, silent_);
+    FakeSystemActions system;
+    system.answerLater = true;
+    system.systemAgrees = false;
+    run.SetAfterDone(kAfterDoneRestartComputer, AfterDoneContext{out(), {}, {}}, &system);
+    run.Prime(1);
+    ASSERT_TRUE(run.BuildTasks(jobs, profile, BuildEnvironment{}, tracks()).Ok);
+    QSignalSpy ended(&run, &BatchRun::runFinished), answered(&run, &BatchRun::afterDoneAnswered);
+    run.FFEncoderTerminate({0, true, false, {}});
+    run.FFEncoderTerminate({-1, false, false, {}});
+    EXPECT_EQ(ended.count(), 1);
+    EXPECT_EQ(answered.count(), 0);  // the system has not answered yet
+    EXPECT_EQ(system.calls, QStringList{QStringLiteral("Reboot")});
+    system.AnswerPending();
+    ASSERT_EQ(answered.count(), 1);
+    const auto result = answered.at(0).at(0).value<AfterDoneResult>();
+    EXPECT_FALSE(result.Ok);
+    EXPECT_EQ(result.Error, QStringLiteral("not authorised"));
 }
 
 }  // namespace

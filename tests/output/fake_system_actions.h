@@ -5,6 +5,9 @@
 
 #include <QStringList>
 
+#include <functional>
+#include <vector>
+
 namespace corvane::test {
 
 class FakeSystemActions : public SystemActions {
@@ -32,7 +35,34 @@ public:
     }
     QString LastError() const override { return error_; }
 
+    // The asynchronous forms answer at once, or with answerLater only when
+    // the test calls AnswerPending (as a slow desktop or a password prompt
+    // would).
+    bool answerLater = false;
+    void ShowItemInFileManagerAsync(const QString& filePath, Answer answer) override {
+        Later(ShowItemInFileManager(filePath), std::move(answer));
+    }
+    void OpenFolderAsync(const QString& folderPath, Answer answer) override {
+        Later(OpenFolder(folderPath), std::move(answer));
+    }
+    void RebootAsync(Answer answer) override { Later(Reboot(), std::move(answer)); }
+    void PowerOffAsync(Answer answer) override { Later(PowerOff(), std::move(answer)); }
+    int PendingCount() const { return static_cast<int>(pending_.size()); }
+    void AnswerPending() {
+        while (!pending_.empty()) {
+            auto next = std::move(pending_.front());
+            pending_.erase(pending_.begin());
+            next();
+        }
+    }
+
 private:
+    void Later(bool ok, Answer answer) {
+        auto reply = [ok, error = error_, answer = std::move(answer)] { answer(ok, error); };
+        if (answerLater) pending_.push_back(std::move(reply));
+        else reply();
+    }
+    std::vector<std::function<void()>> pending_;
     bool Answer(bool ok, const char* why) {
         error_ = ok ? QString() : QLatin1String(why);
         return ok;

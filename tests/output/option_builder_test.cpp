@@ -329,15 +329,43 @@ TEST(BuildOutputOptions, DiscTargets) {
     for (const Case& c : cases) Check(c);
 }
 
-TEST(BuildOutputOptions, AudioBitrateThatIsNoIntegerLeavesTheSoundAlone) {
-    const SourceEdit unknown = [](SourceFacts& f) { f.SourceAudioBitrate = QStringLiteral("127.999"); };
+// Most real files report a fractional audio bit rate. Then nothing is taken
+// over from the source's sound (copy, kept channels), but the user's choices
+// and what the container needs stay.
+TEST(BuildOutputOptions, AudioBitrateThatIsNoIntegerDropsOnlyWhatCameFromTheSource) {
+    const SourceEdit fractional = [](SourceFacts& f) { f.SourceAudioBitrate = QStringLiteral("126.055"); };
+    const SourceEdit surround48k = [](SourceFacts& f) {
+        f.SourceAudioCodec = QStringLiteral("ac3");
+        f.SourceChannels = 6;
+        f.SourceAudioBitrate = QStringLiteral("127.999");
+    };
+    const ProfileEdit explicitSound = [](OutputProfile& p) {
+        ASSERT_TRUE(p.grpAudioChannels.Select(QStringLiteral("Mono")));
+        ASSERT_TRUE(p.Audio_SampleRate.Select(QStringLiteral("22050")));
+    };
+    const auto enc = [](const char* text) { return Pick(&OutputProfile::Audio_Encoder, text); };
     const Case cases[] = {
-        {"MP4", MP4, {}, AviSource(), unknown, true, " -b:v 500k -r 25"},
-        {"MKV", MKV, {}, AviSource(), unknown, true, " -b:v 500k -r 25 -c:v libx264 -threads 4"},
-        {"MPG with a bit rate chosen", MPG, Pick(&OutputProfile::AudioBitrate, "160"), AviSource(), unknown, true,
+        {"AVI: the copy of the MP3 and the kept channels go", AVI, {}, AviSource(), fractional, true,
          " -b:v 1000k -r 25"},
-        {"3GP keeps its -b:a 12.2k", GP3, {}, AviSource(), unknown, true,
-         " -b:v 1000k -b:a 12.2k -r 25 -aspect 1.22222222222222 -vf \"pad=640:524:0:22:black,scale=176:144\""},
+        {"AVI: an explicit MP3 encoder stays", AVI, enc("MP3"), AviSource(), Audio("aac", 2, "126.055"), true,
+         " -b:v 1000k -r 25 -c:a libmp3lame"},
+        {"MP4 keeps its AAC", MP4, {}, AviSource(), fractional, true,
+         " -b:v 500k -r 25 -c:a aac -astrict experimental"},
+        {"MKV keeps AC3, not the container's Vorbis", MKV, {}, AviSource(), fractional, true,
+         " -b:v 500k -r 25 -c:a ac3 -c:v libx264 -threads 4"},
+        {"MKV: explicit AC3, mono, 22050 Hz", MKV, Both(enc("AC3"), explicitSound), AviSource(), fractional, true,
+         " -b:v 500k -ac 1 -ar 22050 -r 25 -c:a ac3 -c:v libx264 -threads 4"},
+        {"SWF keeps a sample rate it can write", SWF, {}, AviSource(), fractional, true,
+         " -b:v 1000k -ar 44100 -r 25"},
+        {"SWF: explicit MP3, mono, 22050 Hz", SWF, Both(enc("MP3"), explicitSound), AviSource(), fractional, true,
+         " -b:v 1000k -ac 1 -ar 22050 -r 25 -c:a libmp3lame"},
+        {"RM: six channels kept from the source go with the copy", RM, {}, AviSource(), surround48k, true,
+         " -b:v 1000k -r 25"},
+        {"MPG with a bit rate chosen", MPG, Pick(&OutputProfile::AudioBitrate, "160"), AviSource(), fractional, true,
+         " -b:v 1000k -r 25"},
+        {"3GP keeps its rules", GP3, {}, AviSource(), fractional, true,
+         " -b:v 1000k -b:a 12.2k -ac 1 -ar 8000 -r 25 -aspect 1.22222222222222"
+         " -vf \"pad=640:524:0:22:black,scale=176:144\""},
     };
     for (const Case& c : cases) Check(c);
 }

@@ -64,7 +64,8 @@ bool Program::Create(const MediaRequirements& needs) {
     Make(ADD_IMAGE_FORM);
     Make(watermark_browse);
     Make(ADD_SIGN_FORM);
-    Make(OutPut_form);
+    Make(OutPut_form, shell, jobs, design, runEncoder, silentTracks, systemActions);
+    OutPut_form->AttachMainWindow(*Form1);
     Make(INFO_form, jobs, decoder);
     Make(effect_form);
     Make(option_form, shell);
@@ -132,12 +133,16 @@ int RunProgram(int argc, char** argv) {
     logger.InstallAsFFmpegLogger();
     QObject::connect(&logger, &LogSink::lineLogged, program.Form1.get(), &TForm1::FFLogger1Log);
 
+    program.OutPut_form->SetLogSink(&logger);
+
     program.ShowSplash();
     program.Form1->show();
     QTimer::singleShot(0, program.option_form.get(), [&program] {
         program.option_form->AutomaticUpdateCheck(QDate::currentDate());
     });
-    return app.exec();
+    const int status = app.exec();
+    program.OutPut_form->SetLogSink(nullptr);
+    return status;
 }
 
 }  // namespace corvane

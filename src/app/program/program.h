@@ -4,7 +4,11 @@
 
 #include "app/job_list.h"
 #include "app/shell_state.h"
+#include "layers/design.h"
 #include "media/ff_decoder.h"
+#include "media/ff_encoder.h"
+#include "output/silent_wave.h"
+#include "platform/system_actions.h"
 
 #include <QWidget>
 
@@ -43,6 +47,11 @@ public:
     ShellState shell;
     Jobs jobs;
     FFDecoder decoder;  // the main window's decoder: probe, information window, editors
+    Design design;
+    // The conversion run's encoder, silent-track writer and desktop requests.
+    FFEncoder runEncoder;
+    SilentWaveGenerator silentTracks;
+    DBusSystemActions systemActions;
     std::unique_ptr<TForm1> Form1;
     std::unique_ptr<TADD_TEXT_Form> ADD_TEXT_Form;
     std::unique_ptr<TTEXT_setup_Form> TEXT_setup_Form;

@@ -65,6 +65,7 @@ TForm1::TForm1(ShellState& shell, Jobs& jobs, FFDecoder& decoder, QWidget* paren
     background_ = skin::MainBackground();
     BuildMenus();
     BuildControls();
+    ConnectRun();
 }
 
 TQuenButton* TForm1::Button(const char* name, QRect geometry, const QString& caption, skin::Glyph glyph,

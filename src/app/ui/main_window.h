@@ -170,6 +170,35 @@ public:
     ShellState& shell() { return shell_; }
     bool firstShow() const { return firstShow_; }
 
+    // ---- The run (main_window_run.cpp) ----
+    // RUN opens the output window modally; the output window attaches
+    // itself (TOutPut_form::AttachMainWindow) and sets these hooks, so that
+    // the main window never depends on the output module.
+    QDialog* OutPut_form = nullptr;
+    std::function<bool()> RunDesignIsEmpty;  // nothing to draw: ask before converting
+    std::function<void()> PrepareRun;        // the options' thread priority on the encoder
+    std::function<void()> RunPauseToggle;    // tray "Pause" / "Resume"
+    std::function<bool()> RunExit;           // tray "Exit"; true when the program is to close
+    std::function<void()> RunOpenWindow;     // brings the output window back
+    void RUN_ButtonClick();
+    void Pause1Click();
+    void Exit2Click();
+    void OpenWindow1Click();
+    void TrayIcon1DblClick();
+    // The run's total progress in the tray: picture 0..10 and hint.
+    void ShowRunTray(int image, const QString& hint);
+    // The tray item reads "Resume" while the run is paused, else "Pause".
+    void ShowRunPaused(bool paused);
+    // Background: the program goes to the tray, or is minimised where no
+    // tray host exists; and comes back.
+    void MinimiseToTray();
+    void RestoreFromTray();
+    // The After Done menu's choice, 0..5.
+    int AfterDoneIndex() const;
+    // Connects RUN, the menu items that start a run and the tray menu.
+    void ConnectRun();
+    // ---- end of the run ----
+
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;

@@ -77,7 +77,7 @@ TEST_F(ProgramTest, WindowsAreCreatedOnceInOrderWithTheirCaptionsAndSizes) {
         {"ADD_IMAGE_FORM", "Image Watermark", {896, 585}},
         {"watermark_browse", "Browse", {656, 188}},
         {"ADD_SIGN_FORM", "Shape", {896, 585}},
-        {"OutPut_form", "Output Process", {600, 470}},
+        {"OutPut_form", "Output Process", {640, 580}},
         {"INFO_form", "Video Info", {444, 510}},
         {"effect_form", "Effect", {644, 443}},
         {"option_form", "Option", {444, 352}},

@@ -1,0 +1,319 @@
+// The output window's run: activation reset, Run, Pause, Cancel, closing,
+// Background, the progress display, task ends, completion and After Done.
+#include "output/ui/output_window.h"
+
+#include "app/ui/main_window.h"
+#include "media/ff_encoder.h"
+#include "output/design_hook.h"
+#include "platform/folders.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMessageBox>
+#include <QPointer>
+
+namespace corvane {
+
+namespace {
+
+const QString kStopQuestion = QStringLiteral("Are you sure to stop converting?");
+const QString kStopNote = QStringLiteral("Unfinished-conversion file in some formats cannot be played properly.");
+
+QString AfterDoneFailureText(int index, const QString& error) {
+    QString what;
+    switch (index) {
+    case kAfterDoneRestartComputer:
+        what = QStringLiteral("The computer could not be restarted");
+        break;
+    case kAfterDoneShutDown:
+        what = QStringLiteral("The computer could not be shut down");
+        break;
+    default:
+        what = QStringLiteral("The destination folder could not be opened");
+        break;
+    }
+    return what + QStringLiteral(":\n") + error;
+}
+
+}  // namespace
+
+void TOutPut_form::SetLogSink(LogSink* sink) {
+    run_.SetLogSink(sink);
+    encoder_.SetLogSink(sink);
+}
+
+void TOutPut_form::showEvent(QShowEvent* event) {
+    TSkinWindow::showEvent(event);
+    if (!windowPrimed_) QTimer::singleShot(0, this, [this] { RunHandler(this, [this] { FormActivate(); }); });
+}
+
+void TOutPut_form::FormActivate() {
+    if (windowPrimed_ || !isVisible()) return;
+    QApplication::processEvents();
+    windowPrimed_ = true;
+    afterDoneIndex_ = AfterDoneIndex ? AfterDoneIndex() : static_cast<int>(kAfterDoneOpenDestinationFolder);
+    run_.Prime(static_cast<int>(jobs_.JobList.size()));
+    ShowDisplay();
+    ShowRunning(false);
+    back_button->setEnabled(false);
+    filling_ = true;
+    RadioButton2->setChecked(true);
+    filling_ = false;
+    profile_.OutputTo = Destination::NewFolder;
+    SetProfileControlsEnabled(true);
+    QStringList hint = VbrHintLines();
+    VBR_CHECK->setToolTip(hint.join(QLatin1Char('\n')));
+    VBR_CHECK->setToolTipDuration(5000);
+}
+
+void TOutPut_form::ShowDisplay() {
+    const RunDisplay& d = run_.Display();
+    Gauge->setValue(d.Gauge);
+    Main_Gauge->setValue(d.Main_Gauge);
+    Label20->setText(d.Label20);
+    Label19->setText(d.Clock.Label19);
+    Label16->setText(d.Clock.Label16);
+    Label20->setAccessibleName(d.Label20);
+    Label19->setAccessibleName(QStringLiteral("Remaining time: ") + d.Clock.Label19);
+    if (run_.state() == BatchRun::State::Running || run_.state() == BatchRun::State::Paused ||
+        run_.state() == BatchRun::State::Finished)
+        emit trayProgress(d.TrayImage, d.TrayHint);
+}
+
+void TOutPut_form::ShowRunning(bool running) {
+    run_button->setVisible(!running);
+    pause->setVisible(running);
+    (running ? pause : run_button)->setDefault(true);
+    emit pausedChanged(!running && run_.state() == BatchRun::State::Paused);
+}
+
+void TOutPut_form::ShowMessage(const RunMessage& message) {
+    if (message.Text.isEmpty()) return;
+    ++openBoxes_;
+    QMessageBox box(this);
+    box.setObjectName(QStringLiteral("RunMessage"));
+    box.setText(message.Text);
+    box.setStandardButtons(QMessageBox::Ok);
+    switch (message.Style) {
+    case RunMessageStyle::Tips:
+        box.setWindowTitle(QStringLiteral("Tips"));
+        box.setIcon(QMessageBox::Information);
+        break;
+    case RunMessageStyle::Plain:
+        box.setWindowTitle(QApplication::applicationDisplayName());
+        break;
+    case RunMessageStyle::Warning:
+        box.setWindowTitle(QApplication::applicationDisplayName());
+        box.setIcon(QMessageBox::Warning);
+        break;
+    }
+    box.exec();
+    --openBoxes_;
+}
+
+bool TOutPut_form::AskToStop(const QString& text) {
+    ++openBoxes_;
+    QMessageBox box(QMessageBox::Warning, QStringLiteral("Warning"), text, QMessageBox::Yes | QMessageBox::No, this);
+    box.setObjectName(QStringLiteral("StopQuestion"));
+    box.setDefaultButton(QMessageBox::No);
+    const bool yes = box.exec() == QMessageBox::Yes;
+    --openBoxes_;
+    return yes;
+}
+
+void TOutPut_form::run_buttonClick() {
+    // Building lets events run; a second press then waits for it.
+    if (building_) return;
+    if (ClearLog) ClearLog();
+    if (encoder_.IsWorking()) {
+        if (run_.state() == BatchRun::State::Paused) {
+            run_.Resume();
+            ShowRunning(true);
+        }
+        return;
+    }
+    BuildEnvironment env;
+    env.HookNeeded = SetDesignHook(encoder_, design_);
+    building_ = true;
+    const QPointer<TOutPut_form> self(this);
+    const TaskBuildResult built = run_.BuildTasks(jobs_.JobList, profile_, env, shell_.DataFolder);
+    if (!self) return;
+    building_ = false;
+    // Cancelled or closed while the tasks were built: nothing starts.
+    if (run_.state() == BatchRun::State::Stopped || !windowPrimed_) return;
+    if (!built.Ok) {
+        ShowMessage(built.Message);
+        return;
+    }
+    Edit1->setText(profile_.Edit1);
+    Gauge->setValue(0);
+    SetProfileControlsEnabled(false);
+    shell_.LastOutputFile.clear();
+    AfterDoneContext context;
+    context.OutputDIR = InitialOutputFolder(shell_.Setup(), shell_.DataFolder, shell_.ProgramFolder);
+    context.CloseProgram = CloseProgram;
+    run_.SetAfterDone(afterDoneIndex_, context, &system_);
+    if (!run_.Start()) {
+        ShowMessage({RunMessageStyle::Plain, QStringLiteral("Cannot do convert, Error: ") + encoder_.LastErrorMessage()});
+        SetProfileControlsEnabled(true);
+        return;
+    }
+    back_button->setEnabled(true);
+    ShowRunning(true);
+}
+
+void TOutPut_form::pauseClick() {
+    if (run_.state() != BatchRun::State::Running) return;
+    run_.Pause();
+    ShowRunning(false);
+}
+
+void TOutPut_form::Pause1Click() {
+    if (run_.state() == BatchRun::State::Running) {
+        pauseClick();
+    } else if (run_.state() == BatchRun::State::Paused) {
+        run_.Resume();
+        ShowRunning(true);
+    }
+}
+
+void TOutPut_form::QuenButton2Click() {
+    if (encoder_.IsWorking() &&
+        !AskToStop(QStringLiteral("   ") + kStopQuestion + QStringLiteral("    \n   ") + kStopNote + QStringLiteral("   ")))
+        return;
+    run_.Stop();
+    close();
+}
+
+bool TOutPut_form::FormCloseQuery() {
+    // Only a stop the user confirmed closes at once: after a failed file
+    // the other files are still converting.
+    if (run_.UserStopped()) return true;
+    if (encoder_.IsWorking() && !AskToStop(kStopQuestion + QLatin1Char('\n') + kStopNote)) return false;
+    // Also ends a building in progress, so that no run starts once the
+    // window is gone.
+    if (encoder_.IsWorking() || building_) run_.Stop();
+    return true;
+}
+
+void TOutPut_form::FormClose() {
+    windowPrimed_ = false;
+    Timer2.stop();
+}
+
+void TOutPut_form::closeEvent(QCloseEvent* event) {
+    bool close = true;
+    RunHandler(this, [this, &close] { close = FormCloseQuery(); });
+    if (!close) {
+        event->ignore();
+        return;
+    }
+    FormClose();
+    // Ends the modal loop and hides; the dialog's own close handling would
+    // come back through reject().
+    done(QDialog::Rejected);
+    event->accept();
+}
+
+void TOutPut_form::reject() {
+    // Esc and the window manager's close go through the same question.
+    close();
+}
+
+void TOutPut_form::back_buttonClick() {
+    if (MinimiseApplication) MinimiseApplication();
+    else showMinimized();
+}
+
+void TOutPut_form::Restore() {
+    if (RestoreApplication) RestoreApplication();
+    BringToFront(this);
+}
+
+void TOutPut_form::OpenWindow1Click() {
+    if (RestoreApplication) RestoreApplication();
+    QApplication::processEvents();
+    BringToFront(this);
+    QApplication::processEvents();
+}
+
+bool TOutPut_form::Exit2Click() {
+    if (encoder_.IsWorking()) {
+        const bool wasRunning = run_.state() == BatchRun::State::Running;
+        if (wasRunning) run_.Pause();
+        if (!AskToStop(kStopQuestion + QLatin1Char('\n') + kStopNote)) {
+            if (wasRunning) run_.Resume();
+            return false;
+        }
+    }
+    run_.Stop();
+    close();
+    return true;
+}
+
+void TOutPut_form::FileFinished(const QString& outputFile) {
+    shell_.LastOutputFile = outputFile;
+    const IniSettings setup = shell_.Setup();
+    if (setup.ReadBool(kSetupSection, QStringLiteral("Sound"), true)) {
+        const QString file = setup.ReadString(kSetupSection, QStringLiteral("SoundFile"),
+                                              shell_.ProgramFolder + QStringLiteral("Complete.wav"));
+        // A missing or unplayable sound is no reason to bother anyone.
+        sound_.Play(file);
+    }
+}
+
+void TOutPut_form::FileFailed(const QString& errorMessage, const QString& warning) {
+    Restore();
+    ShowMessage({RunMessageStyle::Warning, errorMessage});
+    ShowMessage({RunMessageStyle::Warning, warning});
+}
+
+void TOutPut_form::RunEnded() {
+    Main_Gauge->repaint();
+    Gauge->repaint();
+    ShowRunning(false);
+    back_button->setEnabled(false);
+    if (RestoreApplication) RestoreApplication();
+    Timer2.start();
+}
+
+void TOutPut_form::AfterDoneAnswered(const AfterDoneResult& result) {
+    if (result.Ok) return;
+    ShowMessage({RunMessageStyle::Tips, AfterDoneFailureText(afterDoneIndex_, result.Error)});
+}
+
+void TOutPut_form::Timer2Timer() {
+    // A warning about a failed file is still open: the end waits for it.
+    if (openBoxes_ > 0) {
+        Timer2.start(50);
+        return;
+    }
+    Timer2.setInterval(1);
+    Restore();
+    run_.Stop();
+    if (afterDoneIndex_ == kAfterDoneNoActions)
+        ShowMessage({RunMessageStyle::Tips, QLatin1String(kRunFinishedMessage)});
+    close();
+}
+
+void TOutPut_form::AttachMainWindow(TForm1& form) {
+    form.OutPut_form = this;
+    form.RunDesignIsEmpty = [this] { return DesignIsEmpty(); };
+    form.PrepareRun = [this] { ApplyThreadPriority(); };
+    form.RunPauseToggle = [this] { RunHandler(this, [this] { Pause1Click(); }); };
+    form.RunExit = [this] {
+        bool exit = false;
+        RunHandler(this, [this, &exit] { exit = Exit2Click(); });
+        return exit;
+    };
+    form.RunOpenWindow = [this] { OpenWindow1Click(); };
+    AfterDoneIndex = [&form] { return form.AfterDoneIndex(); };
+    CloseProgram = [&form] { form.Timer_close.start(); };
+    RestoreApplication = [&form] { form.RestoreFromTray(); };
+    MinimiseApplication = [&form] { form.MinimiseToTray(); };
+    ClearLog = [&form] { form.Memo1->clear(); };
+    connect(this, &TOutPut_form::trayProgress, &form, &TForm1::ShowRunTray);
+    connect(this, &TOutPut_form::pausedChanged, &form, &TForm1::ShowRunPaused);
+}
+
+}  // namespace corvane
