@@ -4,6 +4,7 @@
 // drive the audio clock.
 #include "media/player_session.h"
 #include "media/player_sound.h"
+#include "platform/sdl_audio_lock.h"
 
 #include <SDL2/SDL.h>
 
@@ -17,14 +18,6 @@ namespace {
 // How much sound is kept decoded ahead of the device.
 constexpr std::int64_t kSampleQueueUs = 300000;
 constexpr int kDeviceSamples = 1024;
-
-// SDL keeps the count of its subsystem users and its table of open devices
-// without a lock of its own; the player opens and closes devices from
-// different threads.
-std::mutex& SdlAudioMutex() {
-    static std::mutex mutex;
-    return mutex;
-}
 
 void SdlCallback(void* userdata, Uint8* stream, int len) { static_cast<Session*>(userdata)->FillAudio(stream, len); }
 

@@ -1,5 +1,7 @@
 #include "platform/sound_player.h"
 
+#include "platform/sdl_audio_lock.h"
+
 #include <SDL.h>
 
 namespace corvane {
@@ -8,13 +10,17 @@ SoundPlayer::SoundPlayer() = default;
 
 SoundPlayer::~SoundPlayer() {
     Stop();
-    if (audioReady_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (audioReady_) {
+        const std::lock_guard lock(SdlAudioMutex());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
 }
 
 bool SoundPlayer::Play(const QString& wavePath) {
     Stop();
     // The audio subsystem counts its users: the preview's player may have
     // it open too.
+    const std::lock_guard lock(SdlAudioMutex());
     if (!audioReady_) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             lastError_ = QString::fromUtf8(SDL_GetError());
@@ -42,7 +48,8 @@ bool SoundPlayer::Play(const QString& wavePath) {
     SDL_FreeWAV(samples);
     if (queued != 0) {
         lastError_ = QString::fromUtf8(SDL_GetError());
-        Stop();
+        SDL_CloseAudioDevice(device_);
+        device_ = 0;
         return false;
     }
     SDL_PauseAudioDevice(device_, 0);
@@ -52,6 +59,7 @@ bool SoundPlayer::Play(const QString& wavePath) {
 
 void SoundPlayer::Stop() {
     if (device_ == 0) return;
+    const std::lock_guard lock(SdlAudioMutex());
     SDL_CloseAudioDevice(device_);
     device_ = 0;
 }
