@@ -31,8 +31,9 @@ void PrintHelp(FILE* out) {
 // would come out changed and then name no file. Such a name is refused with
 // its bytes shown, rather than reported later as an unreadable file.
 bool IsUtf8(const char* bytes) {
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    (void)decoder.decode(QByteArrayView(bytes));
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    // The decoder converts only when its result becomes a QString.
+    const QString text = decoder.decode(QByteArrayView(bytes));
     return !decoder.hasError();
 }
 
