@@ -119,8 +119,9 @@ public:
         if (const auto v = Take(name)) {
             if (!v->isString()) Fail(Child(place_, QLatin1String(name)), QStringLiteral("expected a string"));
             field = v->toString();
-            if (field.size() > kMaxStringLength)
-                Fail(Child(place_, QLatin1String(name)), QStringLiteral("longer than %1 characters").arg(kMaxStringLength));
+            if (field.size() > kMaxDesignTextLength)
+                Fail(Child(place_, QLatin1String(name)),
+                     QStringLiteral("longer than %1 characters").arg(kMaxDesignTextLength));
         }
     }
     void Rect(const char* name, TRect& field) {
@@ -244,8 +245,9 @@ std::unique_ptr<TLayer> ReadLayer(const QJsonValue& value, const QString& place,
         if (!name.isUndefined()) {
             if (!name.isString()) Fail(Child(place, QStringLiteral("FileName")), QStringLiteral("expected a string"));
             fileName = name.toString();
-            if (fileName.size() > kMaxStringLength)
-                Fail(Child(place, QStringLiteral("FileName")), QStringLiteral("longer than %1 characters").arg(kMaxStringLength));
+            if (fileName.size() > kMaxDesignTextLength)
+                Fail(Child(place, QStringLiteral("FileName")),
+                     QStringLiteral("longer than %1 characters").arg(kMaxDesignTextLength));
             if (!fileName.isEmpty() && QDir::isRelativePath(fileName))
                 fileName = QDir::cleanPath(QDir(baseFolder).filePath(fileName));
         }

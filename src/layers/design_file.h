@@ -22,7 +22,7 @@ namespace corvane {
 inline constexpr qint64 kMaxDesignFileBytes = 16 << 20;
 inline constexpr int kMaxTextLines = 1000;
 inline constexpr int kMaxTextLineLength = 10000;  // characters (UTF-16 units)
-inline constexpr int kMaxStringLength = 4096;     // other texts: font names, picture paths
+inline constexpr int kMaxDesignTextLength = 4096;     // other texts: font names, picture paths
 inline constexpr int kMaxShapePoints = 10000;
 
 struct DesignLoadOptions {

@@ -295,5 +295,28 @@ TEST_F(ConvertCommand, FifoAndDeviceInputsAreRefused) {
     EXPECT_TRUE(QDir(dir_ + QStringLiteral("out")).isEmpty());
 }
 
+// A file name whose bytes are not UTF-8 cannot be carried through Qt's
+// text: every command says so plainly, showing the bytes, instead of
+// calling the file unreadable.
+TEST_F(ConvertCommand, NamesThatAreNotUtf8AreRefusedPlainly) {
+    const QString profile = Profile(R"({"format": "MP4", "folder": "out"})");
+    const QString cli = test::EnvPath("CORVANE_BIN_DIR") + QStringLiteral("/corvane-cli");
+    // The shell makes the byte 0xFF, which no QString argument can carry.
+    const QStringList commands = {
+        QStringLiteral("\"$0\" probe \"$(printf 'bad\\377name.mp4')\""),
+        QStringLiteral("\"$0\" convert --profile \"$1\" \"$(printf 'bad\\377name.mp4')\""),
+        QStringLiteral("\"$0\" options --profile \"$1\" \"$(printf 'bad\\377name.mp4')\""),
+        QStringLiteral("\"$0\" render --design \"$(printf 'd\\377.json')\" --time 0 in.png out.png"),
+    };
+    for (const QString& command : commands) {
+        const test::ToolRun run = test::RunTool(QStringLiteral("sh"), {QStringLiteral("-c"), command, cli, profile}, 60000);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 1) << command.toStdString();
+        const QString err = QString::fromUtf8(run.err);
+        EXPECT_TRUE(err.contains(QStringLiteral("\\xff"))) << err.toStdString();
+        EXPECT_TRUE(err.contains(QStringLiteral("is not valid UTF-8 and cannot be used"))) << err.toStdString();
+    }
+}
+
 }  // namespace
 }  // namespace corvane
