@@ -22,6 +22,8 @@
 #include "platform/single_instance.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -55,7 +57,7 @@ void Program::Make(std::unique_ptr<T>& slot, Args&&... args) {
 }
 
 bool Program::Create(const MediaRequirements& needs) {
-    Make(Form1, shell, jobs, decoder);
+    Make(Form1, shell, jobs, decoder, design);
     if (!Form1->FormCreate(needs)) return false;
     Make(ADD_TEXT_Form);
     Make(TEXT_setup_Form);
@@ -69,10 +71,23 @@ bool Program::Create(const MediaRequirements& needs) {
     Make(ABOUT_Form, shell);
     Make(LOGO_FLASH);
     Make(Updata_form);
-    Make(Form15);
+    Make(Form15, shell);
     Make(Form_WAVEFILE);
     Form1->ABOUT_Form = ABOUT_Form.get();
     Form1->INFO_form = INFO_form.get();
+    Form1->ADD_TEXT_Form = ADD_TEXT_Form.get();
+    Form1->ADD_IMAGE_FORM = ADD_IMAGE_FORM.get();
+    Form1->ADD_SIGN_FORM = ADD_SIGN_FORM.get();
+    Form1->effect_form = effect_form.get();
+    Form1->option_form = option_form.get();
+    Form1->OutPut_form = OutPut_form.get();
+    Form1->Form15 = Form15.get();
+    Form1->systemActions = &systemActions;
+    // The After Done menu and the options list stay in step through the list.
+    Toption_form* options = option_form.get();
+    Form1->SetAfterDoneIndex = [options](int k) { options->SetAfterDoneIndex(k); };
+    Form1->CheckNow = [options](QObject* sender) { options->Button_nowClick(sender); };
+    QObject::connect(options, &Toption_form::afterDoneIndexChanged, Form1.get(), &TForm1::AfterDoneIndexChanged);
     return true;
 }
 
@@ -94,6 +109,28 @@ void Program::Activate() {
     BringToFront(target);
 }
 
+void Program::HandOver(const LaunchRequest& request) {
+    Activate();
+    if (request.Empty()) return;
+    handedOver_.push_back(request);
+    TakeHandedOver();
+}
+
+void Program::TakeHandedOver() {
+    if (!Form1 || handedOver_.empty()) return;
+    // While an editor or another modal window is open, or files are being
+    // added, the files wait: the job list and the design must not change
+    // under a running dialog.
+    if (QApplication::activeModalWidget() || QApplication::overrideCursor()) {
+        QTimer::singleShot(300, Form1.get(), [this] { TakeHandedOver(); });
+        return;
+    }
+    const LaunchRequest request = handedOver_.front();
+    handedOver_.erase(handedOver_.begin());
+    Form1->OpenLaunchRequest(request);
+    if (!handedOver_.empty()) QTimer::singleShot(0, Form1.get(), [this] { TakeHandedOver(); });
+}
+
 int RunProgram(int argc, char** argv) {
     const QString noDisplay = MissingDisplayReason();
     if (!noDisplay.isEmpty()) {
@@ -111,21 +148,43 @@ int RunProgram(int argc, char** argv) {
     font.setPixelSize(12);
     QApplication::setFont(font);
 
+    QString argumentError;
+    const std::optional<LaunchRequest> launch =
+        ParseLaunchArguments(QCoreApplication::arguments().mid(1), QDir::currentPath(), &argumentError);
+    if (!launch) {
+        std::fprintf(stderr, "corvane: %s\n%s", qPrintable(argumentError), qPrintable(LaunchUsage()));
+        return 2;
+    }
+    if (launch->Help) {
+        std::fprintf(stdout, "%s", qPrintable(LaunchUsage()));
+        return 0;
+    }
+
     SingleInstance instance;
     if (!instance.TryBecomePrimary()) {
-        instance.NotifyPrimary();
+        if (launch->Empty())
+            instance.NotifyPrimary();
+        else
+            instance.NotifyPrimary(EncodeLaunchRequest(*launch));
         return 0;
     }
 
     Program program;
     if (!program.Create(DefaultMediaRequirements())) return 1;
     QObject::connect(&instance, &SingleInstance::activationRequested, &app, [&program] { program.Activate(); });
+    QObject::connect(&instance, &SingleInstance::messageReceived, &app, [&program](const QByteArray& message) {
+        if (const std::optional<LaunchRequest> request = DecodeLaunchRequest(message)) program.HandOver(*request);
+    });
     LogSink logger;
     logger.InstallAsFFmpegLogger();
     QObject::connect(&logger, &LogSink::lineLogged, program.Form1.get(), &TForm1::FFLogger1Log);
 
     program.ShowSplash();
     program.Form1->show();
+    if (!launch->Empty())
+        QTimer::singleShot(0, program.Form1.get(), [&program, request = *launch] {
+            program.Form1->OpenLaunchRequest(request);
+        });
     return app.exec();
 }
 

@@ -3,8 +3,11 @@
 // of the process: single instance, splash, main window, message loop.
 
 #include "app/job_list.h"
+#include "app/launch_request.h"
 #include "app/shell_state.h"
+#include "layers/design.h"
 #include "media/ff_decoder.h"
+#include "platform/system_actions.h"
 
 #include <QWidget>
 
@@ -43,6 +46,8 @@ public:
     ShellState shell;
     Jobs jobs;
     FFDecoder decoder;  // the main window's decoder: probe, information window, editors
+    Design design;      // the live watermark: preview, editors, run
+    DBusSystemActions systemActions;
     std::unique_ptr<TForm1> Form1;
     std::unique_ptr<TADD_TEXT_Form> ADD_TEXT_Form;
     std::unique_ptr<TTEXT_setup_Form> TEXT_setup_Form;
@@ -69,9 +74,15 @@ public:
     // the window the user is working in while the main window is hidden.
     void Activate();
 
+    // A later start's files and design: added and opened, then the program
+    // comes to the front.
+    void HandOver(const LaunchRequest& request);
+
 private:
     template <typename T, typename... Args>
     void Make(std::unique_ptr<T>& slot, Args&&... args);
+    void TakeHandedOver();
+    std::vector<LaunchRequest> handedOver_;
     std::vector<QWidget*> created_;
 };
 

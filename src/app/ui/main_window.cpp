@@ -54,8 +54,8 @@ const char kMenuStyle[] =
 
 }  // namespace
 
-TForm1::TForm1(ShellState& shell, Jobs& jobs, FFDecoder& decoder, QWidget* parent)
-    : QWidget(parent), shell_(shell), jobs_(jobs), decoder_(decoder) {
+TForm1::TForm1(ShellState& shell, Jobs& jobs, FFDecoder& decoder, Design& design, QWidget* parent)
+    : QWidget(parent), shell_(shell), jobs_(jobs), decoder_(decoder), design_(design) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Corvane"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -65,6 +65,15 @@ TForm1::TForm1(ShellState& shell, Jobs& jobs, FFDecoder& decoder, QWidget* paren
     background_ = skin::MainBackground();
     BuildMenus();
     BuildControls();
+    ConnectPreview();
+    ConnectCommands();
+}
+
+TForm1::~TForm1() {
+    // The player's threads call the hook and present into Display: end them
+    // before the window's parts go.
+    Player.disconnect(this);
+    Player.Stop(true);
 }
 
 TQuenButton* TForm1::Button(const char* name, QRect geometry, const QString& caption, skin::Glyph glyph,
@@ -89,6 +98,9 @@ void TForm1::BuildMenus() {
     AddFolder1 = Item(File1, "AddFolder1", QStringLiteral("Add Folder"));
     FileInformation1 = Item(File1, "FileInformation1", QStringLiteral("File Information"));
     StartWatermarking1 = Item(File1, "StartWatermarking1", QStringLiteral("Start Watermarking"));
+    designSeparator = Separator(File1, "designSeparator");
+    openDesignAction = Item(File1, "openDesignAction", QStringLiteral("Open Watermark..."));
+    saveDesignAction = Item(File1, "saveDesignAction", QStringLiteral("Save Watermark As..."));
     N1 = Separator(File1, "N1");
     Close2 = Item(File1, "Close2", QStringLiteral("Close"));
 
@@ -193,13 +205,9 @@ void TForm1::BuildControls() {
                          Glyph::Refresh, Tone::BottomBar);
     QuenButton1 = Button("QuenButton1", {329, 492, 106, 28}, QStringLiteral("Setting"), Glyph::Gear, Tone::BottomBar);
 
-    Display = new QWidget(this);
+    Display = new TPreviewDisplay(this);
     Display->setObjectName(QStringLiteral("Display"));
     Display->setGeometry(436, 47, 400, 300);
-    Display->setAutoFillBackground(true);
-    QPalette black = Display->palette();
-    black.setColor(QPalette::Window, Qt::black);
-    Display->setPalette(black);
 
     JD_WIDTH = new QLabel(this);
     JD_WIDTH->setObjectName(QStringLiteral("JD_WIDTH"));
@@ -242,11 +250,13 @@ void TForm1::BuildControls() {
     for (int tenths = 0; tenths <= 10; ++tenths) Tray_icon.append(TrayProgressIcon(tenths));
     TrayIcon1 = new QSystemTrayIcon(Tray_icon.first(), this);
     TrayIcon1->setObjectName(QStringLiteral("TrayIcon1"));
+    // A left click or a double click restores the window; the context click
+    // opens the tray menu (the tray host shows it at the pointer).
+    TrayIcon1->setContextMenu(TrayPopupMenu2);
+    TrayIcon1->setToolTip(QStringLiteral("Corvane"));
     connect(TrayIcon1, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::Context) {
-            TrayIcon1MouseDown();
-            TrayIcon1MouseUp(QCursor::pos());
-        }
+        if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::MiddleClick) TrayIcon1MouseDown();
+        if (reason == QSystemTrayIcon::DoubleClick) TrayIcon1DblClick();
     });
 
     connect(QuenButton3, &TQuenButton::clicked, this, [this] { QuenButton3Click(); });
@@ -323,13 +333,6 @@ void TForm1::QuenButton3Click() { QDesktopServices::openUrl(QUrl::fromUserInput(
 void TForm1::Timer_closeTimer() {
     Timer_close.stop();
     close();
-}
-
-void TForm1::TrayIcon1MouseDown() { BringToFront(this); }
-
-void TForm1::TrayIcon1MouseUp(const QPoint& screenPos) {
-    BringToFront(this);
-    TrayPopupMenu2->popup(screenPos);
 }
 
 void TForm1::FFLogger1Log(const QString& line) { Memo1->appendPlainText(line); }

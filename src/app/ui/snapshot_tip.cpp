@@ -4,8 +4,8 @@
 
 namespace corvane {
 
-TForm15::TForm15(QWidget* parent)
-    : TSkinWindow(QStringLiteral("Form15"), QStringLiteral("Tips"), QSize(278, 128), parent) {
+TForm15::TForm15(ShellState& shell, QWidget* parent)
+    : TSkinWindow(QStringLiteral("Form15"), QStringLiteral("Tips"), QSize(278, 128), parent), shell_(shell) {
     setWindowFlag(Qt::WindowStaysOnTopHint);
     setBackground(skin::DialogBackground(size(), QString()));
     Label1 = new QLabel(QStringLiteral("Successful!"), this);
@@ -27,7 +27,14 @@ TForm15::TForm15(QWidget* parent)
     Button1 = new QPushButton(QStringLiteral("Ok"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setGeometry(200, 92, 64, 26);
-    connect(Button1, &QPushButton::clicked, this, &QDialog::accept);
+    connect(CheckBox1, &QCheckBox::clicked, this, [this] { RunHandler(this, [this] { CheckBox1Click(); }); });
+    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
 }
+
+void TForm15::CheckBox1Click() {
+    shell_.Setup().WriteBool(kSetupSection, QStringLiteral("SnapTips"), CheckBox1->isChecked());
+}
+
+void TForm15::Button1Click() { accept(); }
 
 }  // namespace corvane

@@ -9,4 +9,11 @@ Toption_form::Toption_form(QWidget* parent)
     setBackground(skin::DialogBackground(size(), QString()));
 }
 
+void Toption_form::SetAfterDoneIndex(int k) {
+    afterDoneIndex_ = k;
+    emit afterDoneIndexChanged(k);
+}
+
+void Toption_form::Button_nowClick(QObject*) {}
+
 }  // namespace corvane

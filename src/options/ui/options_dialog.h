@@ -10,6 +10,19 @@ class Toption_form : public TSkinWindow {
     Q_OBJECT
 public:
     explicit Toption_form(QWidget* parent = nullptr);
+
+    // Chooses item k of the After Done list; afterDoneIndexChanged follows.
+    void SetAfterDoneIndex(int k);
+    int AfterDoneIndex() const { return afterDoneIndex_; }
+
+    // Checks for a newer version now; sender is the control that asked.
+    void Button_nowClick(QObject* sender);
+
+signals:
+    void afterDoneIndexChanged(int k);
+
+private:
+    int afterDoneIndex_ = 2;
 };
 
 }  // namespace corvane

@@ -39,7 +39,8 @@ protected:
     ShellState shell;
     Jobs jobs;
     FFDecoder decoder;
-    TForm1 form{shell, jobs, decoder};
+    Design design;
+    TForm1 form{shell, jobs, decoder, design};
     TINFO_form info{jobs, decoder};
     QTemporaryDir scratch;
 

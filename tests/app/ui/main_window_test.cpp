@@ -17,7 +17,8 @@ protected:
     ShellState shell;
     Jobs jobs;
     FFDecoder decoder;
-    TForm1 form{shell, jobs, decoder};
+    Design design;
+    TForm1 form{shell, jobs, decoder, design};
 };
 
 QStringList Captions(const QMenu* menu) {
@@ -40,7 +41,9 @@ TEST_F(MainWindowTest, MenusCarryTheirItemsInOrder) {
         const char* title;
         QStringList items;
     } menus[] = {
-        {form.File1, "File", {"Add Files", "Add Folder", "File Information", "Start Watermarking", "-", "Close"}},
+        {form.File1, "File",
+         {"Add Files", "Add Folder", "File Information", "Start Watermarking", "-", "Open Watermark...",
+          "Save Watermark As...", "-", "Close"}},
         {form.Edit1, "Edit", {"Remove", "Clear", "-", "Add Text", "Add Image", "Add Shape"}},
         {form.ools1, "Tools", {"Option", "After Done"}},
         {form.AfterDone1, "After Done",
