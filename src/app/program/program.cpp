@@ -109,6 +109,13 @@ void Program::Activate() {
     BringToFront(target);
 }
 
+void Program::Listen(SingleInstance& instance) {
+    QObject::connect(&instance, &SingleInstance::activationRequested, Form1.get(), [this] { Activate(); });
+    QObject::connect(&instance, &SingleInstance::messageReceived, Form1.get(), [this](const QByteArray& message) {
+        if (const std::optional<LaunchRequest> request = DecodeLaunchRequest(message)) HandOver(*request);
+    });
+}
+
 void Program::HandOver(const LaunchRequest& request) {
     Activate();
     if (request.Empty()) return;
@@ -144,6 +151,7 @@ int RunProgram(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("Corvane"));
     QApplication::setApplicationDisplayName(QStringLiteral("Corvane"));
     QApplication::setApplicationVersion(QStringLiteral("5.3"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("corvane"));
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPixelSize(12);
     QApplication::setFont(font);
@@ -171,10 +179,7 @@ int RunProgram(int argc, char** argv) {
 
     Program program;
     if (!program.Create(DefaultMediaRequirements())) return 1;
-    QObject::connect(&instance, &SingleInstance::activationRequested, &app, [&program] { program.Activate(); });
-    QObject::connect(&instance, &SingleInstance::messageReceived, &app, [&program](const QByteArray& message) {
-        if (const std::optional<LaunchRequest> request = DecodeLaunchRequest(message)) program.HandOver(*request);
-    });
+    program.Listen(instance);
     LogSink logger;
     logger.InstallAsFFmpegLogger();
     QObject::connect(&logger, &LogSink::lineLogged, program.Form1.get(), &TForm1::FFLogger1Log);

@@ -32,6 +32,7 @@ class TLOGO_FLASH;
 class TUpdata_form;
 class TForm15;
 class TForm_WAVEFILE;
+class SingleInstance;
 
 class Program {
 public:
@@ -77,6 +78,10 @@ public:
     // A later start's files and design: added and opened, then the program
     // comes to the front.
     void HandOver(const LaunchRequest& request);
+
+    // Answers later starts heard by `instance`: brings the program to the
+    // front, and takes the files and design they hand over.
+    void Listen(SingleInstance& instance);
 
 private:
     template <typename T, typename... Args>
