@@ -1,5 +1,7 @@
 #include "app/ui/job_list_view.h"
 
+#include "app/ui/accessibility.h"
+
 #include "app/list_geometry.h"
 #include "app/ui/skin.h"
 
@@ -15,6 +17,8 @@ TJobListView::TJobListView(const Jobs& jobs, const bool& closing, const QImage& 
                            QWidget* parent)
     : QWidget(parent), jobs_(jobs), closing_(closing), background_(background), scrollBar_(scrollBar) {
     setObjectName(QStringLiteral("PaintBox1"));
+    setAccessibleName(QStringLiteral("Job list"));
+    InstallAccessibility();
     setMouseTracking(true);
     list1_ = skin::ListRow(false);
     list2_ = skin::ListRow(true);

@@ -27,6 +27,8 @@ public:
     // The list as it is drawn now (the off-screen picture), for tests.
     QImage RenderList() const;
 
+    const Jobs& jobs() const { return jobs_; }
+
     // Whether the pointer is over a "More..." link (the hand cursor shows).
     bool overLink() const { return overLink_; }
 

@@ -239,6 +239,19 @@ void TForm1::BuildControls() {
                              Tone::StageTool);
     RUN_Button = Button("RUN_Button", {745, 433, 82, 82}, QStringLiteral("RUN"), Glyph::Run, Tone::Run);
 
+    // Names for the controls that show only a picture.
+    const std::pair<QWidget*, const char*> names[] = {
+        {Play_Button, "Play"},           {Pause_Button, "Pause"},   {Stop_Button, "Stop"},
+        {snap_button, "Snapshot"},       {snot_button, "Snapshot menu"}, {EFFECT_BUTTON, "Effects"},
+        {SOUND_button, "Sound"},         {Mute_button, "Mute"},     {JD_Button, "Seek"},
+        {AUDIO_JD, "Volume"},            {JD_WIDTH, "Seek position"}, {AUDIO_WIDTH, "Volume level"},
+        {ScrollBox1, "Job list scroll"},
+    };
+    for (const auto& [widget, name] : names) widget->setAccessibleName(QLatin1String(name));
+    JD_Button->setAccessibleSlider(0, 0);
+    AUDIO_JD->setAccessibleSlider(0, 100);
+    AUDIO_JD->setAccessibleValue(100, QStringLiteral("100%"));
+
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);

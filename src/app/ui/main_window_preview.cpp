@@ -1,5 +1,6 @@
 // The main window's preview: play, pause and stop, the player's events, the
 // seek and volume knobs, mute, and snapshots with their menu.
+#include "app/clock.h"
 #include "app/output_folder.h"
 #include "app/preview_knobs.h"
 #include "app/snapshot.h"
@@ -118,12 +119,19 @@ void TForm1::FFPlayerPosition(std::int64_t positionUs) {
 void TForm1::SetSeekKnob(int left) {
     JD_Button->move(left, JD_Button->y());
     JD_WIDTH->setGeometry(kSeekFillLeft, JD_WIDTH->y(), std::max(0, left - kSeekFillLeft), JD_WIDTH->height());
+    // For screen readers: the time the knob stands for, in seconds.
+    const std::int64_t duration = std::max<std::int64_t>(shell_.VideoDuration, 0);
+    const std::int64_t at = SeekTargetFor(left, duration);
+    JD_Button->setAccessibleSlider(0, static_cast<int>(duration / 1'000'000));
+    JD_Button->setAccessibleValue(static_cast<int>(at / 1'000'000), FormatClock(at));
 }
 
 void TForm1::SetVolumeKnob(int left) {
     AUDIO_JD->move(left, AUDIO_JD->y());
     AUDIO_WIDTH->setGeometry(kVolumeFillLeft, AUDIO_WIDTH->y(), std::max(0, left - kVolumeFillLeft),
                              AUDIO_WIDTH->height());
+    const int percent = VolumeForKnob(left) * 100 / VolumeForKnob(kVolumeKnobRest);
+    AUDIO_JD->setAccessibleValue(percent, QString::number(percent) + QLatin1Char('%'));
 }
 
 void TForm1::JD_ButtonMouseDown(const QPoint& screenPos) {
@@ -178,7 +186,7 @@ void TForm1::AUDIO_JDMouseMove(const QPoint& screenPos) {
 void TForm1::AUDIO_JDMouseUp() {
     shell_.MouseIsDown = false;
     if (!jobs_.JobList.empty()) return;
-    AUDIO_JD->move(kVolumeKnobRest, AUDIO_JD->y());
+    SetVolumeKnob(kVolumeKnobRest);
     AUDIO_WIDTH->setGeometry(kVolumeFillLeft, AUDIO_WIDTH->y(), kVolumeFillRestWidth, AUDIO_WIDTH->height());
     Player.SetAudioVolume(VolumeForKnob(kVolumeKnobRest));
 }
