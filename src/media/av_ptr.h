@@ -10,6 +10,7 @@ extern "C" {
 #include <libavutil/buffer.h>
 #include <libavutil/dict.h>
 #include <libavutil/frame.h>
+#include <libswresample/swresample.h>
 #include <libswscale/swscale.h>
 }
 
@@ -33,6 +34,7 @@ inline void FreeCodecContext(AVCodecContext* p) noexcept { avcodec_free_context(
 inline void FreeFrame(AVFrame* p) noexcept { av_frame_free(&p); }
 inline void FreePacket(AVPacket* p) noexcept { av_packet_free(&p); }
 inline void FreeScaler(SwsContext* p) noexcept { sws_freeContext(p); }
+inline void FreeResampler(SwrContext* p) noexcept { swr_free(&p); }
 inline void FreeOutput(AVFormatContext* p) noexcept {
     if (p->pb && !(p->oformat->flags & AVFMT_NOFILE)) avio_closep(&p->pb);
     avformat_free_context(p);
@@ -53,6 +55,7 @@ using CodecContextPtr = std::unique_ptr<AVCodecContext, Deleter<&FreeCodecContex
 using FramePtr = std::unique_ptr<AVFrame, Deleter<&FreeFrame>>;
 using PacketPtr = std::unique_ptr<AVPacket, Deleter<&FreePacket>>;
 using ScalerPtr = std::unique_ptr<SwsContext, Deleter<&FreeScaler>>;
+using ResamplerPtr = std::unique_ptr<SwrContext, Deleter<&FreeResampler>>;
 // A muxer context (avformat_alloc_output_context2), with its file if open.
 using OutputPtr = std::unique_ptr<AVFormatContext, Deleter<&FreeOutput>>;
 using CodecParametersPtr = std::unique_ptr<AVCodecParameters, Deleter<&FreeCodecParameters>>;

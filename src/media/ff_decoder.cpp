@@ -1,18 +1,14 @@
 #include "media/ff_decoder.h"
 
 #include "media/av_ptr.h"
+#include "media/input_open.h"
 #include "media/stream_summary.h"
 
 extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
-#include <QFile>
-
-#include <sys/stat.h>
-
 #include <algorithm>
-#include <cerrno>
 
 namespace corvane {
 
@@ -91,36 +87,7 @@ struct FFDecoder::State {
 
 void FFDecoder::State::OpenInput(const QString& file) {
     path = file;
-    const QByteArray local = QFile::encodeName(file);
-    // Only regular files: a pipe or a device could block the open itself,
-    // where no interrupt callback reaches.
-    struct stat info {};
-    if (::stat(local.constData(), &info) != 0) Fail(AVERROR(errno), QStringLiteral("opening"));
-    if (S_ISDIR(info.st_mode)) Fail(AVERROR(EISDIR), QStringLiteral("opening"));
-    if (!S_ISREG(info.st_mode)) Fail(AVERROR(EINVAL), QStringLiteral("opening a file that is not a regular file:"));
-    container.fileSize = info.st_size;
-
-    AVFormatContext* raw = avformat_alloc_context();
-    if (!raw) Fail(AVERROR(ENOMEM), QStringLiteral("opening"));
-    raw->interrupt_callback.callback = &State::Interrupt;
-    raw->interrupt_callback.opaque = this;
-    // The path is a file, never a URL, and a file may not lead the demuxer
-    // to anything but local files.
-    av::Dictionary options;
-    options.Set("protocol_whitelist", "file");
-    const QByteArray url = QByteArrayLiteral("file:") + local;
-    const int ret = avformat_open_input(&raw, url.constData(), nullptr, options.Address());  // frees raw on failure
-    if (ret < 0) {
-        if (ret == AVERROR_EXIT && TimeIsUp()) TimedOut(QStringLiteral("opening"));
-        Fail(ret, QStringLiteral("opening"));
-    }
-    input.reset(raw);
-    const int info_ret = avformat_find_stream_info(input.get(), nullptr);
-    if (info_ret < 0) {
-        if (TimeIsUp()) TimedOut(QStringLiteral("reading the streams of"));
-        Fail(info_ret, QStringLiteral("reading the streams of"));
-    }
-    if (TimeIsUp()) TimedOut(QStringLiteral("reading the streams of"));
+    input = detail::OpenInputFile(file, AVIOInterruptCB{&State::Interrupt, this}, &container.fileSize);
 }
 
 void FFDecoder::State::ReadFacts() {
@@ -134,17 +101,8 @@ void FFDecoder::State::ReadFacts() {
     origin = container.startKnown ? in.start_time : 0;
 
     // A cover picture inside an audio file is no video to watermark.
-    int v = av_find_best_stream(input.get(), AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    if (v >= 0 && (in.streams[v]->disposition & AV_DISPOSITION_ATTACHED_PIC)) {
-        v = -1;
-        for (unsigned i = 0; i < in.nb_streams; ++i) {
-            const AVStream& st = *in.streams[i];
-            if (st.codecpar->codec_type == AVMEDIA_TYPE_VIDEO && !(st.disposition & AV_DISPOSITION_ATTACHED_PIC)) {
-                v = static_cast<int>(i);
-                break;
-            }
-        }
-    }
+    const detail::ChosenStreams chosen = detail::ChooseStreams(*input);
+    const int v = chosen.video;
     if (v >= 0) {
         const AVStream& st = *in.streams[v];
         const AVCodecParameters& par = *st.codecpar;
@@ -166,7 +124,7 @@ void FFDecoder::State::ReadFacts() {
         videoInfo.pixelFormat = Utf8(av_get_pix_fmt_name(static_cast<AVPixelFormat>(par.format)));
         videoTimeBase = st.time_base;
     }
-    const int a = av_find_best_stream(input.get(), AVMEDIA_TYPE_AUDIO, -1, v, nullptr, 0);
+    const int a = chosen.audio;
     if (a >= 0) {
         const AVCodecParameters& par = *in.streams[a]->codecpar;
         audioInfo.streamIndex = a;

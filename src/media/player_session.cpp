@@ -1,0 +1,335 @@
+#include "media/player_session.h"
+
+#include "media/input_open.h"
+#include "media/media_error.h"
+
+#include <algorithm>
+
+namespace corvane::player {
+
+namespace {
+
+// How much the reading thread keeps ahead of the decoders.
+constexpr std::int64_t kMaxQueuedBytes = 16 * 1024 * 1024;
+constexpr std::size_t kEnoughVideoPackets = 40;
+constexpr std::size_t kEnoughAudioPackets = 60;
+// How long opening a file may take before it counts as unplayable.
+constexpr std::int64_t kOpenTimeLimitUs = 10'000'000;
+
+av::CodecContextPtr OpenDecoder(const AVStream& stream) {
+    const AVCodec* codec = avcodec_find_decoder(stream.codecpar->codec_id);
+    if (!codec) return nullptr;
+    av::CodecContextPtr ctx(avcodec_alloc_context3(codec));
+    if (!ctx) return nullptr;
+    if (avcodec_parameters_to_context(ctx.get(), stream.codecpar) < 0) return nullptr;
+    ctx->pkt_timebase = stream.time_base;
+    // Frame threads keep a 1080p picture flowing on a small machine; the
+    // frame or two of extra delay after a seek is far below what a user
+    // notices.
+    ctx->thread_count = 0;
+    ctx->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+    if (avcodec_open2(ctx.get(), codec, nullptr) < 0) return nullptr;
+    return ctx;
+}
+
+}  // namespace
+
+Session::Session(SessionHooks hooks, PlayerFrameSink* sink, QSize screen)
+    : hooks_(std::move(hooks)), sink_(sink), screen_(screen) {}
+
+Session::~Session() {
+    Stop(true);
+    CloseAudioOutput();
+    ReleaseAll();
+}
+
+// The demuxer's interrupt callback: a stop, or an open that takes too long.
+static int InterruptSession(void* opaque) {
+    const auto* flags = static_cast<const std::pair<std::atomic<bool>*, std::atomic<std::int64_t>*>*>(opaque);
+    if (flags->first->load()) return 1;
+    const std::int64_t deadline = flags->second->load();
+    return deadline != 0 && NowUs() > deadline ? 1 : 0;
+}
+
+void Session::Open(const QString& fileName) {
+    openDeadlineUs_.store(NowUs() + kOpenTimeLimitUs);
+    interruptFlags_ = {&abort_, &openDeadlineUs_};
+    input_ = detail::OpenInputFile(fileName, AVIOInterruptCB{&InterruptSession, &interruptFlags_}, nullptr);
+    AVFormatContext& in = *input_;
+    originUs_ = in.start_time == AV_NOPTS_VALUE ? 0 : in.start_time;
+    durationUs_ = in.duration == AV_NOPTS_VALUE || in.duration < 0 ? -1 : in.duration;
+
+    const detail::ChosenStreams chosen = detail::ChooseStreams(in);
+    if (chosen.video >= 0) {
+        const AVStream& st = *in.streams[chosen.video];
+        if (av::CodecContextPtr decoder = OpenDecoder(st)) {
+            video_ = std::make_unique<VideoState>();
+            video_->decoder = std::move(decoder);
+            video_->timeBase = st.time_base;
+            AVRational rate = st.r_frame_rate;
+            if (rate.num <= 0 || rate.den <= 0) rate = st.avg_frame_rate;
+            if (rate.num > 0 && rate.den > 0)
+                video_->frameIntervalUs = std::max<std::int64_t>(av_rescale_q(1, av_inv_q(rate), AV_TIME_BASE_Q), 1);
+            videoIndex_ = chosen.video;
+        }
+    }
+    if (chosen.audio >= 0) {
+        const AVStream& st = *in.streams[chosen.audio];
+        if (av::CodecContextPtr decoder = OpenDecoder(st)) {
+            audio_ = std::make_unique<AudioState>();
+            audio_->decoder = std::move(decoder);
+            audio_->timeBase = st.time_base;
+            audioIndex_ = chosen.audio;
+        }
+    }
+    if (videoIndex_ < 0 && audioIndex_ < 0)
+        throw MediaError(chosen.video < 0 && chosen.audio < 0 ? AVERROR_STREAM_NOT_FOUND : AVERROR_DECODER_NOT_FOUND,
+                         QStringLiteral("playing ") + fileName);
+    for (unsigned i = 0; i < in.nb_streams; ++i) {
+        const int index = static_cast<int>(i);
+        if (index != videoIndex_ && index != audioIndex_) in.streams[i]->discard = AVDISCARD_ALL;
+    }
+    if (audio_) OpenAudioOutput();
+    openDeadlineUs_.store(0);
+}
+
+void Session::Start() {
+    {
+        const std::lock_guard lock(m);
+        systemClock_.Set(0, NowUs(), serial_);
+    }
+    runThread_ = std::thread(&Session::RunThread, this);
+}
+
+void Session::Stop(bool wait) {
+    {
+        const std::lock_guard lock(presentMutex_);
+        presentClosed_ = true;
+    }
+    {
+        const std::lock_guard lock(m);
+        abort_.store(true);
+    }
+    changed_.notify_all();
+    PauseAudioOutput(true);
+    if (wait) Join();
+}
+
+void Session::Join() {
+    if (runThread_.joinable()) runThread_.join();
+}
+
+void Session::Pause() {
+    {
+        const std::lock_guard lock(m);
+        if (paused_) return;
+        paused_ = true;
+        const std::int64_t now = NowUs();
+        systemClock_.Pause(now);
+        audioClock_.Pause(now);
+    }
+    changed_.notify_all();
+    PauseAudioOutput(true);
+}
+
+bool Session::Resume() {
+    {
+        const std::lock_guard lock(m);
+        if (!paused_) return false;
+        if (atEnd_) seekRequest_ = SeekRequest{0, FFPlayer::SeekMode::Exact};
+        paused_ = false;
+        const std::int64_t now = NowUs();
+        systemClock_.Resume(now);
+        audioClock_.Resume(now);
+    }
+    changed_.notify_all();
+    PauseAudioOutput(false);
+    return true;
+}
+
+bool Session::Paused() const {
+    const std::lock_guard lock(m);
+    return paused_;
+}
+
+bool Session::AtEnd() const {
+    const std::lock_guard lock(m);
+    return atEnd_;
+}
+
+void Session::Seek(SeekRequest request) {
+    {
+        const std::lock_guard lock(m);
+        seekRequest_ = request;
+    }
+    changed_.notify_all();
+}
+
+void Session::SetScreenSize(QSize size) {
+    const std::lock_guard lock(m);
+    screen_ = size;
+}
+
+std::int64_t Session::PositionUs() const {
+    const std::lock_guard lock(m);
+    if (videoIndex_ >= 0) return std::max<std::int64_t>(lastShownPtsUs_, 0);
+    std::int64_t position = std::max<std::int64_t>(MasterClockLocked(NowUs()), 0);
+    if (durationUs_ > 0) position = std::min(position, durationUs_);
+    return position;
+}
+
+QImage Session::CurrentFrame() const {
+    const std::lock_guard lock(m);
+    return currentFrame_;
+}
+
+PlayerStatistics Session::Statistics() const {
+    const std::lock_guard lock(m);
+    return stats_;
+}
+
+std::int64_t Session::MasterClockLocked(std::int64_t nowUs) const {
+    if (audioIndex_ >= 0 && audioClock_.valid && audioClock_.serial == serial_) return audioClock_.Get(nowUs);
+    return systemClock_.Get(nowUs);
+}
+
+bool Session::QueuesFull() const {
+    if (queuedBytes_ > kMaxQueuedBytes) return true;
+    const bool videoEnough = videoIndex_ < 0 || videoPackets_.size() >= kEnoughVideoPackets;
+    const bool audioEnough = audioIndex_ < 0 || audioPackets_.size() >= kEnoughAudioPackets;
+    return videoEnough && audioEnough;
+}
+
+void Session::RunThread() {
+    std::thread videoDecode;
+    std::thread present;
+    std::thread audioDecode;
+    if (video_) {
+        videoDecode = std::thread(&Session::VideoDecodeThread, this);
+        present = std::thread(&Session::PresentThread, this);
+    }
+    if (audio_) {
+        audioDecode = std::thread(&Session::AudioDecodeThread, this);
+        StartAudioOutput();
+    }
+
+    std::unique_lock lock(m);
+    while (!abort_.load()) {
+        if (seekRequest_) {
+            const SeekRequest request = *seekRequest_;
+            seekRequest_.reset();
+            lock.unlock();
+            PerformSeek(request);
+            lock.lock();
+            continue;
+        }
+        if (!readEnded_ && !QueuesFull()) {
+            lock.unlock();
+            ReadOnePacket();
+            lock.lock();
+            continue;
+        }
+        CheckEnd(lock);
+        if (abort_.load()) break;
+        // Woken by a seek, by room in the queues or by a stream's end; the
+        // timeout only bounds how late the end of the sound is noticed.
+        changed_.wait_for(lock, std::chrono::milliseconds(20), [this] {
+            return abort_.load() || seekRequest_.has_value() || (!readEnded_ && !QueuesFull());
+        });
+    }
+    lock.unlock();
+    changed_.notify_all();
+
+    CloseAudioOutput();
+    if (videoDecode.joinable()) videoDecode.join();
+    if (present.joinable()) present.join();
+    if (audioDecode.joinable()) audioDecode.join();
+    ReleaseAll();
+    finished_.store(true);
+}
+
+void Session::ReadOnePacket() {
+    av::PacketPtr packet(av_packet_alloc());
+    const int ret = packet ? av_read_frame(input_.get(), packet.get()) : AVERROR(ENOMEM);
+    if (ret == AVERROR(EAGAIN)) return;
+    const std::lock_guard lock(m);
+    if (ret < 0) {
+        // The end of the file, or a read error that ends playback as the
+        // end would: the decoders give out what they hold.
+        if (videoIndex_ >= 0) videoPackets_.push_back(PacketItem{nullptr, serial_});
+        if (audioIndex_ >= 0) audioPackets_.push_back(PacketItem{nullptr, serial_});
+        readEnded_ = true;
+    } else if (packet->stream_index == videoIndex_) {
+        queuedBytes_ += packet->size;
+        videoPackets_.push_back(PacketItem{std::move(packet), serial_});
+    } else if (packet->stream_index == audioIndex_) {
+        queuedBytes_ += packet->size;
+        audioPackets_.push_back(PacketItem{std::move(packet), serial_});
+    }
+    changed_.notify_all();
+}
+
+bool Session::PerformSeek(const SeekRequest& request) {
+    std::int64_t target = std::max<std::int64_t>(request.us, 0);
+    if (durationUs_ > 0) target = std::min(target, durationUs_);
+    const std::int64_t ts = target + originUs_;
+    int ret = av_seek_frame(input_.get(), -1, ts, AVSEEK_FLAG_BACKWARD);
+    if (ret < 0 && !abort_.load()) ret = avformat_seek_file(input_.get(), -1, INT64_MIN, ts, INT64_MAX, 0);
+    // A file that cannot seek goes on from where it is.
+    if (ret < 0) return false;
+    {
+        const std::lock_guard lock(m);
+        ++serial_;
+        seekTargetUs_ = target;
+        seekExact_ = request.mode == FFPlayer::SeekMode::Exact;
+        seekTargetSerial_ = serial_;
+        videoPackets_.clear();
+        audioPackets_.clear();
+        queuedBytes_ = 0;
+        samples_.clear();
+        sampleBytes_ = 0;
+        readEnded_ = videoEnded_ = audioDecodeEnded_ = audioEnded_ = false;
+        atEnd_ = false;
+        showPending_ = true;
+        const bool wasPaused = systemClock_.paused;
+        systemClock_.Set(target, NowUs(), serial_);
+        systemClock_.paused = wasPaused;
+        audioClock_.valid = false;
+    }
+    changed_.notify_all();
+    return true;
+}
+
+void Session::CheckEnd(std::unique_lock<std::mutex>& lock) {
+    if (!readEnded_ || atEnd_) return;
+    if (videoIndex_ >= 0 && !videoEnded_) return;
+    if (audioIndex_ >= 0 && !audioEnded_) return;
+    // The last picture stays; the player rests paused at the end.
+    atEnd_ = true;
+    paused_ = true;
+    const std::int64_t now = NowUs();
+    systemClock_.Pause(now);
+    audioClock_.Pause(now);
+    lock.unlock();
+    PauseAudioOutput(true);
+    if (hooks_.postState) hooks_.postState(PlayState::psEnd);
+    lock.lock();
+}
+
+void Session::ReleaseAll() {
+    const std::lock_guard lock(m);
+    videoPackets_.clear();
+    audioPackets_.clear();
+    frames_.clear();
+    samples_.clear();
+    queuedBytes_ = sampleBytes_ = 0;
+    if (audio_) {
+        audio_->resampler.reset();
+        av_channel_layout_uninit(&audio_->resamplerIn);
+        audio_->decoder.reset();
+    }
+    if (video_) video_->decoder.reset();
+    input_.reset();
+}
+
+}  // namespace corvane::player

@@ -1,0 +1,221 @@
+// The player's video side: decoding into a short queue of frames, and
+// showing each frame at its time.
+#include "media/player_session.h"
+
+#include <algorithm>
+
+namespace corvane::player {
+
+namespace {
+
+// Decoded frames waiting to be shown: enough to ride over a slow frame,
+// few enough that a seek throws little work away.
+constexpr std::size_t kFrameQueue = 3;
+// Longest single sleep of the present thread, so that it notices pause,
+// seek and stop in time without being woken.
+constexpr std::int64_t kMaxSleepUs = 10000;
+// However late the frames come, one is shown at least this often, so that
+// a slow hook still gives a moving picture instead of none.
+constexpr std::int64_t kShowAtLeastEveryUs = 250000;
+
+}  // namespace
+
+void Session::DeliverVideoFrame(av::FramePtr frame, int serial) {
+    VideoState& v = *video_;
+    const AVFrame& f = *frame;
+    std::int64_t pts = f.best_effort_timestamp;
+    FrameItem item;
+    item.serial = serial;
+    item.durationUs = f.pkt_duration > 0 ? av_rescale_q(f.pkt_duration, v.timeBase, AV_TIME_BASE_Q) : v.frameIntervalUs;
+    item.ptsUs = pts == AV_NOPTS_VALUE ? v.nextPtsUs : av_rescale_q(pts, v.timeBase, AV_TIME_BASE_Q) - originUs_;
+    v.nextPtsUs = item.ptsUs + item.durationUs;
+    item.frame = std::move(frame);
+
+    std::unique_lock lock(m);
+    if (serial != serial_) return;
+    if (seekExact_ && serial == seekTargetSerial_ && !v.passedTarget) {
+        // On the way to an exact seek's target: the frame on show there is
+        // the one whose span holds it. Keep the latest before it in case the
+        // stream ends first.
+        if (item.ptsUs + item.durationUs <= seekTargetUs_) {
+            v.candidate = std::move(item);
+            return;
+        }
+        v.passedTarget = true;
+        v.candidate = FrameItem{};
+    }
+    changed_.wait(lock, [&] { return abort_.load() || serial != serial_ || frames_.size() < kFrameQueue; });
+    if (abort_.load() || serial != serial_) return;
+    frames_.push_back(std::move(item));
+    changed_.notify_all();
+}
+
+void Session::VideoDecodeThread() {
+    VideoState& v = *video_;
+    AVCodecContext* decoder = v.decoder.get();
+    int decoderSerial = -1;
+    for (;;) {
+        PacketItem item;
+        std::int64_t target = 0;
+        bool exact = false;
+        {
+            std::unique_lock lock(m);
+            changed_.wait(lock, [&] { return abort_.load() || !videoPackets_.empty(); });
+            if (abort_.load()) return;
+            item = std::move(videoPackets_.front());
+            videoPackets_.pop_front();
+            queuedBytes_ -= item.packet ? item.packet->size : 0;
+            changed_.notify_all();
+            if (item.serial != serial_) continue;
+            target = seekTargetUs_;
+            exact = seekExact_ && seekTargetSerial_ == item.serial;
+        }
+        if (item.serial != decoderSerial) {
+            avcodec_flush_buffers(decoder);
+            decoderSerial = item.serial;
+            v.passedTarget = false;
+            v.candidate = FrameItem{};
+            v.nextPtsUs = 0;
+        }
+        if (item.packet) {
+            // Frames that nothing refers to and that show well before an
+            // exact seek's target need not be decoded at all.
+            AVDiscard skip = AVDISCARD_DEFAULT;
+            if (exact && !v.passedTarget && item.packet->pts != AV_NOPTS_VALUE &&
+                av_rescale_q(item.packet->pts, v.timeBase, AV_TIME_BASE_Q) - originUs_ + 4 * v.frameIntervalUs < target)
+                skip = AVDISCARD_NONREF;
+            decoder->skip_frame = skip;
+            // A damaged packet is skipped as players skip it.
+            avcodec_send_packet(decoder, item.packet.get());
+        } else {
+            decoder->skip_frame = AVDISCARD_DEFAULT;
+            avcodec_send_packet(decoder, nullptr);
+        }
+        for (;;) {
+            av::FramePtr frame(av_frame_alloc());
+            if (!frame || avcodec_receive_frame(decoder, frame.get()) < 0) break;
+            DeliverVideoFrame(std::move(frame), item.serial);
+            if (abort_.load()) return;
+        }
+        if (!item.packet) {
+            // The end: an exact seek past the last frame's start still shows
+            // the last frame; then the queue learns that no more come.
+            avcodec_flush_buffers(decoder);
+            decoderSerial = -1;
+            std::unique_lock lock(m);
+            if (item.serial != serial_) continue;
+            if (v.candidate.frame) {
+                changed_.wait(lock, [&] { return abort_.load() || item.serial != serial_ || frames_.size() < kFrameQueue; });
+                if (abort_.load()) return;
+                if (item.serial != serial_) continue;
+                frames_.push_back(std::move(v.candidate));
+                v.candidate = FrameItem{};
+            }
+            changed_.wait(lock, [&] { return abort_.load() || item.serial != serial_ || frames_.size() < kFrameQueue + 1; });
+            if (abort_.load()) return;
+            if (item.serial == serial_) frames_.push_back(FrameItem{nullptr, item.serial, 0, 0});
+            changed_.notify_all();
+        }
+    }
+}
+
+void Session::PresentThread() {
+    std::int64_t lastShownWallUs = 0;
+    std::unique_lock lock(m);
+    for (;;) {
+        if (abort_.load()) return;
+        bool dropped = false;
+        while (!frames_.empty() && frames_.front().serial != serial_) {
+            frames_.pop_front();
+            dropped = true;
+        }
+        if (dropped) changed_.notify_all();
+        if (frames_.empty() || (paused_ && !showPending_)) {
+            changed_.wait_for(lock, std::chrono::microseconds(kMaxSleepUs * 5));
+            continue;
+        }
+        FrameItem& front = frames_.front();
+        if (!front.frame) {
+            videoEnded_ = true;
+            frames_.pop_front();
+            changed_.notify_all();
+            continue;
+        }
+        const bool first = showPending_;
+        const std::int64_t now = NowUs();
+        if (!first) {
+            const std::int64_t clock = MasterClockLocked(now);
+            const std::int64_t early = front.ptsUs - clock;
+            if (early > 0) {
+                changed_.wait_for(lock, std::chrono::microseconds(std::min(early, kMaxSleepUs)));
+                continue;
+            }
+            if (-early > video_->frameIntervalUs && now - lastShownWallUs < kShowAtLeastEveryUs) {
+                ++stats_.FramesDropped;
+                frames_.pop_front();
+                changed_.notify_all();
+                continue;
+            }
+        }
+        FrameItem item = std::move(front);
+        frames_.pop_front();
+        changed_.notify_all();
+        lock.unlock();
+        const bool shown = ShowFrame(item, first);
+        lock.lock();
+        if (shown) lastShownWallUs = NowUs();
+    }
+}
+
+bool Session::ShowFrame(FrameItem& item, bool first) {
+    VideoState& v = *video_;
+    QImage full;
+    {
+        const std::lock_guard lock(m);
+        full = std::move(spareFrame_);
+    }
+    if (!v.converter.ToRgb32(*item.frame, full)) return false;
+    {
+        // One hook call at a time across the player's playbacks; a stopped
+        // playback calls it no more.
+        const std::lock_guard hookLock(*hooks_.hookCallMutex);
+        if (abort_.load()) return false;
+        if (const PlayerHookFunction hook = hooks_.currentHook ? hooks_.currentHook() : PlayerHookFunction{}) {
+            hook(full, item.ptsUs);
+            if (full.format() != QImage::Format_RGB32) full = full.convertToFormat(QImage::Format_RGB32);
+        }
+    }
+    double aspect = hooks_.aspectRatio ? hooks_.aspectRatio() : 0.0;
+    if (!(aspect > 0)) aspect = FrameAspect(*item.frame);
+    QSize screen;
+    {
+        const std::lock_guard lock(m);
+        screen = screen_;
+    }
+    const QImage picture = v.converter.FitToScreen(full, aspect, screen);
+    {
+        const std::lock_guard lock(m);
+        const std::int64_t now = NowUs();
+        if (first && item.serial == serial_) {
+            showPending_ = false;
+            // Without sound the wall clock runs from this picture on.
+            if (!(audioIndex_ >= 0 && audioClock_.valid && audioClock_.serial == serial_)) {
+                const bool wasPaused = systemClock_.paused;
+                systemClock_.Set(item.ptsUs, now, serial_);
+                systemClock_.paused = wasPaused;
+            }
+        } else {
+            stats_.LastAvOffsetUs = item.ptsUs - MasterClockLocked(now);
+        }
+        ++stats_.FramesShown;
+        if (stats_.FirstFrameDelayUs < 0) stats_.FirstFrameDelayUs = now - openedAtUs_;
+        lastShownPtsUs_ = item.ptsUs;
+        spareFrame_ = std::exchange(currentFrame_, full);
+    }
+    changed_.notify_all();
+    const std::lock_guard presentLock(presentMutex_);
+    if (!presentClosed_ && sink_ && !picture.isNull()) sink_->Present(picture);
+    return true;
+}
+
+}  // namespace corvane::player
