@@ -7,6 +7,8 @@
 
 #include <unistd.h>
 
+#include <optional>
+
 namespace corvane {
 
 namespace {
@@ -74,20 +76,28 @@ bool SingleInstance::TryBecomePrimary() {
                     return;
                 }
                 const QByteArray line = peer->readLine();
+                // Answer and let the peer go before telling anyone: a
+                // receiver may run a nested event loop in which the peer
+                // is deleted.
+                enum { None, Activate, Message } heard = None;
+                std::optional<QByteArray> message;
                 if (line == kActivate) {
-                    peer->write(kAck);
-                    peer->flush();
-                    emit activationRequested();
+                    heard = Activate;
                 } else if (line.startsWith(kMessage) && line.endsWith('\n')) {
                     const auto decoded = QByteArray::fromBase64Encoding(
                         line.mid(qsizetype(sizeof kMessage) - 1).chopped(1), QByteArray::AbortOnBase64DecodingErrors);
                     if (decoded) {
-                        peer->write(kAck);
-                        peer->flush();
-                        emit messageReceived(*decoded);
+                        heard = Message;
+                        message = *decoded;
                     }
                 }
+                if (heard != None) {
+                    peer->write(kAck);
+                    peer->flush();
+                }
                 peer->disconnectFromServer();
+                if (heard == Activate) emit activationRequested();
+                if (heard == Message) emit messageReceived(*message);
             });
         }
     });

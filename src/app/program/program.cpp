@@ -120,7 +120,8 @@ void Program::HandOver(const LaunchRequest& request) {
     Activate();
     if (request.Empty()) return;
     handedOver_.push_back(request);
-    TakeHandedOver();
+    // Not inside the caller: adding files runs the event loop.
+    QTimer::singleShot(0, Form1.get(), [this] { TakeHandedOver(); });
 }
 
 void Program::TakeHandedOver() {
