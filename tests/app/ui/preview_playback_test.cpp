@@ -115,6 +115,35 @@ TEST_F(PreviewPlaybackTest, SelectingAnotherJobStopsThePreview) {
     EXPECT_EQ(form.Player.FileName(), test::Fixture(QStringLiteral("h264_aac.mp4")));
 }
 
+TEST_F(PreviewPlaybackTest, DraggingTheKnobPausesAndReleasingResumes) {
+    Add(QStringLiteral("h264_aac.mp4"));
+    Click(form.Play_Button);
+    ASSERT_TRUE(WaitFor(PlayState::psPlay));
+    ASSERT_TRUE(WaitForFrame());
+    QWidget* knob = form.JD_Button;
+    QTest::mousePress(knob, Qt::LeftButton, {}, QPoint(3, 3));
+    QPoint pointer = knob->mapToGlobal(QPoint(3, 3));
+    for (int step = 0; step < 6; ++step) {
+        pointer += QPoint(30, 0);
+        QMouseEvent move(QEvent::MouseMove, knob->mapFromGlobal(pointer), pointer, Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(knob, &move);
+        QTest::qWait(30);
+    }
+    ASSERT_TRUE(WaitFor(PlayState::psPause));
+    QTest::qWait(50);
+    EXPECT_TRUE(form.Player.Paused());
+    EXPECT_TRUE(form.Play_Button->isVisible());
+    EXPECT_FALSE(form.Pause_Button->isVisible());
+    EXPECT_EQ(knob->x(), 445 + 180);
+    EXPECT_TRUE(shell.ResumeAfterDrag);
+    QTest::mouseRelease(knob, Qt::LeftButton, {}, QPoint(3, 3));
+    ASSERT_TRUE(WaitFor(PlayState::psResume));
+    EXPECT_FALSE(shell.ResumeAfterDrag);
+    EXPECT_FALSE(form.Player.Paused());
+    EXPECT_TRUE(form.Pause_Button->isVisible());
+}
+
 // A filled rectangle over the top-left quarter of every frame.
 const QByteArray kRedBox = QByteArrayLiteral(
     R"({"version": 1, "layers": [{"kind": "shape", "ShapeKind": 2,
