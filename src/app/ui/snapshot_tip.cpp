@@ -22,11 +22,13 @@ TForm15::TForm15(ShellState& shell, QWidget* parent)
     Label3->setGeometry(14, 50, 260, 18);
     CheckBox1 = new QCheckBox(QStringLiteral("Show this message everytime."), this);
     CheckBox1->setObjectName(QStringLiteral("CheckBox1"));
-    CheckBox1->setGeometry(14, 94, 180, 22);
+    // The whole caption must show, full stop included: the check box gets
+    // the width left of the button.
+    CheckBox1->setGeometry(14, 94, 184, 22);
     CheckBox1->setChecked(true);
     Button1 = new QPushButton(QStringLiteral("Ok"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setGeometry(200, 92, 64, 26);
+    Button1->setGeometry(204, 92, 60, 26);
     connect(CheckBox1, &QCheckBox::clicked, this, [this] { RunHandler(this, [this] { CheckBox1Click(); }); });
     connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
 }
