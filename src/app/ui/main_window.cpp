@@ -65,6 +65,7 @@ TForm1::TForm1(ShellState& shell, Jobs& jobs, FFDecoder& decoder, Design& design
     background_ = skin::MainBackground();
     BuildMenus();
     BuildControls();
+    ConnectRun();
     ConnectPreview();
     ConnectCommands();
 }
@@ -255,6 +256,7 @@ void TForm1::BuildControls() {
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
+    Memo1->setAccessibleName(QStringLiteral("Log"));
     Memo1->hide();
 
     Timer_close.setInterval(1000);
@@ -263,13 +265,13 @@ void TForm1::BuildControls() {
     for (int tenths = 0; tenths <= 10; ++tenths) Tray_icon.append(TrayProgressIcon(tenths));
     TrayIcon1 = new QSystemTrayIcon(Tray_icon.first(), this);
     TrayIcon1->setObjectName(QStringLiteral("TrayIcon1"));
-    // A left click or a double click restores the window; the context click
-    // opens the tray menu (the tray host shows it at the pointer).
+    // A left click restores the window (a double click too, with the run);
+    // the context click opens the tray menu, which the tray host shows at
+    // the pointer.
     TrayIcon1->setContextMenu(TrayPopupMenu2);
     TrayIcon1->setToolTip(QStringLiteral("Corvane"));
     connect(TrayIcon1, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::MiddleClick) TrayIcon1MouseDown();
-        if (reason == QSystemTrayIcon::DoubleClick) TrayIcon1DblClick();
     });
 
     connect(QuenButton3, &TQuenButton::clicked, this, [this] { QuenButton3Click(); });

@@ -64,7 +64,6 @@ public:
     QDialog* ADD_SIGN_FORM = nullptr;
     QDialog* effect_form = nullptr;
     QDialog* option_form = nullptr;
-    QDialog* OutPut_form = nullptr;
     TForm15* Form15 = nullptr;  // the tip after a snapshot
 
     // What the options dialog offers the main window (set by the program):
@@ -178,8 +177,6 @@ public:
     void Timer_closeTimer();
     void TrayIcon1MouseDown();
     void TrayIcon1MouseUp(const QPoint& screenPos);
-    void TrayIcon1DblClick();
-    void OpenWindow1Click();
     void FFLogger1Log(const QString& line);
     void ADD_TEXT_BUTTONClick();
     void ADD_IMAGE_BUTTONClick();
@@ -189,14 +186,21 @@ public:
     void QuenButton2Click();
     void CheckforUpgrades1Click();
     void HelpContent1Click();
-    // Defined with the run (main_window_run.cpp).
+    // ---- The run (main_window_run.cpp) ----
+    QDialog* OutPut_form = nullptr;
     void RUN_ButtonClick();
+    void OpenWindow1Click();
+    void TrayIcon1DblClick();
+    // Into the tray when a tray host exists, else an ordinary minimise, so
+    // that the window can always be reached again; and back.
+    void MinimiseToTray();
+    void RestoreFromTray();
+    // Connects RUN, the menu items that start a run and the tray's double click.
+    void ConnectRun();
+    // ---- end of the run ----
     // After Done item k (0..5) chosen in the menu / chosen in the options list.
     void AfterDoneItemClick(int k);
     void AfterDoneIndexChanged(int k);
-    // Minimises into the tray when a tray host exists, else an ordinary
-    // minimise, so that the window can always be reached again.
-    void MinimizeToTray();
 
     // Designs on disk. Both report a failure in a "Tips" box; opening
     // replaces the live design only when the whole file loaded.
@@ -250,8 +254,8 @@ public:
     // Shows the reports of one add, then the state after every add.
     void ShowReports(const AddReport& report);
     void AfterAdd();
-    // Stops the preview without waiting (selection changes, editors).
-    void StopPreview();
+    // Stops the preview without waiting (selection changes, editors, a run).
+    std::function<void()> StopPreview;
 
     ShellState& shell() { return shell_; }
     Design& design() { return design_; }
@@ -276,7 +280,6 @@ private:
     void ShowTips(const QString& text);
     void SetSeekKnob(int left);
     void SetVolumeKnob(int left);
-    void RestoreFromTray();
     TQuenButton* Button(const char* name, QRect geometry, const QString& caption, skin::Glyph glyph, skin::Tone tone);
 
     // Runs one add: busy cursor, the loop, the reports, the state after it.

@@ -33,9 +33,6 @@ void TForm1::ConnectCommands() {
     on(QuenButton2, &TQuenButton::clicked, &TForm1::QuenButton2Click);
     on(CheckforUpgrades1, &QAction::triggered, &TForm1::CheckforUpgrades1Click);
     on(HelpContent1, &QAction::triggered, &TForm1::HelpContent1Click);
-    on(RUN_Button, &TQuenButton::clicked, &TForm1::RUN_ButtonClick);
-    for (QAction* a : {StartWatermarking1, Convertto1}) on(a, &QAction::triggered, &TForm1::RUN_ButtonClick);
-    on(OpenWindow1, &QAction::triggered, &TForm1::OpenWindow1Click);
     on(openDesignAction, &QAction::triggered, &TForm1::OpenWatermarkClick);
     on(saveDesignAction, &QAction::triggered, &TForm1::SaveWatermarkAsClick);
     const QAction* afterDone[] = {NoActions1, Exit1, OpenDestinationFolder1, ExitandOpenDestinationFolder1,
@@ -53,7 +50,7 @@ void TForm1::ShowTips(const QString& text) {
 
 void TForm1::OpenEditor(QDialog* editor) {
     if (shell_.Closing || !editor) return;
-    StopPreview();
+    if (StopPreview) StopPreview();
     hide();
     CentreOnScreen(editor);
     editor->exec();
@@ -117,37 +114,12 @@ void TForm1::TrayIcon1MouseUp(const QPoint& screenPos) {
     TrayPopupMenu2->popup(screenPos);
 }
 
-void TForm1::TrayIcon1DblClick() { RestoreFromTray(); }
-
-void TForm1::OpenWindow1Click() { RestoreFromTray(); }
-
-void TForm1::MinimizeToTray() {
-    const bool tray = TrayAvailable ? TrayAvailable() : QSystemTrayIcon::isSystemTrayAvailable();
-    if (!tray) {
-        // Nowhere to put an icon: an ordinary minimise keeps the window in
-        // the task bar, so it can always be brought back.
-        if (!isMinimized()) showMinimized();
-        return;
-    }
-    TrayIcon1->show();
-    hide();
-}
-
-void TForm1::RestoreFromTray() {
-    TrayIcon1->hide();
-    if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
-    BringToFront(this);
-    QApplication::processEvents();
-    if (OutPut_form && OutPut_form->isVisible()) BringToFront(OutPut_form);
-    QApplication::processEvents();
-}
-
 void TForm1::changeEvent(QEvent* event) {
     QWidget::changeEvent(event);
     // The window's own minimise goes into the tray when there is one.
     if (event->type() == QEvent::WindowStateChange && isMinimized() && isVisible()) {
         const bool tray = TrayAvailable ? TrayAvailable() : QSystemTrayIcon::isSystemTrayAvailable();
-        if (tray) QTimer::singleShot(0, this, [this] { MinimizeToTray(); });
+        if (tray) QTimer::singleShot(0, this, [this] { MinimiseToTray(); });
     }
 }
 

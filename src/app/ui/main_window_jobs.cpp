@@ -107,7 +107,7 @@ void TForm1::AfterAdd() {
     Play_Button->show();
     Pause_Button->hide();
     Stop_Button->setEnabled(false);
-    StopPreview();
+    if (StopPreview) StopPreview();
     SetJobCommands(true);
     RUN_Button->setEnabled(true);
     StartWatermarking1->setEnabled(true);
@@ -126,7 +126,7 @@ void TForm1::PaintBox1MouseDown(QMouseEvent* event) {
     Stop_Button->setEnabled(false);
     Play_Button->update();
     Display->hide();
-    StopPreview();
+    if (StopPreview) StopPreview();
     SetJobCommands(true);
     PaintBox1->update();
 }
@@ -150,7 +150,7 @@ void TForm1::DELETE_ButtonClick() {
     RemoveCurrentJob(jobs_);
     PaintBox1->UpdateScrollRange();
     PaintBox1->update();
-    StopPreview();
+    if (StopPreview) StopPreview();
     if (!jobs_.JobList.empty()) return;
     for (QWidget* w : {static_cast<QWidget*>(clear_button), static_cast<QWidget*>(RUN_Button),
                        static_cast<QWidget*>(DELETE_Button), static_cast<QWidget*>(Play_Button),
@@ -171,7 +171,7 @@ void TForm1::Clear1Click() {
                        static_cast<QWidget*>(clear_button)})
         w->setEnabled(false);
     for (QAction* a : {Remove1, FileInformation1, StartWatermarking1, Clear1}) a->setEnabled(false);
-    StopPreview();
+    if (StopPreview) StopPreview();
     Display->hide();
     // Unlike removing the last job, clearing leaves Play enabled (it then
     // does nothing with an empty list).

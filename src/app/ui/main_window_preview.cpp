@@ -23,6 +23,7 @@ void TForm1::ConnectPreview() {
     connect(&Player, &FFPlayer::Position, this, [this](std::int64_t p) { FFPlayerPosition(p); });
     // Runs on the player's video thread; touches nothing of the window.
     Player.SetVideoHook([this](QImage& frame, std::int64_t pts) { FFPlayerVideoHook(frame, pts); });
+    StopPreview = [this] { Player.Stop(false); };
 
     const auto click = [this](auto* sender, auto signal, void (TForm1::*handler)()) {
         connect(sender, signal, this, [this, handler] { RunHandler(this, [this, handler] { (this->*handler)(); }); });
@@ -48,8 +49,6 @@ void TForm1::ConnectPreview() {
     connect(AUDIO_JD, &TQuenButton::mouseMoved, this, [=, this](QMouseEvent* e) { AUDIO_JDMouseMove(screenPos(e)); });
     connect(AUDIO_JD, &TQuenButton::mouseReleased, this, [this](QMouseEvent*) { AUDIO_JDMouseUp(); });
 }
-
-void TForm1::StopPreview() { Player.Stop(false); }
 
 void TForm1::FFPlayerVideoHook(QImage& frame, std::int64_t ptsUs) {
     // Layers under the design's lock, then the effects unless they are busy

@@ -182,7 +182,7 @@ TEST_F(CommandsTest, HelpOpensTheInstalledGuide) {
 TEST_F(CommandsTest, TrayOnlyWhenATrayHostExists) {
     // No host: an ordinary minimise, the window stays reachable.
     form.TrayAvailable = [] { return false; };
-    form.MinimizeToTray();
+    form.MinimiseToTray();
     QTest::qWait(20);
     EXPECT_TRUE(form.isMinimized());
     EXPECT_TRUE(form.isVisible());
@@ -192,7 +192,7 @@ TEST_F(CommandsTest, TrayOnlyWhenATrayHostExists) {
 
     // With a host: the window goes into the tray, and comes back from it.
     form.TrayAvailable = [] { return true; };
-    form.MinimizeToTray();
+    form.MinimiseToTray();
     EXPECT_FALSE(form.isVisible());
     EXPECT_TRUE(form.TrayIcon1->isVisible());
     StandInDialog output;
