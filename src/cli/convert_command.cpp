@@ -60,6 +60,8 @@ struct FileOutcome {
     QString output;  // empty for a skipped file
     enum { Skipped, Pending, Converted, Failed } state = Pending;
     QString reason;
+    // A converted file whose source ended early: what the run said.
+    QString incomplete;
 };
 
 // The progress display: on a terminal two lines redrawn in place (the clip
@@ -236,9 +238,15 @@ int RunConvert(const QStringList& args) {
     QObject::connect(&encoder, &FFEncoder::progress, &loop, [&view](int task, qint64, qint64) { view.TaskProgress(task); });
     QObject::connect(&run, &BatchRun::displayChanged, &loop, [&view] { view.ClockTicked(); });
     const auto clipLineOf = [&encoder, n](int k) { return ClipLine(k, n, encoder.OutputOptions(k).FileName); };
+    QObject::connect(&run, &BatchRun::fileIncomplete, &loop, [&](int k, const QString&, const QString& warning) {
+        outcomes[outcomeOfJob[static_cast<std::size_t>(k)]].incomplete = warning;
+    });
     QObject::connect(&run, &BatchRun::fileFinished, &loop, [&](int k, const QString&) {
-        outcomes[outcomeOfJob[static_cast<std::size_t>(k)]].state = FileOutcome::Converted;
-        view.TaskEnded(k, n, clipLineOf(k), true, QStringLiteral("finished"));
+        FileOutcome& outcome = outcomes[outcomeOfJob[static_cast<std::size_t>(k)]];
+        outcome.state = FileOutcome::Converted;
+        view.TaskEnded(k, n, clipLineOf(k), true,
+                       outcome.incomplete.isEmpty() ? QStringLiteral("finished")
+                                                    : QStringLiteral("finished, incomplete: ") + outcome.incomplete);
     });
     QObject::connect(&run, &BatchRun::fileFailed, &loop, [&](int k, const QString& message, const QString&) {
         FileOutcome& outcome = outcomes[outcomeOfJob[static_cast<std::size_t>(k)]];
@@ -275,8 +283,11 @@ int RunConvert(const QStringList& args) {
     std::signal(SIGTERM, previousTerm);
     view.Release();
 
-    int converted = 0;
-    for (const FileOutcome& o : outcomes) converted += o.state == FileOutcome::Converted ? 1 : 0;
+    int converted = 0, incomplete = 0;
+    for (const FileOutcome& o : outcomes) {
+        converted += o.state == FileOutcome::Converted ? 1 : 0;
+        incomplete += o.state == FileOutcome::Converted && !o.incomplete.isEmpty() ? 1 : 0;
+    }
     Write(QStringLiteral("%1 after %2: %3 of %4 file%5 converted.\n")
               .arg(interrupted ? QStringLiteral("Stopped") : QStringLiteral("Done"),
                    FormatClock(clock.elapsed() * 1000))
@@ -286,7 +297,10 @@ int RunConvert(const QStringList& args) {
     for (const FileOutcome& o : outcomes) {
         switch (o.state) {
         case FileOutcome::Converted:
-            Write(QStringLiteral("  converted  %1 -> %2\n").arg(o.source, o.output));
+            if (o.incomplete.isEmpty())
+                Write(QStringLiteral("  converted  %1 -> %2\n").arg(o.source, o.output));
+            else
+                Write(QStringLiteral("  converted, incomplete  %1 -> %2: %3\n").arg(o.source, o.output, o.incomplete));
             break;
         case FileOutcome::Skipped:
             Write(QStringLiteral("  skipped    %1: %2\n").arg(o.source, o.reason));
@@ -303,7 +317,9 @@ int RunConvert(const QStringList& args) {
         }
     }
     if (interrupted) return 130;
-    return converted == static_cast<int>(outcomes.size()) ? 0 : 1;
+    // An output shorter than its source is not a success a script may
+    // take for granted.
+    return converted == static_cast<int>(outcomes.size()) && incomplete == 0 ? 0 : 1;
 }
 
 }  // namespace corvane::cli

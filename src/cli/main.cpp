@@ -5,9 +5,11 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QStringDecoder>
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -25,6 +27,30 @@ void PrintHelp(FILE* out) {
     std::fprintf(out, "\nSee docs/cli.md for every command and its options.\n");
 }
 
+// Qt turns arguments into text as UTF-8; a name whose bytes are not UTF-8
+// would come out changed and then name no file. Such a name is refused with
+// its bytes shown, rather than reported later as an unreadable file.
+bool IsUtf8(const char* bytes) {
+    QStringDecoder decoder(QStringDecoder::Utf8);
+    // The decoder converts only when its result becomes a QString.
+    const QString text = decoder.decode(QByteArrayView(bytes));
+    return !decoder.hasError();
+}
+
+std::string Escaped(const char* bytes) {
+    std::string out;
+    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes); *p; ++p) {
+        if (*p >= 0x20 && *p < 0x7F) {
+            out += static_cast<char>(*p);
+        } else {
+            char hex[5];
+            std::snprintf(hex, sizeof hex, "\\x%02x", *p);
+            out += hex;
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -36,6 +62,14 @@ int main(int argc, char** argv) {
     if (std::strcmp(first, "--help") == 0 || std::strcmp(first, "-h") == 0) {
         PrintHelp(stdout);
         return 0;
+    }
+    for (int i = 2; i < argc; ++i) {
+        if (IsUtf8(argv[i])) continue;
+        std::fprintf(stderr,
+                     "corvane-cli: %s: the name is not valid UTF-8 and cannot be used; rename the file (or folder) "
+                     "to a UTF-8 name\n",
+                     Escaped(argv[i]).c_str());
+        return 1;
     }
     // Rendering text needs fonts through QtGui, never a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -6,7 +6,10 @@
 #include "layers/compose.h"
 #include "layers/design_file.h"
 #include "layers/numeric.h"
+#include "platform/output_file.h"
+#include "platform/regular_file.h"
 
+#include <QBuffer>
 #include <QImage>
 #include <QImageReader>
 
@@ -16,6 +19,9 @@
 namespace corvane::cli {
 
 namespace {
+
+// Larger than any picture a frame could come from.
+constexpr qint64 kMaxPictureFileBytes = qint64(512) << 20;
 
 constexpr char kUsage[] =
     "Usage: corvane-cli render --design DESIGN.json --time SECONDS [--no-effects] IN OUT.png\n";
@@ -82,7 +88,17 @@ int RunRender(const QStringList& args) {
     }
     for (const QString& w : warnings) std::fprintf(stderr, "corvane-cli render: warning: %s\n", qPrintable(w));
 
-    QImageReader reader(files[0]);
+    // Opened as a regular file first: a FIFO would block the reader for
+    // ever and a device would be read without end.
+    QString openError;
+    const int fd = OpenRegularFile(files[0], kMaxPictureFileBytes, &openError);
+    if (fd < 0) {
+        std::fprintf(stderr, "corvane-cli render: %s: %s\n", qPrintable(files[0]), qPrintable(openError));
+        return 1;
+    }
+    QFile pictureFile;
+    pictureFile.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+    QImageReader reader(&pictureFile);
     reader.setAutoTransform(true);
     QImage frame = reader.read();
     if (frame.isNull()) {
@@ -91,8 +107,22 @@ int RunRender(const QStringList& args) {
     }
     frame = frame.convertToFormat(QImage::Format_RGB32);
     ComposeFrame(design, frame, time, noEffects ? EffectsFunction{} : RenderEffects(design.EffectSettings));
-    if (!frame.save(files[1], "PNG")) {
-        std::fprintf(stderr, "corvane-cli render: %s: cannot write the picture\n", qPrintable(files[1]));
+    // Encoded in memory first: QImage::save does not see a write that
+    // fails when its buffer is flushed, and would report a full disk or
+    // /dev/full as success.
+    QByteArray png;
+    {
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        if (!frame.save(&buffer, "PNG")) {
+            std::fprintf(stderr, "corvane-cli render: %s: cannot encode the picture\n", qPrintable(files[1]));
+            return 1;
+        }
+    }
+    QString writeError;
+    if (!WriteWholeFile(files[1], png, &writeError)) {
+        std::fprintf(stderr, "corvane-cli render: %s: cannot write the picture: %s\n", qPrintable(files[1]),
+                     qPrintable(writeError));
         return 1;
     }
     return 0;

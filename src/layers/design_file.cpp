@@ -7,6 +7,7 @@
 #include "layers/sign_layer.h"
 #include "layers/text_layer.h"
 #include "platform/json_document.h"
+#include "platform/regular_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -118,6 +119,9 @@ public:
         if (const auto v = Take(name)) {
             if (!v->isString()) Fail(Child(place_, QLatin1String(name)), QStringLiteral("expected a string"));
             field = v->toString();
+            if (field.size() > kMaxDesignTextLength)
+                Fail(Child(place_, QLatin1String(name)),
+                     QStringLiteral("longer than %1 characters").arg(kMaxDesignTextLength));
         }
     }
     void Rect(const char* name, TRect& field) {
@@ -134,6 +138,7 @@ public:
         if (const auto v = Take(name)) {
             const QString place = Child(place_, QLatin1String(name));
             const QJsonArray a = RequireArray(*v, place);
+            if (a.size() > kMaxShapePoints) Fail(place, QStringLiteral("more than %1 points").arg(kMaxShapePoints));
             std::vector<TFixedPoint> points;
             for (qsizetype i = 0; i < a.size(); ++i) {
                 const QString pointPlace = Item(place, i);
@@ -219,10 +224,13 @@ std::unique_ptr<TLayer> ReadLayer(const QJsonValue& value, const QString& place,
         if (object.contains(QLatin1String("Lines"))) {
             const QString linesPlace = Child(place, QStringLiteral("Lines"));
             const QJsonArray a = RequireArray(object[QLatin1String("Lines")], linesPlace);
+            if (a.size() > kMaxTextLines) Fail(linesPlace, QStringLiteral("more than %1 lines").arg(kMaxTextLines));
             lines.clear();
             for (qsizetype i = 0; i < a.size(); ++i) {
                 if (!a[i].isString()) Fail(Item(linesPlace, i), QStringLiteral("expected a string"));
                 lines << a[i].toString();
+                if (lines.back().size() > kMaxTextLineLength)
+                    Fail(Item(linesPlace, i), QStringLiteral("longer than %1 characters").arg(kMaxTextLineLength));
             }
         }
         auto layer = std::make_unique<TTextLayer>(lines);
@@ -237,6 +245,9 @@ std::unique_ptr<TLayer> ReadLayer(const QJsonValue& value, const QString& place,
         if (!name.isUndefined()) {
             if (!name.isString()) Fail(Child(place, QStringLiteral("FileName")), QStringLiteral("expected a string"));
             fileName = name.toString();
+            if (fileName.size() > kMaxDesignTextLength)
+                Fail(Child(place, QStringLiteral("FileName")),
+                     QStringLiteral("longer than %1 characters").arg(kMaxDesignTextLength));
             if (!fileName.isEmpty() && QDir::isRelativePath(fileName))
                 fileName = QDir::cleanPath(QDir(baseFolder).filePath(fileName));
         }
@@ -382,12 +393,12 @@ QByteArray DesignToJson(const Design& design, const QString& baseFolder) {
 
 bool LoadDesignFile(const QString& path, Design& design, QString* error, QStringList* warnings,
                     const DesignLoadOptions& options) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        if (error) *error = path + QStringLiteral(": ") + file.errorString();
+    QByteArray json;
+    QString reason;
+    if (!ReadRegularFile(path, kMaxDesignFileBytes, &json, &reason)) {
+        if (error) *error = path + QStringLiteral(": ") + reason;
         return false;
     }
-    const QByteArray json = file.readAll();
     // Pictures are read before the lock is taken, so that the frame hooks
     // wait only for the exchange.
     Design loaded;

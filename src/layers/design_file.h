@@ -15,6 +15,16 @@
 
 namespace corvane {
 
+// Bounds of what a design may hold, far above what a watermark needs and
+// low enough that drawing stays quick and a file cannot exhaust memory.
+// Beyond them loading fails with the place, e.g.
+// "layers[0].Lines[2]: longer than 10000 characters".
+inline constexpr qint64 kMaxDesignFileBytes = 16 << 20;
+inline constexpr int kMaxTextLines = 1000;
+inline constexpr int kMaxTextLineLength = 10000;  // characters (UTF-16 units)
+inline constexpr int kMaxDesignTextLength = 4096;     // other texts: font names, picture paths
+inline constexpr int kMaxShapePoints = 10000;
+
 struct DesignLoadOptions {
     // What an image layer shows when its picture file cannot be read (the
     // editors pass their built-in picture; empty draws nothing).
@@ -36,7 +46,8 @@ bool ParseDesign(const QByteArray& json, const QString& baseFolder, Design& desi
 QByteArray DesignToJson(const Design& design, const QString& baseFolder);
 
 // The same for files; both take design.Mutex themselves. Errors start with
-// the file's path.
+// the file's path. Only a regular file of at most kMaxDesignFileBytes is
+// read ("<path>: not a regular file"), so a FIFO or a device never blocks.
 bool LoadDesignFile(const QString& path, Design& design, QString* error, QStringList* warnings = nullptr,
                     const DesignLoadOptions& options = {});
 bool SaveDesignFile(const QString& path, const Design& design, QString* error);

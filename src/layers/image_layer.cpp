@@ -146,8 +146,9 @@ std::optional<DrawnSize> TImageLayer::Prepare(const QSize& frameSize, int64_t ti
     if (State.Opacity <= 0 || frameSize.isEmpty()) return std::nullopt;
 
     if (Animated && FrameCount > 0) {
-        const int64_t elapsed = time - LayerStart(Keys);
-        int64_t f = RoundEven(Real(elapsed) / 10000 / FrameDelay);
+        // In extended precision: keys may sit at the ends of the time range.
+        const Real elapsed = Real(time) - Real(LayerStart(Keys));
+        int64_t f = RoundEven(elapsed / 10000 / FrameDelay);
         // Played once and past the end, a picture without Loop rests on its
         // last frame, whichever frame the previous draw happened to show.
         if (f / FrameCount >= 1 && !Loop) f = FrameCount - 1;
@@ -222,9 +223,9 @@ void TImageLayer::Draw(QImage& frame, bool, int64_t time) {
         Real minX = 0, maxX = 0, minY = 0, maxY = 0;
         bool first = true;
         for (const auto& [px, py] : {std::pair<Real, Real>{Real(x), Real(y)},
-                                     {Real(x + w), Real(y)},
-                                     {Real(x + w), Real(y + h)},
-                                     {Real(x), Real(y + h)}}) {
+                                     {Real(x) + w, Real(y)},
+                                     {Real(x) + w, Real(y) + h},
+                                     {Real(x), Real(y) + h}}) {
             const Turned t = TurnAboutRounded(px, py, cx, cy, angle);
             const Real tx = static_cast<Real>(RoundEven(t.x)), ty = static_cast<Real>(RoundEven(t.y));
             minX = first ? tx : std::min(minX, tx), maxX = first ? tx : std::max(maxX, tx);

@@ -189,7 +189,10 @@ QRect TSignLayer::Extent(const QSize& frameSize, int64_t time) {
     // Mitred joins reach out up to twice the pen width from the outline;
     // one more pixel on each side holds the anti-aliased edge.
     const QRectF area = ToPolygon(o.points).boundingRect().united(stroke.dart.boundingRect());
-    return PixelBounds(area, 2 * std::max(State.LineWidth, 1) + 2);
+    // Pens wider than any frame reach past it alike; bounded so the sum stays
+    // in range.
+    const int64_t margin = 2 * int64_t(std::max(State.LineWidth, 1)) + 2;
+    return PixelBounds(area, static_cast<int>(std::min<int64_t>(margin, int64_t(1) << 24)));
 }
 
 bool HitTest(const TSignLayer& layer, double x, double y) {

@@ -19,6 +19,7 @@ namespace {
 // Band and tile pictures larger than this are not drawn: values typed into
 // a design file must not exhaust the memory (256 MiB per picture).
 constexpr int64_t kMaxBlockPixels = int64_t(1) << 26;
+constexpr int32_t kMaxLineSpacing = 1 << 24;
 
 constexpr uint32_t kWhite = 0xFFFFFFu;
 
@@ -29,7 +30,7 @@ uint32_t Argb(uint32_t rgb, int alpha) {
 int HalfOpacity(int opacity) { return static_cast<int>(RoundEven(Real(opacity) * Real(0.5))); }
 
 bool UsableBlock(int64_t width, int64_t height) {
-    return width > 0 && height > 0 && width * height <= kMaxBlockPixels;
+    return width > 0 && height > 0 && width <= kMaxBlockPixels / height;
 }
 
 QImage FilledImage(int width, int height, uint32_t rgb) {
@@ -266,7 +267,10 @@ std::optional<TText32> TTextLayer::Prepare(const QSize& frameSize, int64_t time,
     if (State.Opacity == 0 || frameSize.isEmpty()) return std::nullopt;
     const int W = frameSize.width(), H = frameSize.height();
     const int64_t fontHeight = State.AutoSize ? RoundEven(Real(W) * State.FontScale) : State.FontSize;
-    *spacing = State.AutoSize ? RoundEven32(Real(H) * State.SpacingScale) : State.LineSpacing;
+    // Lines further apart than any frame is tall all fall outside it alike;
+    // bounding the spacing there keeps the layout's sums in range.
+    *spacing = std::clamp(State.AutoSize ? RoundEven32(Real(H) * State.SpacingScale) : State.LineSpacing,
+                          -kMaxLineSpacing, kMaxLineSpacing);
     // Scrolling runs on this clock.
     CurrentTime = time;
     if (fontHeight < kMinFontHeight || fontHeight > kMaxFontHeight) {
@@ -330,11 +334,11 @@ void TTextLayer::Draw(QImage& frame, bool ForOutput, int64_t time) {
 
     if (State.Arc) {
         DrawArc(frame, c, Q, R, p.angle);
-        const int64_t q = RoundEven(Real(Q)), r = RoundEven(Real(R));
-        State.Bounds = {static_cast<int32_t>(std::clamp<int64_t>(q - State.ArcRadiusX, INT32_MIN, INT32_MAX)),
-                        static_cast<int32_t>(std::clamp<int64_t>(r - State.ArcRadiusY, INT32_MIN, INT32_MAX)),
-                        static_cast<int32_t>(std::clamp<int64_t>(q + State.ArcRadiusX, INT32_MIN, INT32_MAX)),
-                        static_cast<int32_t>(std::clamp<int64_t>(r + State.ArcRadiusY, INT32_MIN, INT32_MAX))};
+        // The centre may lie anywhere a double reaches: sums in extended
+        // precision (exact for whole numbers this size), then clamped.
+        const Real q = static_cast<Real>(RoundEven(Real(Q))), r = static_cast<Real>(RoundEven(Real(R)));
+        State.Bounds = {RoundEven32(q - State.ArcRadiusX), RoundEven32(r - State.ArcRadiusY),
+                        RoundEven32(q + State.ArcRadiusX), RoundEven32(r + State.ArcRadiusY)};
         return;
     }
     if (State.Scroll) {

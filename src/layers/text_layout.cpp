@@ -12,6 +12,7 @@ namespace corvane {
 namespace {
 
 constexpr Real kPi = 3.14159265358979323846264338327950288L;
+constexpr Real kMaxBandLength = Real(1) * (int64_t(1) << 31);
 
 int ClampInt(int64_t v) {
     return static_cast<int>(std::clamp<int64_t>(v, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
@@ -84,7 +85,9 @@ BandGeometry ScrollBandGeometry(const TMyTEXT_LAYER& state, const TextMetrics& m
     const int64_t c = state.Shadow ? std::llabs(int64_t(state.ShadowOffset)) : 0;
     const int64_t E0 = m.Ascent, F = m.BlockWidth, S = m.Spacing, E = m.Advance(), n = lineCount;
     const int64_t descent = RoundEven(Real(E0) * Real(0.38));
-    const int64_t length = RoundEven(static_cast<Real>(state.BandLength));
+    // A band longer than any frame shows the same; bounded so that the sums
+    // below stay in range.
+    const int64_t length = RoundEven(std::clamp<Real>(state.BandLength, -kMaxBandLength, kMaxBandLength));
     int64_t width = 0, height = 0;
     BandGeometry g;
     if (state.ScrollDirection == 1) {
@@ -108,7 +111,10 @@ BandGeometry ScrollBandGeometry(const TMyTEXT_LAYER& state, const TextMetrics& m
 double ScrollOffset(int64_t currentTime, int64_t start, double scrollSpeed) {
     // The editor never goes below 1; a speed of 0 or less moves as 1 does.
     const double speed = scrollSpeed > 0 ? scrollSpeed : 1;
-    return static_cast<double>(currentTime - start) / 100000.0 / (speed / 100.0);
+    // Keys may sit at the ends of the time range: the difference in
+    // extended precision.
+    const double elapsed = static_cast<double>(static_cast<Real>(currentTime) - static_cast<Real>(start));
+    return elapsed / 100000.0 / (speed / 100.0);
 }
 
 void FadeBandMask(QImage& mask, int scrollDirection, double bandLength, bool fadeIn, bool fadeOut) {

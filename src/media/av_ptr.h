@@ -36,7 +36,8 @@ inline void FreePacket(AVPacket* p) noexcept { av_packet_free(&p); }
 inline void FreeScaler(SwsContext* p) noexcept { sws_freeContext(p); }
 inline void FreeResampler(SwrContext* p) noexcept { swr_free(&p); }
 inline void FreeOutput(AVFormatContext* p) noexcept {
-    if (p->pb && !(p->oformat->flags & AVFMT_NOFILE)) avio_closep(&p->pb);
+    // A context of our own (AVFMT_FLAG_CUSTOM_IO) is closed by its owner.
+    if (p->pb && !(p->oformat->flags & AVFMT_NOFILE) && !(p->flags & AVFMT_FLAG_CUSTOM_IO)) avio_closep(&p->pb);
     avformat_free_context(p);
 }
 inline void FreeCodecParameters(AVCodecParameters* p) noexcept { avcodec_parameters_free(&p); }

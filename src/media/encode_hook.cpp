@@ -13,9 +13,6 @@ namespace corvane::encode {
 
 namespace {
 
-// Layout of 32-bit hook frames in memory: B, G, R, X on this machine.
-constexpr AVPixelFormat kHookFormat = AV_PIX_FMT_RGB32;
-
 // Row alignment of pooled frames, as wide as the widest SIMD loads.
 constexpr int kFrameAlign = 64;
 
@@ -29,22 +26,6 @@ bool RegionCapable(AVPixelFormat format) {
     if (!d) return false;
     if (d->flags & (AV_PIX_FMT_FLAG_BITSTREAM | AV_PIX_FMT_FLAG_PAL | AV_PIX_FMT_FLAG_HWACCEL)) return false;
     return d->log2_chroma_w <= 2 && d->log2_chroma_h <= 2;
-}
-
-// Plane pointers of a frame moved to pixel (x, y).
-void OffsetPlanes(const AVFrame* frame, int x, int y, std::uint8_t* planes[4]) {
-    const AVPixFmtDescriptor* d = av_pix_fmt_desc_get(static_cast<AVPixelFormat>(frame->format));
-    for (int p = 0; p < 4; ++p) {
-        planes[p] = nullptr;
-        if (!frame->data[p]) continue;
-        const bool chroma = (p == 1 || p == 2) && !(d->flags & AV_PIX_FMT_FLAG_RGB);
-        const int hs = chroma ? d->log2_chroma_w : 0;
-        const int vs = chroma ? d->log2_chroma_h : 0;
-        int step = 0;
-        for (int c = 0; c < d->nb_components; ++c)
-            if (d->comp[c].plane == p) step = std::max(step, d->comp[c].step);
-        planes[p] = frame->data[p] + static_cast<std::ptrdiff_t>(y >> vs) * frame->linesize[p] + (x >> hs) * step;
-    }
 }
 
 }  // namespace
@@ -65,25 +46,6 @@ AVPixelFormat HookReturnFormat(AVPixelFormat decoded, const AVCodec* encoder, AV
 
 HookConverter::HookConverter(VideoInputHookFunction hook, VideoHookRegionFunction region, AVPixelFormat returnFormat)
     : hook_(std::move(hook)), region_(std::move(region)), returnFormat_(returnFormat) {}
-
-SwsContext* HookConverter::Scaler(int w, int h, AVPixelFormat from, AVPixelFormat to, const AVFrame* frame) {
-    const int space = frame->colorspace == AVCOL_SPC_UNSPECIFIED ? SWS_CS_DEFAULT : frame->colorspace;
-    const int full = frame->color_range == AVCOL_RANGE_JPEG ? 1 : 0;
-    const auto key = std::make_tuple(w, h, static_cast<int>(from) * 1024 + static_cast<int>(to), space * 2 + full);
-    auto it = scalers_.find(key);
-    if (it != scalers_.end()) return it->second.get();
-    // Layers that move or grow ask for new sizes on every frame: keep the
-    // cache small rather than complete.
-    if (scalers_.size() >= 32) scalers_.clear();
-    av::ScalerPtr scaler(sws_getContext(w, h, from, w, h, to, SWS_BICUBIC, nullptr, nullptr, nullptr));
-    if (!scaler) throw MediaError(AVERROR(EINVAL), QStringLiteral("Preparing the frame hook's pixel conversion"));
-    const int* coefficients = sws_getCoefficients(space);
-    if (from == kHookFormat)
-        sws_setColorspaceDetails(scaler.get(), coefficients, 1, coefficients, full, 0, 1 << 16, 1 << 16);
-    else
-        sws_setColorspaceDetails(scaler.get(), coefficients, full, coefficients, 1, 0, 1 << 16, 1 << 16);
-    return scalers_.emplace(key, std::move(scaler)).first->second.get();
-}
 
 av::FramePtr HookConverter::PooledFrame(AVPixelFormat format, int w, int h) {
     const std::tuple<int, int, int> shape{format, w, h};
@@ -109,16 +71,14 @@ av::FramePtr HookConverter::PooledFrame(AVPixelFormat format, int w, int h) {
 }
 
 void HookConverter::EnsureImage(int w, int h) {
-    if (image_.width() != w || image_.height() != h || image_.format() != QImage::Format_RGB32)
-        image_ = QImage(w, h, QImage::Format_RGB32);
+    if (image_.width() != w || image_.height() != h || !converter_.IsPadded(image_))
+        image_ = converter_.NewImage(w, h);
     if (image_.isNull()) throw MediaError(AVERROR(ENOMEM), QStringLiteral("Allocating the frame hook's picture"));
 }
 
 void HookConverter::CheckImage(int w, int h) {
     if (image_.width() != w || image_.height() != h)
         throw MediaError(AVERROR(EINVAL), QStringLiteral("The video hook changed the frame's size"));
-    if (image_.format() != QImage::Format_RGB32 && image_.format() != QImage::Format_ARGB32)
-        image_ = image_.convertToFormat(QImage::Format_RGB32);
 }
 
 void HookConverter::Apply(av::FramePtr* frame, std::int64_t ptsUs) {
@@ -154,22 +114,18 @@ void HookConverter::ApplyWhole(av::FramePtr* frame, std::int64_t ptsUs) {
     const AVFrame* in = frame->get();
     const int w = in->width;
     const int h = in->height;
-    const auto from = static_cast<AVPixelFormat>(in->format);
+    const QRect whole(0, 0, w, h);
     EnsureImage(w, h);
-    {
-        std::uint8_t* dst[4] = {image_.bits(), nullptr, nullptr, nullptr};
-        const int dstStride[4] = {static_cast<int>(image_.bytesPerLine()), 0, 0, 0};
-        sws_scale(Scaler(w, h, from, kHookFormat, in), in->data, in->linesize, 0, h, dst, dstStride);
-    }
+    if (!converter_.ToImageRect(*in, whole, &image_))
+        throw MediaError(AVERROR(EINVAL), QStringLiteral("Converting a frame for the video hook"));
     hook_(image_, ptsUs);
     CheckImage(w, h);
 
     av::FramePtr out = PooledFrame(returnFormat_, w, h);
     const int ret = av_frame_copy_props(out.get(), in);
     if (ret < 0) throw MediaError(ret, QStringLiteral("Allocating a frame"));
-    const std::uint8_t* src[4] = {image_.constBits(), nullptr, nullptr, nullptr};
-    const int srcStride[4] = {static_cast<int>(image_.bytesPerLine()), 0, 0, 0};
-    sws_scale(Scaler(w, h, kHookFormat, returnFormat_, in), src, srcStride, 0, h, out->data, out->linesize);
+    if (!converter_.FromImageRect(image_, whole, out.get()))
+        throw MediaError(AVERROR(EINVAL), QStringLiteral("Converting a frame back from the video hook"));
     *frame = std::move(out);
 }
 
@@ -186,27 +142,14 @@ void HookConverter::ApplyRegion(AVFrame* frame, const std::vector<Rect>& rects, 
         av_frame_move_ref(frame, copy.get());
     }
     EnsureImage(frame->width, frame->height);
-    const int stride = static_cast<int>(image_.bytesPerLine());
-    for (const Rect& r : rects) {
-        std::uint8_t* planes[4];
-        OffsetPlanes(frame, r.x, r.y, planes);
-        const std::uint8_t* src[4] = {planes[0], planes[1], planes[2], planes[3]};
-        std::uint8_t* dst[4] = {image_.bits() + static_cast<std::ptrdiff_t>(r.y) * stride + r.x * 4, nullptr, nullptr,
-                                nullptr};
-        const int dstStride[4] = {stride, 0, 0, 0};
-        sws_scale(Scaler(r.w, r.h, format, kHookFormat, frame), src, frame->linesize, 0, r.h, dst, dstStride);
-    }
+    for (const Rect& r : rects)
+        if (!converter_.ToImageRect(*frame, QRect(r.x, r.y, r.w, r.h), &image_))
+            throw MediaError(AVERROR(EINVAL), QStringLiteral("Converting a frame for the video hook"));
     hook_(image_, ptsUs);
     CheckImage(frame->width, frame->height);
-    const int backStride = static_cast<int>(image_.bytesPerLine());
-    for (const Rect& r : rects) {
-        std::uint8_t* planes[4];
-        OffsetPlanes(frame, r.x, r.y, planes);
-        const std::uint8_t* src[4] = {image_.constBits() + static_cast<std::ptrdiff_t>(r.y) * backStride + r.x * 4,
-                                      nullptr, nullptr, nullptr};
-        const int srcStride[4] = {backStride, 0, 0, 0};
-        sws_scale(Scaler(r.w, r.h, kHookFormat, format, frame), src, srcStride, 0, r.h, planes, frame->linesize);
-    }
+    for (const Rect& r : rects)
+        if (!converter_.FromImageRect(image_, QRect(r.x, r.y, r.w, r.h), frame))
+            throw MediaError(AVERROR(EINVAL), QStringLiteral("Converting a frame back from the video hook"));
 }
 
 }  // namespace corvane::encode

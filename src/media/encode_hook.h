@@ -6,11 +6,11 @@
 
 #include "media/av_ptr.h"
 #include "media/ff_encoder.h"
+#include "media/frame_convert.h"
 
 #include <QImage>
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <tuple>
 
@@ -35,7 +35,6 @@ private:
     };
     void ApplyWhole(av::FramePtr* frame, std::int64_t ptsUs);
     void ApplyRegion(AVFrame* frame, const std::vector<Rect>& rects, std::int64_t ptsUs);
-    SwsContext* Scaler(int w, int h, AVPixelFormat from, AVPixelFormat to, const AVFrame* frame);
     // A frame of the given format and size whose pixels come from a pool of
     // this converter: a fresh picture-sized allocation for every frame would
     // go to the system and back each time and leave the heap fragmented.
@@ -46,8 +45,8 @@ private:
     VideoInputHookFunction hook_;
     VideoHookRegionFunction region_;
     AVPixelFormat returnFormat_;
+    FrameConverter converter_{SWS_BICUBIC};
     QImage image_;
-    std::map<std::tuple<int, int, int, int>, av::ScalerPtr> scalers_;
     // Frames out of the pool keep it alive until they are freed.
     av::BufferPoolPtr pool_;
     std::tuple<int, int, int> poolShape_{AV_PIX_FMT_NONE, 0, 0};

@@ -37,6 +37,7 @@ public:
         if (ret < 0) throw MediaError(ret, QStringLiteral("Reading the streams of '%1'").arg(path));
 
         durationUs_ = raw->duration != AV_NOPTS_VALUE ? raw->duration : -1;
+        durationStated_ = durationUs_ > 0 && raw->duration_estimation_method != AVFMT_DURATION_FROM_BITRATE;
         startUs_ = raw->start_time != AV_NOPTS_VALUE ? raw->start_time : 0;
         for (unsigned i = 0; i < raw->nb_streams; ++i) {
             AVStream* st = raw->streams[i];

@@ -31,6 +31,10 @@ public:
     const std::vector<InputStream>& Streams() const { return streams_; }
     // Container duration in microseconds; -1 when unknown (wave input).
     std::int64_t DurationUs() const { return durationUs_; }
+    // True when the duration comes from the file's index or timestamps, not
+    // guessed from its size and bit rate: then packets that end well before
+    // it mean the file was cut.
+    bool DurationStated() const { return durationStated_; }
     // What is subtracted from every timestamp so that the input starts at 0
     // (microseconds; the container's start time).
     std::int64_t StartUs() const { return startUs_; }
@@ -43,6 +47,7 @@ public:
 protected:
     std::vector<InputStream> streams_;
     std::int64_t durationUs_ = -1;
+    bool durationStated_ = false;
     std::int64_t startUs_ = 0;
     QString name_;
 };

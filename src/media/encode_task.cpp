@@ -11,6 +11,10 @@ extern "C" {
 #include <QFile>
 
 #include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 namespace corvane::encode {
 
@@ -127,10 +131,22 @@ TaskOutcome TaskRun::Run() {
         for (const QString& w : control_.Warnings()) remarks << w;
         outcome.message = remarks.join(QLatin1Char('\n'));
     }
-    if (!outcome.finished && output_ && output_->pb && avio_size(output_->pb) <= 0) {
-        // Nothing of the file was written: leave no empty file behind.
+    if (outcome.finished) {
+        outcome.endedEarlyUs = endedEarlyUs_.load();
+        outcome.expectedUs = expectedUs_.load();
+    }
+    if (!outcome.finished && io_) {
         output_.reset();
-        QFile::remove(spec_.outputFile);
+        io_->Close();
+        struct stat st {};
+        const QByteArray name = QFile::encodeName(spec_.outputFile);
+        // A failed file cannot be played: remove it and say so. A stopped
+        // one stays for the user to look at, unless nothing was written.
+        // Devices and pipes are never removed.
+        const bool empty = ::lstat(name.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0;
+        if (io_->IsRegularFile() && (outcome.error || empty) && ::unlink(name.constData()) == 0 && outcome.error &&
+            !empty)
+            outcome.message += QStringLiteral("; the incomplete output '%1' was removed").arg(spec_.outputFile);
     }
     return outcome;
 }
@@ -182,9 +198,9 @@ void TaskRun::OpenOutput() {
     raw->interrupt_callback.opaque = const_cast<std::atomic<bool>*>(&control_.AbortFlag());
     if (spec_.output.packetSize) raw->packet_size = static_cast<unsigned>(*spec_.output.packetSize);
     if (!(raw->oformat->flags & AVFMT_NOFILE)) {
-        const QByteArray url = "file:" + file;
-        ret = avio_open2(&raw->pb, url.constData(), AVIO_FLAG_WRITE, &raw->interrupt_callback, nullptr);
-        if (ret < 0) throw MediaError(ret, QStringLiteral("Cannot open the output file '%1'").arg(spec_.outputFile));
+        io_ = std::make_unique<OutputFileIo>(spec_.outputFile);
+        raw->pb = io_->Context();
+        raw->flags |= AVFMT_FLAG_CUSTOM_IO;
     }
 }
 
@@ -256,10 +272,17 @@ void TaskRun::Demux(int inputIndex) {
     const std::int64_t limitUs = spec_.output.durationUs.value_or(-1);
     av::PacketPtr packet(av_packet_alloc());
     if (!packet) throw MediaError(AVERROR(ENOMEM), QStringLiteral("Allocating a packet"));
+    // The furthest time any packet of the file reached, to tell a file that
+    // was cut from one that ended where it said.
+    std::int64_t reachedUs = -1;
+    bool readToEnd = false;
 
     while (active > 0 && control_.Pass()) {
         const int ret = input.Read(packet.get());
-        if (ret == AVERROR_EOF) break;
+        if (ret == AVERROR_EOF) {
+            readToEnd = true;
+            break;
+        }
         if (ret < 0) {
             if (control_.Aborted()) return;
             // As the tool does: what was read so far is converted.
@@ -267,10 +290,10 @@ void TaskRun::Demux(int inputIndex) {
                                      .arg(input.Name(), MediaErrorText(ret));
             control_.Warn(text);
             log_(text);
+            readToEnd = true;
             break;
         }
-        if (packet->stream_index < 0 || packet->stream_index >= static_cast<int>(routes.size()) ||
-            routes[packet->stream_index].empty()) {
+        if (packet->stream_index < 0 || packet->stream_index >= static_cast<int>(routes.size())) {
             av_packet_unref(packet.get());
             continue;
         }
@@ -278,6 +301,16 @@ void TaskRun::Demux(int inputIndex) {
         const std::int64_t offset = av_rescale_q(input.StartUs(), AV_TIME_BASE_Q, stream.timeBase);
         if (packet->pts != AV_NOPTS_VALUE) packet->pts -= offset;
         if (packet->dts != AV_NOPTS_VALUE) packet->dts -= offset;
+        if (!stream.attachedPicture) {
+            const std::int64_t ts = packet->pts != AV_NOPTS_VALUE ? packet->pts : packet->dts;
+            if (ts != AV_NOPTS_VALUE)
+                reachedUs = std::max(reachedUs, av_rescale_q(ts + std::max<std::int64_t>(packet->duration, 0),
+                                                             stream.timeBase, AV_TIME_BASE_Q));
+        }
+        if (routes[packet->stream_index].empty()) {
+            av_packet_unref(packet.get());
+            continue;
+        }
 
         for (Route* route : routes[packet->stream_index]) {
             if (route->done) continue;
@@ -307,10 +340,24 @@ void TaskRun::Demux(int inputIndex) {
         }
         av_packet_unref(packet.get());
     }
+    if (readToEnd && inputIndex == 0) NoteEarlyEnd(input, reachedUs);
     for (const auto& list : routes)
         for (Route* r : list)
             if (!r->copy) r->job->packets->Finish();
     if (copies) mux_->Finish();
+}
+
+void TaskRun::NoteEarlyEnd(const InputFile& input, std::int64_t reachedUs) {
+    if (!input.DurationStated()) return;
+    std::int64_t expected = input.DurationUs();
+    if (spec_.output.durationUs && *spec_.output.durationUs < expected) expected = *spec_.output.durationUs;
+    // Streams of a whole file end within a frame or an audio packet of its
+    // stated length; a cut file falls short by far more.
+    const std::int64_t slack = std::max<std::int64_t>(500000, expected / 50);
+    if (reachedUs < 0) reachedUs = 0;
+    if (expected - reachedUs <= slack) return;
+    endedEarlyUs_.store(reachedUs);
+    expectedUs_.store(expected);
 }
 
 void TaskRun::Mux() {
@@ -373,6 +420,10 @@ void TaskRun::Mux() {
             if (spec_.output.muxRate) options.Set("muxrate", QByteArray::number(*spec_.output.muxRate).constData());
             if (spec_.output.preloadUs) options.Set("preload", QByteArray::number(*spec_.output.preloadUs).constData());
             const int ret = avformat_write_header(oc, options.Address());
+            // When the file itself refused the bytes the parameters were
+            // fine: say only what the system said.
+            if (ret < 0 && oc->pb && oc->pb->error < 0)
+                throw MediaError(oc->pb->error, QStringLiteral("Could not write the header of '%1'").arg(spec_.outputFile));
             if (ret < 0)
                 throw MediaError(ret, QStringLiteral("Could not write the header of '%1' (incorrect codec parameters?)")
                                           .arg(spec_.outputFile));
@@ -390,9 +441,9 @@ void TaskRun::Mux() {
     }
     int ret = av_write_trailer(oc);
     if (ret < 0) throw MediaError(ret, QStringLiteral("Finishing '%1'").arg(spec_.outputFile));
-    if (oc->pb && !(oc->oformat->flags & AVFMT_NOFILE)) {
-        ret = avio_closep(&oc->pb);
-        if (ret < 0) throw MediaError(ret, QStringLiteral("Closing '%1'").arg(spec_.outputFile));
+    if (io_) {
+        ret = io_->Close();
+        if (ret < 0) throw MediaError(ret, QStringLiteral("Writing '%1'").arg(spec_.outputFile));
     }
     for (const auto& job : jobs_)
         if (job->planned.type != AVMEDIA_TYPE_SUBTITLE && written[job->outIndex] == 0)

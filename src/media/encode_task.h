@@ -16,6 +16,7 @@
 #include "media/encode_queue.h"
 #include "media/ff_encoder.h"
 #include "media/option_parser.h"
+#include "media/output_io.h"
 
 #include <QString>
 
@@ -49,6 +50,10 @@ struct TaskOutcome {
     bool error = false;
     bool stopped = false;
     QString message;
+    // A finished task whose first input ended before its stated length:
+    // where its packets ended and how long it said it was (microseconds).
+    std::int64_t endedEarlyUs = -1;
+    std::int64_t expectedUs = -1;
 };
 
 // Where a run reports its progress (microseconds), read by the encoder's
@@ -113,6 +118,9 @@ private:
     // False when the writer is gone.
     bool Encode(Job& job, AVCodecContext* encoder, const AVFrame* frame);
     void CountDecodeError(Job& job);
+    // Records that the first input ended before its stated length, when the
+    // furthest packet reached `reachedUs` falls clearly short of it.
+    void NoteEarlyEnd(const InputFile& input, std::int64_t reachedUs);
     // The next picture or sound the decoder has ready; null when it has none
     // now or at the end, and after a decoding error (counted).
     av::FramePtr ReceiveDecoded(AVCodecContext* decoder, Job& job);
@@ -126,7 +134,12 @@ private:
 
     std::vector<std::unique_ptr<InputFile>> inputs_;
     OutputPlan plan_;
+    // Declared before the muxer context, which refers to it until freed.
+    std::unique_ptr<OutputFileIo> io_;
     av::OutputPtr output_;
+    // Set by the reading thread of the first input when it ended early.
+    std::atomic<std::int64_t> endedEarlyUs_{-1};
+    std::atomic<std::int64_t> expectedUs_{-1};
     std::vector<std::unique_ptr<Job>> jobs_;
     std::vector<std::vector<std::vector<Route*>>> routes_;  // [input][stream] -> routes
     std::vector<std::unique_ptr<Route>> routeStore_;

@@ -1,6 +1,7 @@
 #include "media/ff_decoder.h"
 
 #include "media/av_ptr.h"
+#include "media/frame_convert.h"
 #include "media/input_open.h"
 #include "media/stream_summary.h"
 
@@ -20,11 +21,6 @@ QString Utf8(const char* text) { return text ? QString::fromUtf8(text) : QString
 
 std::int64_t ToMicroseconds(std::int64_t ts, AVRational base) { return av_rescale_q(ts, base, AV_TIME_BASE_Q); }
 
-bool IsFullRangeFormat(AVPixelFormat f) {
-    return f == AV_PIX_FMT_YUVJ420P || f == AV_PIX_FMT_YUVJ422P || f == AV_PIX_FMT_YUVJ444P ||
-           f == AV_PIX_FMT_YUVJ440P || f == AV_PIX_FMT_YUVJ411P;
-}
-
 }  // namespace
 
 struct FFDecoder::State {
@@ -39,7 +35,7 @@ struct FFDecoder::State {
     av::FramePtr frame;           // the decoded picture while position >= 0
     av::FramePtr incoming;        // the frame just out of the decoder
     av::FramePtr pending;         // decoded after a seek's frame, handed out next
-    av::ScalerPtr scaler;
+    FrameConverter converter{SWS_BILINEAR};
 
     QString summary;
     ContainerInfo container;
@@ -237,7 +233,6 @@ void FFDecoder::Open(const QString& path) {
 void FFDecoder::Close() noexcept {
     State& s = *state_;
     // The decoder and scaler go before the demuxer they were fed from.
-    s.scaler.reset();
     s.video.reset();
     s.input.reset();
     State fresh;
@@ -412,30 +407,7 @@ bool FFDecoder::EndOfStream() const noexcept { return state_->endOfStream; }
 QImage FFDecoder::CopyFrameImage() {
     State& s = *state_;
     if (s.position < 0 || !s.frame || !s.frame->data[0]) return {};
-    const AVFrame& f = *s.frame;
-    const auto format = static_cast<AVPixelFormat>(f.format);
-    if (f.width <= 0 || f.height <= 0) return {};
-    // sws_getCachedContext frees the context it is given when it makes a
-    // new one, so ownership passes through it.
-    s.scaler.reset(sws_getCachedContext(s.scaler.release(), f.width, f.height, format, f.width, f.height,
-                                        AV_PIX_FMT_RGB32, SWS_BILINEAR, nullptr, nullptr, nullptr));
-    if (!s.scaler) return {};
-    const AVPixFmtDescriptor* desc = av_pix_fmt_desc_get(format);
-    if (desc && !(desc->flags & AV_PIX_FMT_FLAG_RGB)) {
-        const int matrix = f.colorspace == AVCOL_SPC_UNSPECIFIED || f.colorspace == AVCOL_SPC_RGB
-                               ? SWS_CS_DEFAULT
-                               : static_cast<int>(f.colorspace);
-        const int fullRange = f.color_range == AVCOL_RANGE_JPEG || IsFullRangeFormat(format) ? 1 : 0;
-        sws_setColorspaceDetails(s.scaler.get(), sws_getCoefficients(matrix), fullRange,
-                                 sws_getCoefficients(SWS_CS_DEFAULT), 1, 0, 1 << 16, 1 << 16);
-    }
-    QImage image(f.width, f.height, QImage::Format_RGB32);
-    if (image.isNull()) return {};
-    std::uint8_t* dst[4] = {image.bits(), nullptr, nullptr, nullptr};
-    const int dstStride[4] = {static_cast<int>(image.bytesPerLine()), 0, 0, 0};
-    const int rows = sws_scale(s.scaler.get(), f.data, f.linesize, 0, f.height, dst, dstStride);
-    if (rows != f.height) return {};
-    return image;
+    return s.converter.ToImage(*s.frame);
 }
 
 }  // namespace corvane

@@ -279,10 +279,17 @@ bool FFEncoder::StartTask(int /*parallel*/) {
             info.Finished = outcome.finished;
             info.Error = outcome.error;
             info.Message = outcome.message;
+            info.SourceEndedUs = outcome.endedEarlyUs;
+            info.SourceExpectedUs = outcome.expectedUs;
             if (outcome.error)
                 s->Log(QStringLiteral("Task %1 failed: %2").arg(k).arg(outcome.message));
             else if (!outcome.message.isEmpty())
                 s->Log(outcome.message);
+            if (outcome.endedEarlyUs >= 0)
+                s->Log(QStringLiteral("Task %1: the source ended early, at %2 s of the %3 s it states")
+                           .arg(k)
+                           .arg(static_cast<double>(outcome.endedEarlyUs) / 1e6, 0, 'f', 3)
+                           .arg(static_cast<double>(outcome.expectedUs) / 1e6, 0, 'f', 3));
             post(info);
         }
         TTerminateInfo last;

@@ -53,6 +53,12 @@ struct TTerminateInfo {
     bool Error = false;     // the task failed; Message says why
     QString Message;        // the error, or for a finished task remarks
                             // such as undecodable packets (may be empty)
+    // A finished task whose source ended clearly before the length its file
+    // states (a cut or damaged file): where its packets ended and the length
+    // that was expected, in microseconds; both -1 otherwise. The output is
+    // valid but shorter than the source was meant to be.
+    std::int64_t SourceEndedUs = -1;
+    std::int64_t SourceExpectedUs = -1;
 };
 
 // The video-input hook: draws into a decoded frame, in place. `frame` is a

@@ -4,12 +4,17 @@
 #include "media/log_sink.h"
 #include "output/option_text.h"
 #include "output/silent_wave.h"
+#include "platform/output_file.h"
 
 #include <QCoreApplication>
 #include <QEvent>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
+
+#include <optional>
 
 namespace corvane {
 
@@ -45,6 +50,43 @@ TaskBuildResult AddConversionTask(FFEncoder& encoder, TInputOptions input, TOutp
     return {};
 }
 
+namespace {
+
+// A file is "still empty" when it is a regular file of no bytes: a claim
+// that no task has written to.
+bool StillEmpty(const QString& path) {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0;
+}
+
+// The builder's name for the job, claimed on disk. Names held by another
+// run's claim or by a link are added to env.ClaimedNames until a free one
+// is created. A bounded number of tries: every refused name is a distinct
+// existing entry, so only a folder filling up as fast as we look gets here.
+std::optional<TOutputOptions> ClaimedOutput(OutputProfile& profile, SourceFacts& facts, BuildEnvironment& env,
+                                            RunMessage* why) {
+    for (int attempt = 0; attempt < 10000; ++attempt) {
+        // The builder adjusts the facts it is given; every try starts from
+        // the job's own.
+        SourceFacts tried = facts;
+        TOutputOptions output = BuildOutputOptions(profile, tried, env);
+        env.ClaimedNames.insert(output.FileName);
+        const OutputClaim claim = ClaimOutputFile(output.FileName);
+        if (claim.Status == ClaimStatus::Claimed) {
+            facts = tried;
+            return output;
+        }
+        if (claim.Status == ClaimStatus::Failed) {
+            *why = {RunMessageStyle::Plain, QStringLiteral("Cannot write '%1': %2").arg(output.FileName, claim.Error)};
+            return std::nullopt;
+        }
+    }
+    *why = {RunMessageStyle::Plain, QStringLiteral("Cannot find a free output name for '%1'").arg(facts.SourceFile)};
+    return std::nullopt;
+}
+
+}  // namespace
+
 QString SilentTrackPath(const QString& folder, int jobIndex) {
     return folder + QStringLiteral("temp") + QString::number(jobIndex) + QStringLiteral(".wav");
 }
@@ -61,7 +103,15 @@ BatchRun::BatchRun(FFEncoder& encoder, SilentWaveGenerator& silentTracks, QObjec
     connect(&encoder_, &FFEncoder::terminated, this, &BatchRun::FFEncoderTerminate);
 }
 
-BatchRun::~BatchRun() = default;
+BatchRun::~BatchRun() {
+    if (state_ != State::Running && state_ != State::Paused) ReleaseUnusedOutputs();
+}
+
+void BatchRun::ReleaseUnusedOutputs() {
+    for (const QString& path : claimedOutputs_)
+        if (StillEmpty(path)) QFile::remove(path);
+    claimedOutputs_.clear();
+}
 
 void BatchRun::SetLogSink(LogSink* sink) {
     if (logSink_) disconnect(logSink_, nullptr, this, nullptr);
@@ -95,12 +145,21 @@ TaskBuildResult BatchRun::BuildTasks(const std::vector<TList_item>& jobs, Output
 
     // Tasks of an earlier, stopped run must not run again with these.
     encoder_.ClearTasks();
+    ReleaseUnusedOutputs();
+    taskSources_.clear();
     state_ = State::Building;
     buildCancelled_ = false;
     const auto abandoned = [this]() -> TaskBuildResult {
         encoder_.ClearTasks();
+        ReleaseUnusedOutputs();
         state_ = State::Stopped;
         return {false, {}};
+    };
+    const auto failed = [this](const TaskBuildResult& result) {
+        encoder_.ClearTasks();
+        ReleaseUnusedOutputs();
+        state_ = State::Configuring;
+        return result;
     };
     const auto logText = [this] {
         if (logSink_) QCoreApplication::sendPostedEvents(logSink_, QEvent::MetaCall);
@@ -117,6 +176,8 @@ TaskBuildResult BatchRun::BuildTasks(const std::vector<TList_item>& jobs, Output
             silentTrack = SilentTrackPath(silentTrackFolder, i);
             // A track left by an earlier run has another length; when this
             // one cannot be written, adding the missing file fails plainly.
+            // (Removing a link removes the link; the track is then written
+            // without following one.)
             QFile::remove(silentTrack);
             bool ok = true;
             if (silentTracks_.MakeSilentWave(silentTrack, SilentTrackSeconds(facts.SourceDuration))) {
@@ -133,14 +194,14 @@ TaskBuildResult BatchRun::BuildTasks(const std::vector<TList_item>& jobs, Output
             if (!ok) QFile::remove(silentTrack);
             if (buildCancelled_) return abandoned();
         }
-        const TOutputOptions output = BuildOutputOptions(profile, facts, env);
-        env.ClaimedNames.insert(output.FileName);
+        RunMessage why;
+        const std::optional<TOutputOptions> output = ClaimedOutput(profile, facts, env, &why);
+        if (!output) return failed({false, why});
+        claimedOutputs_ << output->FileName;
+        taskSources_ << facts.SourceFile;
         const TInputOptions input = BuildInputOptions(facts);
-        TaskBuildResult added = AddConversionTask(encoder_, input, output, silentTrack, logText);
-        if (!added.Ok) {
-            state_ = State::Configuring;
-            return added;
-        }
+        TaskBuildResult added = AddConversionTask(encoder_, input, *output, silentTrack, logText);
+        if (!added.Ok) return failed(added);
         display_.Gauge = BuildingGaugeValue(i, n);
         display_.GaugeText = QString::number(display_.Gauge) + QStringLiteral(" %");
         emit buildingProgress(display_.Gauge);
@@ -184,7 +245,10 @@ void BatchRun::Stop() {
     StopClock();
     encoder_.Stop(true);
     encoder_.ClearTasks();
-    if (state_ != State::Building) state_ = State::Stopped;
+    if (state_ != State::Building) {
+        ReleaseUnusedOutputs();
+        state_ = State::Stopped;
+    }
 }
 
 void BatchRun::StartClock() { Timer1.start(); }
@@ -224,15 +288,22 @@ void BatchRun::FFEncoderTerminate(const TTerminateInfo& info) {
         display_.TrayHint = QStringLiteral("100 % Processed");
         state_ = State::Finished;
     } else if (info.Finished) {
+        // A finished output is the user's now, whatever its size.
+        claimedOutputs_.removeAll(outputFile);
         display_.Gauge = 100;
         display_.GaugeText = QStringLiteral("100 %");
         lastOutputFile_ = outputFile;
     }
     emit displayChanged();
+    if (k >= 0 && info.Finished && info.SourceEndedUs >= 0)
+        emit fileIncomplete(k, outputFile,
+                            IncompleteSourceWarning(k < taskSources_.size() ? taskSources_[k] : QString(),
+                                                    info.SourceEndedUs, info.SourceExpectedUs));
     if (k >= 0 && info.Finished) emit fileFinished(k, outputFile);
     if (k >= 0 && info.Error) emit fileFailed(k, info.Message, FailedFileWarning(outputFile));
     if (k < 0) {
         encoder_.ClearTasks();
+        ReleaseUnusedOutputs();
         AfterDoneResult afterDone;
         if (!runAborted_ && system_) {
             AfterDoneContext context = afterDoneContext_;

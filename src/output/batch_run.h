@@ -103,8 +103,13 @@ public:
 
     // Builds one task per job, in order. With Destination::NewFolder the
     // folder must exist. Silent tracks go to silentTrackFolder (which ends
-    // with a separator). Each built output name joins env.ClaimedNames.
-    // On failure nothing is left in the encoder and the message says why.
+    // with a separator). Each built output name joins env.ClaimedNames, and
+    // is claimed on disk by creating the file exclusively: a name that
+    // another run or process took in the meantime, or that a symbolic link
+    // occupies, is passed over for the next free one ("Cannot write
+    // '<file>': <reason>" when a name cannot be tried at all). On failure
+    // nothing is left in the encoder, the files claimed so far are removed,
+    // and the message says why.
     // The gauge shows i * (100 div n) after job i (buildingProgress), and 0
     // at the end.
     TaskBuildResult BuildTasks(const std::vector<TList_item>& jobs, OutputProfile& profile, BuildEnvironment env,
@@ -117,8 +122,13 @@ public:
     void Pause();
     void Resume();
     // Cancel: RunAborted set, the encoder stopped (waiting for its
-    // threads), tasks dropped. Also ends a building in progress.
+    // threads), tasks dropped, outputs claimed but never written removed.
+    // Also ends a building in progress.
     void Stop();
+    // Removes the outputs claimed by BuildTasks that are still empty (their
+    // task never ran). Done by Stop, at the end of a run and on destruction;
+    // call it when built tasks are dropped without a run.
+    void ReleaseUnusedOutputs();
 
     State state() const { return state_; }
     bool RunAborted() const { return runAborted_; }
@@ -142,6 +152,10 @@ signals:
     void buildingProgress(int gauge);
     // The progress display changed (a progress report or a clock tick).
     void displayChanged();
+    // Task k's source ended before the length it states: the output is
+    // valid but shorter (IncompleteSourceWarning says by how much). Comes
+    // just before fileFinished of the same task.
+    void fileIncomplete(int taskIndex, const QString& outputFile, const QString& warning);
     // Task k finished; its output is complete (the completion sound plays).
     void fileFinished(int taskIndex, const QString& outputFile);
     // Task k failed: the encoder's message first, then the warning naming
@@ -170,6 +184,8 @@ private:
     int afterDoneIndex_ = kAfterDoneNoActions;
     AfterDoneContext afterDoneContext_;
     SystemActions* system_ = nullptr;
+    QStringList claimedOutputs_;
+    QStringList taskSources_;  // the source of each built task
 };
 
 }  // namespace corvane

@@ -1,6 +1,7 @@
 #include "output/profile_file.h"
 
 #include "platform/json_document.h"
+#include "platform/regular_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -143,10 +144,11 @@ bool ParseProfile(const QByteArray& json, const QString& baseFolder, const QStri
 }
 
 bool LoadProfileFile(const QString& path, const QString& defaultFolder, OutputProfile* profile, QString* error) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return Fail(error, path + QStringLiteral(": ") + file.errorString());
+    QByteArray json;
     QString reason;
-    if (!ParseProfile(file.readAll(), QFileInfo(path).absolutePath(), defaultFolder, profile, &reason))
+    if (!ReadRegularFile(path, kMaxProfileFileBytes, &json, &reason))
+        return Fail(error, path + QStringLiteral(": ") + reason);
+    if (!ParseProfile(json, QFileInfo(path).absolutePath(), defaultFolder, profile, &reason))
         return Fail(error, path + QStringLiteral(": ") + reason);
     return true;
 }

@@ -24,8 +24,13 @@ namespace corvane {
 bool ParseProfile(const QByteArray& json, const QString& baseFolder, const QString& defaultFolder,
                   OutputProfile* profile, QString* error);
 
+// A profile is a few hundred bytes; anything past this is not one.
+inline constexpr qint64 kMaxProfileFileBytes = 1 << 20;
+
 // The same for a file; relative folders are taken from the file's folder,
-// and errors start with the file's path.
+// and errors start with the file's path. Only a regular file of at most
+// kMaxProfileFileBytes is read ("<path>: not a regular file", "<path>:
+// larger than 1 MB"), so a FIFO or a device never blocks the caller.
 bool LoadProfileFile(const QString& path, const QString& defaultFolder, OutputProfile* profile, QString* error);
 
 }  // namespace corvane

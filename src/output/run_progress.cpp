@@ -66,6 +66,20 @@ QString FailedFileWarning(const QString& outputFile) {
     return FailedFileText(outputFile) + QStringLiteral(" can not be convert, click 'Ok' button continue.");
 }
 
+QString IncompleteSourceWarning(const QString& sourceFile, std::int64_t endedUs, std::int64_t expectedUs) {
+    const auto clock = [](std::int64_t us) {
+        if (us < 0) us = 0;
+        const std::int64_t ms = (us + 500) / 1000;
+        return QStringLiteral("%1:%2:%3.%4")
+            .arg(ms / 3600000, 2, 10, QLatin1Char('0'))
+            .arg(ms / 60000 % 60, 2, 10, QLatin1Char('0'))
+            .arg(ms / 1000 % 60, 2, 10, QLatin1Char('0'))
+            .arg(ms % 1000, 3, 10, QLatin1Char('0'));
+    };
+    return QStringLiteral("The source '%1' ended early, at %2 of the %3 it states; the output holds what was there.")
+        .arg(sourceFile, clock(endedUs), clock(expectedUs));
+}
+
 void RunClock::Reset() { *this = RunClock{}; }
 
 void RunClock::Tick(int gaugeMax, int gaugeValue) {

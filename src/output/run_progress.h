@@ -48,6 +48,11 @@ QString FailedFileText(const QString& outputFile);
 // The warning shown after a task's own error message.
 QString FailedFileWarning(const QString& outputFile);
 
+// The warning for a converted file whose source ended early:
+// "The source '<source>' ended early, at 00:00:02.680 of the 00:00:06.000 it
+// states; the output holds what was there." (times to the millisecond).
+QString IncompleteSourceWarning(const QString& sourceFile, std::int64_t endedUs, std::int64_t expectedUs);
+
 // The run's clock: one tick per second while the run goes and is not
 // paused. Each tick counts a second and estimates what remains from the
 // total gauge: round((max - value) / value * elapsed) while the gauge is

@@ -1,10 +1,15 @@
 #include "platform/ini_settings.h"
 
+#include "platform/regular_file.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QStringList>
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <optional>
 
 namespace corvane {
@@ -40,14 +45,21 @@ Line ClassifyLine(const QString& raw) {
     return line;
 }
 
+// A settings file is a few kilobytes; a larger one is not ours.
+constexpr qint64 kMaxSettingsFileBytes = 1 << 20;
+
+// The file's lines; none when it is missing (*ok true: it may be created) or
+// cannot be read (*ok false: a FIFO, a device, too large, no permission).
 QStringList ReadLines(const QString& path, bool* ok = nullptr) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        if (ok) *ok = !f.exists();
+    QByteArray bytes;
+    QString reason;
+    if (!ReadRegularFile(path, kMaxSettingsFileBytes, &bytes, &reason)) {
+        struct stat st {};
+        if (ok) *ok = ::lstat(QFile::encodeName(path).constData(), &st) != 0 && errno == ENOENT;
         return {};
     }
     if (ok) *ok = true;
-    QString text = QString::fromUtf8(f.readAll());
+    QString text = QString::fromUtf8(bytes);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     QStringList lines = text.split(QLatin1Char('\n'));
     if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();

@@ -338,5 +338,31 @@ TEST(ProbeFile, CutAndNoiseFilesGiveARecordOrNothing) {
     EXPECT_TRUE(accepted.contains(dir + QStringLiteral("/cut80_mpeg4_mp3.avi")));
 }
 
+// Pictures smaller than the scaler's vector blocks, and odd sizes, are
+// probed with their thumbnail: the picture sits in the middle of the black
+// 100 x 80 thumbnail at its own size.
+TEST(ProbeFileTest, TinyAndOddVideosGetTheirThumbnail) {
+    struct TinyCase {
+        const char* name;
+        int width, height;
+    };
+    const TinyCase cases[] = {{"tiny_2x2.mp4", 2, 2},     {"tiny_4x4.mp4", 4, 4},   {"tiny_14x14.mp4", 14, 14},
+                              {"tiny_16x16.mp4", 16, 16}, {"tiny_15x9.avi", 15, 9}, {"odd_size.avi", 175, 97}};
+    FFDecoder decoder;
+    for (const TinyCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<TList_item> job = ProbeFile(decoder, Fixture(QLatin1String(c.name)));
+        ASSERT_TRUE(job.has_value());
+        EXPECT_EQ(job->Width, c.width);
+        EXPECT_EQ(job->Height, c.height);
+        ASSERT_EQ(job->Thumbnail.size(), QSize(100, 80));
+        if (c.width <= 100) {
+            // testsrc2 has no black: the picture shows in the middle.
+            EXPECT_NE(job->Thumbnail.pixel(50, 40) & 0xFFFFFF, 0u);
+            EXPECT_EQ(job->Thumbnail.pixel(0, 0) & 0xFFFFFF, 0u);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace corvane

@@ -79,6 +79,23 @@ TEST(DesignFile, KeysCopyTheStateAndAreSorted) {
     EXPECT_EQ(shape->Keys[2]->Angle, -720);
 }
 
+// Designs past the bounds of what may be drawn in reasonable time.
+std::string Repeated(const std::string& item, int count, const char* separator) {
+    std::string out;
+    for (int i = 0; i < count; ++i) out += (i ? separator : "") + item;
+    return out;
+}
+const std::string kLongLine = R"({"version": 1, "layers": [{"kind": "text", "Lines": ["ok", ")" +
+                              std::string(10001, 'W') + R"("]}]})";
+const std::string kManyLines =
+    R"({"version": 1, "layers": [{"kind": "text", "Lines": [)" + Repeated("\"a\"", 1001, ", ") + "]}]}";
+const std::string kManyPoints = R"({"version": 1, "layers": [{"kind": "shape", "State": {"Points": [)" +
+                                Repeated("[1, 2]", 10001, ", ") + "]}}]}";
+const std::string kLongFontName = R"({"version": 1, "layers": [{"kind": "text", "Keys": [{"FontName": ")" +
+                                  std::string(4097, 'A') + R"("}]}]})";
+const std::string kLongFileName =
+    R"({"version": 1, "layers": [{"kind": "image", "FileName": ")" + std::string(4097, 'p') + R"("}]})";
+
 struct ErrorCase {
     const char* json;
     const char* place;  // the error text starts with this
@@ -133,7 +150,12 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{R"({"version": 1, "layers": [{"kind": "shape", "State": {"KeyIndex": 0}}]})",
                   "layers[0].State.KeyIndex: 0 is not the index of a key"},
         ErrorCase{R"({"version": 1, "effects": {"Brightness": -256}})", "effects.Brightness: -256 is outside"},
-        ErrorCase{R"({"version": 1, "effects": {"Sepia": 1}})", "effects.Sepia: unknown field"}));
+        ErrorCase{R"({"version": 1, "effects": {"Sepia": 1}})", "effects.Sepia: unknown field"},
+        ErrorCase{kLongLine.c_str(), "layers[0].Lines[1]: longer than 10000 characters"},
+        ErrorCase{kManyLines.c_str(), "layers[0].Lines: more than 1000 lines"},
+        ErrorCase{kManyPoints.c_str(), "layers[0].State.Points: more than 10000 points"},
+        ErrorCase{kLongFontName.c_str(), "layers[0].Keys[0].FontName: longer than 4096 characters"},
+        ErrorCase{kLongFileName.c_str(), "layers[0].FileName: longer than 4096 characters"}));
 
 TEST(DesignFile, SaveAndLoadGiveTheSameFile) {
     const QString folder = test::ScratchPath("round-trip");

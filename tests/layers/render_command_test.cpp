@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace corvane {
 namespace {
@@ -84,6 +88,83 @@ TEST_F(RenderCommand, ProblemsAreReported) {
         const CliResult run = RunCli(c.args);
         EXPECT_EQ(run.exitCode, c.exitCode) << c.message;
         EXPECT_TRUE(run.errors.contains(QLatin1String(c.message))) << run.errors.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(output_));
+}
+
+// The picture must reach the file: a full device, a folder, a missing
+// folder or a symbolic link at OUT fail with the reason, and nothing is left
+// behind or written through the link.
+TEST_F(RenderCommand, OutputsThatCannotBeWrittenFailAndLeaveNothing) {
+    const QString folder = test::ScratchPath(QStringLiteral("render-folder"));
+    QDir().mkpath(folder);
+    const QString link = test::ScratchPath(QStringLiteral("render-link.png"));
+    const QString linkTarget = test::ScratchPath(QStringLiteral("render-elsewhere.png"));
+    QFile::remove(link);
+    QFile::remove(linkTarget);
+    ASSERT_TRUE(QFile::link(linkTarget, link));
+    struct Case {
+        QString out;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {QStringLiteral("/dev/full"), "No space left on device"},
+        {folder, "Is a directory"},
+        {test::ScratchPath(QStringLiteral("no-such-folder/out.png")), "No such file or directory"},
+        {link, "symbolic link"},
+    };
+    for (const Case& c : cases) {
+        const CliResult run =
+            RunCli({QStringLiteral("--design"), design_, QStringLiteral("--time=2"), input_, c.out});
+        EXPECT_EQ(run.exitCode, 1) << c.out.toStdString();
+        EXPECT_TRUE(run.errors.contains(QLatin1String(c.reason))) << run.errors.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo(folder).isDir());
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(linkTarget));
+}
+
+// Pictures smaller than the scaler's blocks, and odd sizes, are drawn on
+// like any other.
+TEST_F(RenderCommand, TinyAndOddPicturesAreDrawn) {
+    for (const QSize size : {QSize(1, 1), QSize(2, 2), QSize(4, 4), QSize(15, 9), QSize(16, 16)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        const QString in = test::ScratchPath(QStringLiteral("tiny-in.png"));
+        ASSERT_TRUE(test::FlatFrame(size.width(), size.height(), 0x000000).save(in));
+        QFile::remove(output_);
+        const CliResult run = RunCli({QStringLiteral("--design"), design_, QStringLiteral("--time=3"), in, output_});
+        ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        EXPECT_EQ(QImage(output_).size(), size);
+    }
+}
+
+// A FIFO or a device as the design or the picture is refused at once: read
+// as a file it would block for ever or without end.
+TEST_F(RenderCommand, FifoAndDeviceInputsAreRefused) {
+    const QString fifo = test::ScratchPath(QStringLiteral("render.fifo"));
+    QFile::remove(fifo);
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString huge = test::ScratchPath(QStringLiteral("huge.json"));
+    {
+        QFile f(huge);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(qint64(17) << 20));  // sparse
+    }
+    struct Case {
+        QString design, in;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {fifo, input_, "not a regular file"},
+        {QStringLiteral("/dev/zero"), input_, "not a regular file"},
+        {huge, input_, "larger than 16 MB"},
+        {design_, fifo, "not a regular file"},
+        {design_, QStringLiteral("/dev/zero"), "not a regular file"},
+    };
+    for (const Case& c : cases) {
+        const CliResult run = RunCli({QStringLiteral("--design"), c.design, QStringLiteral("--time=1"), c.in, output_});
+        EXPECT_EQ(run.exitCode, 1) << c.design.toStdString() << " " << c.in.toStdString();
+        EXPECT_TRUE(run.errors.contains(QLatin1String(c.reason))) << run.errors.toStdString();
     }
     EXPECT_FALSE(QFile::exists(output_));
 }

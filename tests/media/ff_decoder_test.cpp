@@ -261,7 +261,7 @@ TEST(FFDecoder, KeyFrameSeekLandsOnTheKeyFrameBefore) {
 
 // The picture against the ffmpeg tool's own conversion of the same frame.
 TEST(FFDecoder, CopyMatchesTheToolsConversion) {
-    const char* const names[] = {"h264_aac.mp4", "odd_size.avi", "mpeg2_mp2.mpg"};
+    const char* const names[] = {"h264_aac.mp4", "odd_size.avi", "mpeg2_mp2.mpg", "tiny_4x4.mp4", "tiny_15x9.avi"};
     for (const char* name : names) {
         SCOPED_TRACE(name);
         const QString path = Fixture(QString::fromUtf8(name));
@@ -303,7 +303,9 @@ TEST(FFDecoder, PictureSizeIsTheShownSize) {
         const char* name;
         int width, height;
     };
-    const SizeCase cases[] = {{"h264_1080p.mp4", 1920, 1080}, {"portrait.mp4", 240, 320}, {"odd_size.avi", 175, 97}};
+    const SizeCase cases[] = {{"h264_1080p.mp4", 1920, 1080}, {"portrait.mp4", 240, 320}, {"odd_size.avi", 175, 97},
+                              {"tiny_2x2.mp4", 2, 2},           {"tiny_4x4.mp4", 4, 4},   {"tiny_14x14.mp4", 14, 14},
+                              {"tiny_16x16.mp4", 16, 16},       {"tiny_15x9.avi", 15, 9}};
     for (const SizeCase& c : cases) {
         SCOPED_TRACE(c.name);
         FFDecoder d;

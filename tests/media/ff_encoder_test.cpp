@@ -13,6 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+
+#include <csignal>
 #include <unistd.h>
 
 #include <atomic>
@@ -369,17 +371,141 @@ TEST(EncoderTasks, OutputsThatCannotBeMadeFailAtSetOutputWithTheReason) {
     }
 }
 
-// A disk that fills up ends the task with the system's reason.
-TEST(EncoderTasks, FullDiskEndsTheTaskWithAnError) {
-    const QString out = test::ScratchDir(QStringLiteral("full")) + QStringLiteral("/out.avi");
-    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/full"), out));
-    FFEncoder encoder;
-    const auto events = test::RunTasks(encoder, {{Src(), {}, out, QStringLiteral(" -b:v 800k -r 25"), false, {}}});
-    ASSERT_TRUE(events.ended);
-    EXPECT_TRUE(events.terminations[0].Error);
-    EXPECT_FALSE(events.terminations[0].Finished);
-    EXPECT_TRUE(events.terminations[0].Message.contains(QStringLiteral("No space left on device")))
-        << events.terminations[0].Message.toStdString();
+// A write that fails ends the task with the system's reason and leaves no
+// partial file behind; an output name held by a symbolic link is never
+// written through. A file size limit stands in for a full disk here: it
+// fails the writes of this process alone.
+TEST(EncoderTasks, FailedWritesLeaveNoPartialFileAndLinksAreNotFollowed) {
+    const QString dir = test::ScratchDir(QStringLiteral("full"));
+    struct WriteCase {
+        const char* name;
+        const char* linkTarget;  // the output is a link to this, when set
+        rlim_t sizeLimit;        // RLIM_INFINITY: none
+        const char* reason;
+    };
+    const WriteCase cases[] = {
+        {"limited.avi", nullptr, 65536, "File too large"},
+        {"limited.mp4", nullptr, 200, "File too large"},
+        {"dangling.avi", "elsewhere.avi", RLIM_INFINITY, "symbolic link"},
+        {"device.avi", "/dev/full", RLIM_INFINITY, "symbolic link"},
+    };
+    const QString src = Src();
+    for (const WriteCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString out = dir + QLatin1Char('/') + QLatin1String(c.name);
+        const QString target = c.linkTarget && c.linkTarget[0] != '/' ? dir + QLatin1Char('/') + QLatin1String(c.linkTarget)
+                                                                    : QString::fromLatin1(c.linkTarget);
+        if (c.linkTarget) {
+            ASSERT_EQ(symlink(QFile::encodeName(target).constData(), QFile::encodeName(out).constData()), 0);
+        }
+        rlimit old{};
+        getrlimit(RLIMIT_FSIZE, &old);
+        const auto previous = signal(SIGXFSZ, SIG_IGN);
+        rlimit limited = old;
+        limited.rlim_cur = c.sizeLimit;
+        setrlimit(RLIMIT_FSIZE, &limited);
+        FFEncoder encoder;
+        const auto events = test::RunTasks(encoder, {{src, {}, out, QStringLiteral(" -b:v 800k -r 25"), false, {}}});
+        setrlimit(RLIMIT_FSIZE, &old);
+        signal(SIGXFSZ, previous);
+        ASSERT_TRUE(events.ended);
+        ASSERT_EQ(events.terminations.size(), 2u);
+        const TTerminateInfo& t = events.terminations[0];
+        EXPECT_TRUE(t.Error);
+        EXPECT_FALSE(t.Finished);
+        EXPECT_TRUE(t.Message.contains(QLatin1String(c.reason))) << t.Message.toStdString();
+        EXPECT_FALSE(t.Message.contains(QLatin1String("incorrect codec parameters"))) << t.Message.toStdString();
+        if (c.linkTarget) {
+            EXPECT_TRUE(QFileInfo(out).isSymLink());
+            if (c.linkTarget[0] != '/') {
+                EXPECT_FALSE(QFileInfo::exists(target));
+            }
+        } else {
+            EXPECT_FALSE(QFileInfo::exists(out));
+            EXPECT_TRUE(t.Message.contains(QLatin1String("was removed"))) << t.Message.toStdString();
+        }
+    }
+}
+
+// A source whose data ends well before the length its file states is
+// converted as far as it goes and reported with both times; whole files
+// and files shortened by -t are not.
+TEST(EncoderTasks, ASourceThatEndsEarlyIsReportedWithItsTimes) {
+    const QString dir = test::ScratchDir(QStringLiteral("early"));
+    struct EarlyCase {
+        const char* source;
+        const char* options;
+        std::int64_t endedMin, endedMax;  // -1, -1: not reported
+        std::int64_t expected;
+    };
+    const EarlyCase cases[] = {
+        {"cut_faststart.mp4", " -b:v 400k", 1500000, 4500000, 6000000},
+        {"av.mp4", " -b:v 400k", -1, -1, -1},
+        {"av.mp4", " -b:v 400k -t 1", -1, -1, -1},
+        {"tiny_15x9.avi", " -c:v ffv1", -1, -1, -1},
+    };
+    for (const EarlyCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.source << c.options);
+        const QString out = dir + QStringLiteral("/out.mkv");
+        QFile::remove(out);
+        FFEncoder encoder;
+        const auto events = test::RunTasks(
+            encoder, {{EncoderFixture(QLatin1String(c.source)), {}, out, QLatin1String(c.options), false, {}}});
+        ASSERT_TRUE(events.ended);
+        const TTerminateInfo& t = events.terminations[0];
+        ASSERT_TRUE(t.Finished) << t.Message.toStdString();
+        if (c.endedMin < 0) {
+            EXPECT_EQ(t.SourceEndedUs, -1);
+            EXPECT_EQ(t.SourceExpectedUs, -1);
+            continue;
+        }
+        EXPECT_GE(t.SourceEndedUs, c.endedMin);
+        EXPECT_LE(t.SourceEndedUs, c.endedMax);
+        EXPECT_NEAR(static_cast<double>(t.SourceExpectedUs), static_cast<double>(c.expected), 100000.0);
+        EXPECT_GT(Frames(out), 0);
+    }
+}
+
+// Pictures smaller than the scaler's vector blocks go through the hook,
+// whole and by region, and come out drawn on.
+TEST(EncoderHook, TinyAndOddPicturesAreDrawnOn) {
+    const QString dir = test::ScratchDir(QStringLiteral("tiny"));
+    struct TinyCase {
+        const char* source;
+        bool region;
+        int frames;
+    };
+    const TinyCase cases[] = {{"tiny_4x4.mp4", false, 25}, {"tiny_4x4.mp4", true, 25},
+                              {"tiny_15x9.avi", false, 25}, {"tiny_15x9.avi", true, 25}};
+    for (const TinyCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.source << (c.region ? " region" : " whole"));
+        const QString out = dir + QStringLiteral("/out.mkv");
+        QFile::remove(out);
+        FFEncoder encoder;
+        const QRect mark(0, 0, 2, 2);
+        int calls = 0;
+        encoder.SetVideoInputHook(
+            [&](QImage& frame, std::int64_t) {
+                ++calls;
+                QPainter(&frame).fillRect(c.region ? mark : frame.rect(), Qt::white);
+            },
+            c.region ? VideoHookRegionFunction([&](const QSize&, std::int64_t) { return QRegion(mark); })
+                     : VideoHookRegionFunction());
+        const auto events = test::RunTasks(
+            encoder, {{EncoderFixture(QLatin1String(c.source)), {}, out, QStringLiteral(" -c:v ffv1"), true, {}}});
+        ASSERT_TRUE(events.ended);
+        ASSERT_TRUE(events.terminations[0].Finished) << events.terminations[0].Message.toStdString();
+        EXPECT_EQ(calls, c.frames);
+        EXPECT_EQ(Frames(out), c.frames);
+        // The corner pixel turned white (chroma shared with its neighbours
+        // keeps it from exact white); in the source it is not.
+        const auto whitish = [](const QByteArray& rgb) {
+            return rgb.size() >= 3 && static_cast<unsigned char>(rgb[0]) >= 200 &&
+                   static_cast<unsigned char>(rgb[1]) >= 200 && static_cast<unsigned char>(rgb[2]) >= 200;
+        };
+        ASSERT_FALSE(whitish(RawFrame(EncoderFixture(QLatin1String(c.source)), 0, "rgb24")));
+        EXPECT_TRUE(whitish(RawFrame(out, 0, "rgb24")));
+    }
 }
 
 TEST(EncoderStreams, TextSubtitlesAreCarriedIntoMatroskaOnlyAndDroppedWithSn) {

@@ -14,7 +14,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <vector>
 
@@ -150,6 +154,63 @@ TEST_F(BatchRunTest, AFailedTaskAbandonsTheWholeBuilding) {
         EXPECT_EQ(encoder_.TaskCount(), 0) << c.what;
         EXPECT_EQ(run.state(), BatchRun::State::Configuring) << c.what;
     }
+}
+
+// Names are claimed on disk: a name held by a dangling link or by another
+// run's claim (another process, say) is passed over, the link is left as
+// it is, and claims that no task wrote are removed when the run goes.
+TEST_F(BatchRunTest, OutputNamesAreClaimedPastLinksAndOtherRuns) {
+    const QString outside = dir_ + QStringLiteral("outside.mp4");
+    const QString planned = out() + QStringLiteral("h264_aac_(new).mp4");
+    ASSERT_TRUE(QFile::link(outside, planned));
+    const std::vector<TList_item> jobs = {Job(QStringLiteral("h264_aac.mp4"))};
+    {
+        FFEncoder otherEncoder;
+        OutputProfile first = Profile("MP4"), second = Profile("MP4");
+        BatchRun run(encoder_, silent_), other(otherEncoder, silent_);
+        ASSERT_TRUE(run.BuildTasks(jobs, first, BuildEnvironment{}, tracks()).Ok);
+        ASSERT_TRUE(other.BuildTasks(jobs, second, BuildEnvironment{}, tracks()).Ok);
+        EXPECT_EQ(encoder_.OutputOptions(0).FileName, out() + QStringLiteral("h264_aac_(new_1).mp4"));
+        EXPECT_EQ(otherEncoder.OutputOptions(0).FileName, out() + QStringLiteral("h264_aac_(new_2).mp4"));
+        EXPECT_TRUE(QFileInfo::exists(out() + QStringLiteral("h264_aac_(new_1).mp4")));
+        EXPECT_TRUE(QFileInfo::exists(out() + QStringLiteral("h264_aac_(new_2).mp4")));
+    }
+    EXPECT_EQ(QDir(out()).entryList(QDir::Files | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("h264_aac_(new).mp4")});
+    EXPECT_TRUE(QFileInfo(planned).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(outside));
+
+    // A name that cannot be tried at all stops the building with the reason.
+    OutputProfile profile = Profile("MP4");
+    ASSERT_EQ(chmod(QFile::encodeName(out()).constData(), 0500), 0);
+    BatchRun run(encoder_, silent_);
+    const TaskBuildResult built = run.BuildTasks(jobs, profile, BuildEnvironment{}, tracks());
+    chmod(QFile::encodeName(out()).constData(), 0700);
+    if (geteuid() != 0) {  // root writes anyway
+        EXPECT_FALSE(built.Ok);
+        EXPECT_TRUE(built.Message.Text.startsWith(QStringLiteral("Cannot write '"))) << built.Message.Text.toStdString();
+        EXPECT_EQ(encoder_.TaskCount(), 0);
+    }
+}
+
+// A source that ended early is reported before its file counts as finished.
+TEST_F(BatchRunTest, ASourceThatEndedEarlyIsReported) {
+    const std::vector<TList_item> jobs = {Job(QStringLiteral("h264_aac.mp4")), Job(QStringLiteral("mpeg4_mp3.avi"))};
+    OutputProfile profile = Profile("MP4");
+    BatchRun run(encoder_, silent_);
+    ASSERT_TRUE(run.BuildTasks(jobs, profile, BuildEnvironment{}, tracks()).Ok);
+    QSignalSpy incomplete(&run, &BatchRun::fileIncomplete), finished(&run, &BatchRun::fileFinished);
+    TTerminateInfo cut{0, true, false, {}};
+    cut.SourceEndedUs = 2680000;
+    cut.SourceExpectedUs = 6000000;
+    run.FFEncoderTerminate(cut);
+    run.FFEncoderTerminate({1, true, false, {}});
+    ASSERT_EQ(incomplete.count(), 1);
+    EXPECT_EQ(incomplete.at(0).at(0).toInt(), 0);
+    EXPECT_EQ(incomplete.at(0).at(1).toString(), encoder_.OutputOptions(0).FileName);
+    EXPECT_EQ(incomplete.at(0).at(2).toString(),
+              IncompleteSourceWarning(Fixture(QStringLiteral("h264_aac.mp4")), 2680000, 6000000));
+    EXPECT_EQ(finished.count(), 2);
 }
 
 TEST_F(BatchRunTest, AMissingSilentTrackIsReportedWhenAdded) {

@@ -1,5 +1,6 @@
 // corvane-cli convert end to end on generated media.
 #include "fixtures/media_fixtures.h"
+#include "media/encoder_test_util.h"
 #include "output/run_progress.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +8,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <future>
+
+#include <sys/stat.h>
 
 namespace corvane {
 namespace {
@@ -158,6 +163,158 @@ TEST_F(ConvertCommand, ExitStatus) {
         EXPECT_EQ(run.exitCode, c.exitCode) << c.what << "\n" << run.out.toStdString() << run.errors.toStdString();
         EXPECT_TRUE((run.out + run.errors).contains(c.says, Qt::CaseInsensitive))
             << c.what << "\n" << run.out.toStdString() << run.errors.toStdString();
+    }
+}
+
+// Pictures smaller than the scaler's vector blocks, with a design that
+// draws a layer and an effect on every frame.
+TEST_F(ConvertCommand, TinyVideosConvertWithADesignAndAnEffect) {
+    const QString profile = Profile(R"({"format": "AVI", "folder": "out"})");
+    const QString design = dir_ + QStringLiteral("tiny.json");
+    QFile file(design);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(R"({"version": 1, "layers": [{"kind": "text", "Lines": ["Hi"]},
+        {"kind": "shape", "ShapeKind": 2, "State": {"Points": [[0, 0], [3, 3]], "Filled": true}}],
+        "effects": {"Mirror": 1, "Saturation": -100}})");
+    file.close();
+    const QStringList sources = {Fixture(QStringLiteral("tiny_2x2.mp4")), Fixture(QStringLiteral("tiny_4x4.mp4")),
+                                 Fixture(QStringLiteral("tiny_14x14.mp4")), Fixture(QStringLiteral("tiny_16x16.mp4")),
+                                 Fixture(QStringLiteral("tiny_15x9.avi"))};
+    const CliRun run = RunConvert(QStringList{QStringLiteral("--profile"), profile, QStringLiteral("--design"), design} + sources);
+    ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.errors.toStdString();
+    for (const QString& source : sources) {
+        SCOPED_TRACE(source.toStdString());
+        const QString output = dir_ + QStringLiteral("out/") + QFileInfo(source).completeBaseName() + QStringLiteral("_(new).avi");
+        const QJsonObject in = test::FFprobeStream(test::FFprobe(source), QStringLiteral("video"));
+        const QJsonObject out = test::FFprobeStream(test::FFprobe(output), QStringLiteral("video"));
+        EXPECT_EQ(test::ProbeInt(out, "width"), test::ProbeInt(in, "width"));
+        EXPECT_EQ(test::ProbeInt(out, "height"), test::ProbeInt(in, "height"));
+    }
+}
+
+// Two processes started together on the same source into one folder, as
+// the documentation suggests for scaling out, each get their own file.
+TEST_F(ConvertCommand, TwoRunsStartedTogetherWriteTwoFiles) {
+    const QString profile = Profile(R"({"format": "MP4", "folder": "out"})");
+    const QString source = Fixture(QStringLiteral("h264_aac.mp4"));
+    const QStringList args = {QStringLiteral("--profile"), profile, source};
+    auto first = std::async(std::launch::async, [&] { return RunConvert(args); });
+    auto second = std::async(std::launch::async, [&] { return RunConvert(args); });
+    const CliRun a = first.get(), b = second.get();
+    ASSERT_EQ(a.exitCode, 0) << a.out.toStdString() << a.errors.toStdString();
+    ASSERT_EQ(b.exitCode, 0) << b.out.toStdString() << b.errors.toStdString();
+    const QStringList outputs = QDir(dir_ + QStringLiteral("out")).entryList(QDir::Files, QDir::Name);
+    EXPECT_EQ(outputs, (QStringList{QStringLiteral("h264_aac_(new).mp4"), QStringLiteral("h264_aac_(new_1).mp4")}));
+    for (const QString& name : outputs) {
+        const QString output = dir_ + QStringLiteral("out/") + name;
+        EXPECT_TRUE(a.out.contains(output) != b.out.contains(output)) << name.toStdString();
+        EXPECT_NEAR(test::ProbeMicroseconds(test::FFprobe(output).value(QStringLiteral("format")).toObject(), "duration"),
+                    2000000, 100000) << name.toStdString();
+    }
+}
+
+// A dangling link at the planned name is left alone and nothing is written
+// outside the folder: the next name is used.
+TEST_F(ConvertCommand, ALinkAtThePlannedNameIsPassedOver) {
+    const QString profile = Profile(R"({"format": "MP4", "folder": "out"})");
+    const QString outside = dir_ + QStringLiteral("outside.mp4");
+    const QString planned = dir_ + QStringLiteral("out/h264_aac_(new).mp4");
+    ASSERT_TRUE(QFile::link(outside, planned));
+    const CliRun run = RunConvert({QStringLiteral("--profile"), profile, Fixture(QStringLiteral("h264_aac.mp4"))});
+    ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.errors.toStdString();
+    EXPECT_TRUE(QFileInfo(planned).isSymLink());
+    EXPECT_FALSE(QFileInfo::exists(outside));
+    EXPECT_TRUE(run.out.contains(QStringLiteral("-> ") + dir_ + QStringLiteral("out/h264_aac_(new_1).mp4")))
+        << run.out.toStdString();
+}
+
+// A source cut in half (its index promises 6 s, its data holds about 3) is
+// converted as far as it goes, and the run says so and fails.
+TEST_F(ConvertCommand, ASourceThatEndsEarlyIsConvertedButIncomplete) {
+    const QString profile = Profile(R"({"format": "MP4", "folder": "out"})");
+    const QString source = test::EncoderFixture(QStringLiteral("cut_faststart.mp4"));
+    const CliRun run = RunConvert({QStringLiteral("--profile"), profile, source});
+    EXPECT_EQ(run.exitCode, 1) << run.out.toStdString() << run.errors.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("  converted, incomplete  ") + source)) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("of the 00:00:06.000 it states"))) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains(QStringLiteral("finished, incomplete: "))) << run.out.toStdString();
+    EXPECT_TRUE(QFileInfo::exists(dir_ + QStringLiteral("out/cut_faststart_(new).mp4")));
+}
+
+// A disk that fills up: the conversion fails with the system's reason, the
+// partial file is removed and the summary says so. The small disk is a
+// tmpfs in a mount namespace of the test's own.
+TEST_F(ConvertCommand, AFullDiskLeavesNoPartialFile) {
+    if (test::RunTool(QStringLiteral("unshare"), {QStringLiteral("-rm"), QStringLiteral("true")}, 10000).exitCode != 0)
+        GTEST_SKIP() << "no mount namespaces here";
+    const QString profile = Profile(R"({"format": "MP4", "folder": "out"})");
+    const QString script = QStringLiteral(
+        "mount -t tmpfs -o size=96k tmpfs \"$1\" || exit 99\n"
+        "\"$2\" convert --profile \"$3\" \"$4\"\n"
+        "status=$?\n"
+        "echo \"LEFT:[$(ls -A \"$1\")]\"\n"
+        "exit $status\n");
+    const test::ToolRun run = test::RunTool(
+        QStringLiteral("unshare"),
+        {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"), script, QStringLiteral("sh"),
+         dir_ + QStringLiteral("out"), test::EnvPath("CORVANE_BIN_DIR") + QStringLiteral("/corvane-cli"), profile,
+         Fixture(QStringLiteral("h264_1080p.mp4"))},
+        180000);
+    const QString out = QString::fromUtf8(run.out);
+    ASSERT_NE(run.exitCode, 99) << run.err.toStdString();
+    EXPECT_EQ(run.exitCode, 1) << out.toStdString() << run.err.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("No space left on device"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("was removed"))) << out.toStdString();
+    EXPECT_FALSE(out.contains(QStringLiteral("incorrect codec parameters"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("LEFT:[]"))) << out.toStdString();
+}
+
+// A FIFO or a device as the profile or the design is refused at once by
+// the commands that read them.
+TEST_F(ConvertCommand, FifoAndDeviceInputsAreRefused) {
+    const QString fifo = dir_ + QStringLiteral("in.fifo");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString profile = Profile(R"({"format": "MP4", "folder": "out"})");
+    const QString source = Fixture(QStringLiteral("h264_aac.mp4"));
+    struct Case {
+        const char* command;
+        QStringList args;
+    };
+    const Case cases[] = {
+        {"convert", {QStringLiteral("--profile"), fifo, source}},
+        {"convert", {QStringLiteral("--profile"), QStringLiteral("/dev/zero"), source}},
+        {"convert", {QStringLiteral("--profile"), profile, QStringLiteral("--design"), fifo, source}},
+        {"options", {QStringLiteral("--profile"), profile, QStringLiteral("--design=/dev/zero"), source}},
+    };
+    for (const Case& c : cases) {
+        const test::ToolRun run = test::RunCli(QLatin1String(c.command), c.args, 60000);
+        ASSERT_TRUE(run.finished) << c.args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_TRUE(QString::fromUtf8(run.err).contains(QStringLiteral("not a regular file"))) << run.err.toStdString();
+    }
+    EXPECT_TRUE(QDir(dir_ + QStringLiteral("out")).isEmpty());
+}
+
+// A file name whose bytes are not UTF-8 cannot be carried through Qt's
+// text: every command says so plainly, showing the bytes, instead of
+// calling the file unreadable.
+TEST_F(ConvertCommand, NamesThatAreNotUtf8AreRefusedPlainly) {
+    const QString profile = Profile(R"({"format": "MP4", "folder": "out"})");
+    const QString cli = test::EnvPath("CORVANE_BIN_DIR") + QStringLiteral("/corvane-cli");
+    // The shell makes the byte 0xFF, which no QString argument can carry.
+    const QStringList commands = {
+        QStringLiteral("\"$0\" probe \"$(printf 'bad\\377name.mp4')\""),
+        QStringLiteral("\"$0\" convert --profile \"$1\" \"$(printf 'bad\\377name.mp4')\""),
+        QStringLiteral("\"$0\" options --profile \"$1\" \"$(printf 'bad\\377name.mp4')\""),
+        QStringLiteral("\"$0\" render --design \"$(printf 'd\\377.json')\" --time 0 in.png out.png"),
+    };
+    for (const QString& command : commands) {
+        const test::ToolRun run = test::RunTool(QStringLiteral("sh"), {QStringLiteral("-c"), command, cli, profile}, 60000);
+        ASSERT_TRUE(run.finished);
+        EXPECT_EQ(run.exitCode, 1) << command.toStdString();
+        const QString err = QString::fromUtf8(run.err);
+        EXPECT_TRUE(err.contains(QStringLiteral("\\xff"))) << err.toStdString();
+        EXPECT_TRUE(err.contains(QStringLiteral("is not valid UTF-8 and cannot be used"))) << err.toStdString();
     }
 }
 

@@ -107,5 +107,19 @@ TEST(RunProgress, ClockEstimatesFromTheTotalGauge) {
     EXPECT_EQ(clock.Label19, QStringLiteral("00:00:00"));
 }
 
+TEST(RunProgress, IncompleteSourceWarningGivesBothTimes) {
+    struct Case { std::int64_t ended, expected; const char* times; };
+    const Case cases[] = {
+        {2680000, 6000000, "at 00:00:02.680 of the 00:00:06.000"},
+        {0, 3723004999, "at 00:00:00.000 of the 01:02:03.005"},  // half a millisecond rounds up
+        {-5, 1000, "at 00:00:00.000 of the 00:00:00.001"},
+    };
+    for (const Case& c : cases) {
+        const QString text = IncompleteSourceWarning(QStringLiteral("/v/a.mp4"), c.ended, c.expected);
+        EXPECT_EQ(text, QStringLiteral("The source '/v/a.mp4' ended early, %1 it states; the output holds what was there.")
+                            .arg(QLatin1String(c.times)));
+    }
+}
+
 }  // namespace
 }  // namespace corvane

@@ -2,8 +2,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace corvane {
 namespace {
@@ -169,6 +172,31 @@ TEST_F(IniSettingsTest, ReadOnlyFileIsNotReplaced) {
                  SettingsWriteError);
     QFile::setPermissions(path(), QFile::ReadOwner | QFile::WriteOwner);
     EXPECT_EQ(ReadRaw(), QByteArray("[Setup]\nSnap=BMP\n"));
+}
+
+// A settings path that is a FIFO, a device or an oversized file reads as
+// defaults at once (a blocking read would keep the program from starting)
+// and is never replaced by a write.
+TEST_F(IniSettingsTest, UnreadableSettingsGiveDefaultsAndAreNotReplaced) {
+    const QString fifo = dir.filePath(QStringLiteral("fifo.ini"));
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString big = dir.filePath(QStringLiteral("big.ini"));
+    {
+        QFile f(big);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("[Setup]\nThreadMode=1\n");
+        ASSERT_TRUE(f.resize(qint64(2) << 20));  // sparse: quick to make
+    }
+    for (const QString& target : {fifo, big, QStringLiteral("/dev/zero")}) {
+        SCOPED_TRACE(target.toStdString());
+        const IniSettings ini(target);
+        EXPECT_EQ(ini.ReadInteger(QStringLiteral("Setup"), QStringLiteral("ThreadMode"), 3), 3);
+        EXPECT_EQ(ini.ReadString(QStringLiteral("Setup"), QStringLiteral("Snap"), QStringLiteral("BMP")),
+                  QStringLiteral("BMP"));
+        EXPECT_THROW(ini.WriteInteger(QStringLiteral("Setup"), QStringLiteral("ThreadMode"), 2), SettingsWriteError);
+    }
+    EXPECT_FALSE(QFileInfo(fifo).isFile());
+    EXPECT_EQ(QFileInfo(big).size(), qint64(2) << 20);
 }
 
 }  // namespace
