@@ -1,15 +1,12 @@
 #include "app/snapshot.h"
 
 #include "platform/folders.h"
+#include "platform/output_file.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImageWriter>
-
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace corvane {
 
@@ -36,23 +33,7 @@ QString UsableOutputFolder(const QString& stored, const QString& dataFolder, con
     return WithTrailingSeparator(dataFolder);
 }
 
-namespace {
-
-// One exclusive create; O_EXCL also refuses a name held by a symbolic link.
-bool CreateExclusive(const QString& path, int* err) {
-    const QByteArray native = QFile::encodeName(path);
-    const int fd = ::open(native.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) {
-        *err = errno;
-        return false;
-    }
-    ::close(fd);
-    return true;
-}
-
-}  // namespace
-
-QString ClaimOutputFile(const QString& wanted, QString* error) {
+QString ClaimNumberedFile(const QString& wanted, QString* error) {
     const QFileInfo info(wanted);
     const QString folder = WithTrailingSeparator(info.path());
     const QString name = info.fileName();
@@ -60,15 +41,14 @@ QString ClaimOutputFile(const QString& wanted, QString* error) {
     const QString stem = dot >= 0 ? name.left(dot) : name;
     const QString ext = dot >= 0 ? name.mid(dot) : QString();
     // Enough tries for any real burst of snapshots; a folder that refuses
-    // every name for another reason than "taken" stops at once.
+    // a name for another reason than "taken" stops at once.
     constexpr int kMaxNumber = 9999;
     for (int n = 0; n <= kMaxNumber; ++n) {
-        const QString candidate =
-            n == 0 ? wanted : folder + stem + QLatin1Char('_') + QString::number(n) + ext;
-        int err = 0;
-        if (CreateExclusive(candidate, &err)) return candidate;
-        if (err != EEXIST) {
-            if (error) *error = candidate + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(err));
+        const QString candidate = n == 0 ? wanted : folder + stem + QLatin1Char('_') + QString::number(n) + ext;
+        const OutputClaim claim = ClaimOutputFile(candidate);
+        if (claim.Status == ClaimStatus::Claimed) return candidate;
+        if (claim.Status == ClaimStatus::Failed) {
+            if (error) *error = candidate + QStringLiteral(": ") + claim.Error;
             return {};
         }
     }
@@ -77,25 +57,20 @@ QString ClaimOutputFile(const QString& wanted, QString* error) {
 }
 
 bool WriteSnapshot(const QImage& frame, const QString& path, SnapFormat format, QString* error) {
-    QFile file(path);
-    bool ok = file.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    QString why = file.errorString();
-    if (ok) {
-        QImageWriter writer(&file, format == SnapFormat::Jpeg ? QByteArrayLiteral("jpeg") : QByteArrayLiteral("bmp"));
-        if (format == SnapFormat::Jpeg) writer.setQuality(100);
-        ok = writer.write(frame.convertToFormat(QImage::Format_RGB888));
-        if (!ok) why = writer.errorString();
-        file.close();
-        if (ok && file.error() != QFileDevice::NoError) {
-            ok = false;
-            why = file.errorString();
-        }
-    }
-    if (!ok) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, format == SnapFormat::Jpeg ? QByteArrayLiteral("jpeg") : QByteArrayLiteral("bmp"));
+    if (format == SnapFormat::Jpeg) writer.setQuality(100);
+    if (!writer.write(frame.convertToFormat(QImage::Format_RGB888))) {
+        if (error) *error = path + QStringLiteral(": ") + writer.errorString();
         QFile::remove(path);
-        if (error) *error = path + QStringLiteral(": ") + why;
+        return false;
     }
-    return ok;
+    QString why;
+    if (WriteWholeFile(path, bytes, &why)) return true;
+    if (error) *error = path + QStringLiteral(": ") + why;
+    return false;
 }
 
 SnapshotOutcome SaveSnapshot(const QImage& frame, const QString& folder, const QString& displayName,
@@ -103,7 +78,7 @@ SnapshotOutcome SaveSnapshot(const QImage& frame, const QString& folder, const Q
     SnapshotOutcome out;
     if (frame.isNull() || frame.width() == 0) return out;
     const QString wanted = WithTrailingSeparator(folder) + SnapshotFileName(displayName, when, format);
-    out.Path = ClaimOutputFile(wanted, &out.Error);
+    out.Path = ClaimNumberedFile(wanted, &out.Error);
     if (out.Path.isEmpty()) {
         if (out.Error.isEmpty()) out.Error = wanted + QStringLiteral(": cannot be created");
         return out;

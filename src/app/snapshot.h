@@ -35,10 +35,11 @@ QString UsableOutputFolder(const QString& stored, const QString& dataFolder, con
 // folder or a symbolic link, even a dangling one) the first free of
 // name_1.ext, name_2.ext, … Returns the path created, empty on failure
 // (with the reason in *error). The file is left empty and closed.
-QString ClaimOutputFile(const QString& wanted, QString* error = nullptr);
+QString ClaimNumberedFile(const QString& wanted, QString* error = nullptr);
 
 // Writes `frame` as a 24-bit picture into the claimed file `path` (JPEG at
-// quality 100, or BMP). On failure removes the file and returns false.
+// quality 100, or BMP), never through a symbolic link. On failure removes
+// the file and returns false.
 bool WriteSnapshot(const QImage& frame, const QString& path, SnapFormat format, QString* error = nullptr);
 
 struct SnapshotOutcome {

@@ -41,18 +41,18 @@ TEST(SnapshotName, TakenNamesGetANumberBeforeTheExtension) {
     QTemporaryDir dir;
     const QString wanted = dir.filePath(QStringLiteral("beach(2024-03-05 14.07.09).JPG"));
     // Two snapshots in one second, then a name held by a dangling link.
-    EXPECT_EQ(ClaimOutputFile(wanted), wanted);
-    EXPECT_EQ(ClaimOutputFile(wanted), dir.filePath(QStringLiteral("beach(2024-03-05 14.07.09)_1.JPG")));
+    EXPECT_EQ(ClaimNumberedFile(wanted), wanted);
+    EXPECT_EQ(ClaimNumberedFile(wanted), dir.filePath(QStringLiteral("beach(2024-03-05 14.07.09)_1.JPG")));
     ASSERT_EQ(::symlink("/nonexistent/target", qPrintable(dir.filePath(QStringLiteral("beach(2024-03-05 14.07.09)_2.JPG")))), 0);
-    EXPECT_EQ(ClaimOutputFile(wanted), dir.filePath(QStringLiteral("beach(2024-03-05 14.07.09)_3.JPG")));
+    EXPECT_EQ(ClaimNumberedFile(wanted), dir.filePath(QStringLiteral("beach(2024-03-05 14.07.09)_3.JPG")));
     EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/nonexistent/target")));
     // A name without an extension gets the number at its end.
     const QString bare = dir.filePath(QStringLiteral("bare"));
-    EXPECT_EQ(ClaimOutputFile(bare), bare);
-    EXPECT_EQ(ClaimOutputFile(bare), bare + QStringLiteral("_1"));
+    EXPECT_EQ(ClaimNumberedFile(bare), bare);
+    EXPECT_EQ(ClaimNumberedFile(bare), bare + QStringLiteral("_1"));
 
     QString error;
-    EXPECT_TRUE(ClaimOutputFile(dir.filePath(QStringLiteral("missing/x.JPG")), &error).isEmpty());
+    EXPECT_TRUE(ClaimNumberedFile(dir.filePath(QStringLiteral("missing/x.JPG")), &error).isEmpty());
     EXPECT_TRUE(error.contains(QStringLiteral("missing/x.JPG"))) << error.toStdString();
 }
 
