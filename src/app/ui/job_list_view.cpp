@@ -16,7 +16,7 @@ using namespace list_view;
 TJobListView::TJobListView(const Jobs& jobs, const bool& closing, const QImage& background, QScrollBar* scrollBar,
                            QWidget* parent)
     : QWidget(parent), jobs_(jobs), closing_(closing), background_(background), scrollBar_(scrollBar) {
-    setObjectName(QStringLiteral("PaintBox1"));
+    setObjectName(QStringLiteral("jobListView"));
     setAccessibleName(QStringLiteral("Job list"));
     InstallAccessibility();
     setMouseTracking(true);

@@ -84,15 +84,15 @@ public:
     FFPlayer Player;
 
     // Controls, by their names.
-    QMenuBar* bsSkinMainMenuBar1 = nullptr;
+    QMenuBar* mainMenuBar = nullptr;
     TQuenButton* ADD_Button = nullptr;
     TQuenButton* DELETE_Button = nullptr;
     TQuenButton* clear_button = nullptr;
-    TJobListView* PaintBox1 = nullptr;
-    QScrollBar* ScrollBox1 = nullptr;
-    TQuenButton* QuenButton2 = nullptr;  // Open Output Folder
-    TQuenButton* QuenButton3 = nullptr;  // Check Latest Version
-    TQuenButton* QuenButton1 = nullptr;  // Setting
+    TJobListView* jobListView = nullptr;
+    QScrollBar* jobListScrollBar = nullptr;
+    TQuenButton* openOutputFolderButton = nullptr;  // Open Output Folder
+    TQuenButton* latestVersionButton = nullptr;  // Check Latest Version
+    TQuenButton* settingButton = nullptr;  // Setting
     TPreviewDisplay* Display = nullptr;
     QLabel* JD_WIDTH = nullptr;
     TQuenButton* JD_Button = nullptr;
@@ -110,30 +110,30 @@ public:
     TQuenButton* ADD_IMAGE_BUTTON = nullptr;
     TQuenButton* ADD_SIGN_BUTTON = nullptr;
     TQuenButton* RUN_Button = nullptr;
-    QPlainTextEdit* Memo1 = nullptr;
+    QPlainTextEdit* logText = nullptr;
     QTimer Timer_close;
     QSystemTrayIcon* TrayIcon1 = nullptr;
     QVector<QIcon> Tray_icon;  // progress in tenths, 0..10
 
     // Menu bar.
-    QMenu* File1 = nullptr;
-    QAction* Close1 = nullptr;  // "Add Files"
+    QMenu* fileMenu = nullptr;
+    QAction* addFilesAction = nullptr;  // "Add Files"
     QAction* AddFolder1 = nullptr;
     QAction* FileInformation1 = nullptr;
     QAction* StartWatermarking1 = nullptr;
     QAction* designSeparator = nullptr;
     QAction* openDesignAction = nullptr;   // "Open Watermark..."
     QAction* saveDesignAction = nullptr;   // "Save Watermark As..."
-    QAction* N1 = nullptr;
+    QAction* fileMenuSeparator = nullptr;
     QAction* Close2 = nullptr;
-    QMenu* Edit1 = nullptr;
+    QMenu* editMenu = nullptr;
     QAction* Remove1 = nullptr;
     QAction* Clear1 = nullptr;
-    QAction* N2 = nullptr;
+    QAction* editMenuSeparator = nullptr;
     QAction* AddText1 = nullptr;
     QAction* AddImage1 = nullptr;
     QAction* AddShape1 = nullptr;
-    QMenu* ools1 = nullptr;  // "Tools"
+    QMenu* toolsMenu = nullptr;  // "Tools"
     QAction* Option1 = nullptr;
     QMenu* AfterDone1 = nullptr;
     QActionGroup* AfterDoneGroup = nullptr;
@@ -143,7 +143,7 @@ public:
     QAction* ExitandOpenDestinationFolder1 = nullptr;
     QAction* RestartComputer1 = nullptr;
     QAction* ShutDown1 = nullptr;
-    QMenu* Help1 = nullptr;
+    QMenu* helpMenu = nullptr;
     QAction* HelpContent1 = nullptr;
     QAction* Support1 = nullptr;
     QAction* ProductPage1 = nullptr;
@@ -151,9 +151,9 @@ public:
     QAction* About1 = nullptr;
 
     // Context menu of the job list, snapshot menu and tray menu.
-    QMenu* PopupMenu1 = nullptr;
+    QMenu* jobListMenu = nullptr;
     QAction* Preview1 = nullptr;
-    QAction* N3 = nullptr;
+    QAction* listMenuSeparator = nullptr;
     QAction* AddText2 = nullptr;
     QAction* AddImage2 = nullptr;
     QAction* AddShape2 = nullptr;
@@ -163,7 +163,7 @@ public:
     QAction* Bmp1 = nullptr;
     QAction* Selectoutputfolder1 = nullptr;
     QAction* Openoutputfolder1 = nullptr;
-    QMenu* TrayPopupMenu2 = nullptr;
+    QMenu* trayMenu = nullptr;
     QAction* OpenWindow1 = nullptr;
     QAction* Pause1 = nullptr;
     QAction* Exit2 = nullptr;

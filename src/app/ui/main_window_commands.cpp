@@ -28,9 +28,9 @@ void TForm1::ConnectCommands() {
     for (QAction* a : {AddImage1, AddImage2}) on(a, &QAction::triggered, &TForm1::ADD_IMAGE_BUTTONClick);
     for (QAction* a : {AddShape1, AddShape2}) on(a, &QAction::triggered, &TForm1::ADD_SIGN_BUTTONClick);
     on(EFFECT_BUTTON, &TQuenButton::clicked, &TForm1::EFFECT_BUTTONClick);
-    on(QuenButton1, &TQuenButton::clicked, &TForm1::QuenButton1Click);
+    on(settingButton, &TQuenButton::clicked, &TForm1::QuenButton1Click);
     on(Option1, &QAction::triggered, &TForm1::QuenButton1Click);
-    on(QuenButton2, &TQuenButton::clicked, &TForm1::QuenButton2Click);
+    on(openOutputFolderButton, &TQuenButton::clicked, &TForm1::QuenButton2Click);
     on(CheckforUpgrades1, &QAction::triggered, &TForm1::CheckforUpgrades1Click);
     on(HelpContent1, &QAction::triggered, &TForm1::HelpContent1Click);
     on(openDesignAction, &QAction::triggered, &TForm1::OpenWatermarkClick);
@@ -111,7 +111,7 @@ void TForm1::TrayIcon1MouseDown() { RestoreFromTray(); }
 
 void TForm1::TrayIcon1MouseUp(const QPoint& screenPos) {
     BringToFront(this);
-    TrayPopupMenu2->popup(screenPos);
+    trayMenu->popup(screenPos);
 }
 
 void TForm1::changeEvent(QEvent* event) {

@@ -20,11 +20,11 @@ public:
     void CheckBox1Click();
     void Button1Click();
 
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QCheckBox* CheckBox1 = nullptr;
-    QPushButton* Button1 = nullptr;
+    QLabel* successLabel = nullptr;
+    QLabel* hintLabel = nullptr;
+    QLabel* hintFolderLabel = nullptr;
+    QCheckBox* showAgainCheck = nullptr;
+    QPushButton* okButton = nullptr;
 
 private:
     ShellState& shell_;

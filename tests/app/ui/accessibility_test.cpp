@@ -37,9 +37,9 @@ TEST_F(AccessibilityTest, EveryControlHasARoleAndAName) {
         {form.ADD_Button, QAccessible::Button, "Add Video"},
         {form.DELETE_Button, QAccessible::Button, "Remove"},
         {form.clear_button, QAccessible::Button, "Clear"},
-        {form.QuenButton2, QAccessible::Button, "Open Output Folder"},
-        {form.QuenButton3, QAccessible::Button, "Check Latest Version"},
-        {form.QuenButton1, QAccessible::Button, "Setting"},
+        {form.openOutputFolderButton, QAccessible::Button, "Open Output Folder"},
+        {form.latestVersionButton, QAccessible::Button, "Check Latest Version"},
+        {form.settingButton, QAccessible::Button, "Setting"},
         {form.Play_Button, QAccessible::Button, "Play"},
         {form.Pause_Button, QAccessible::Button, "Pause"},
         {form.Stop_Button, QAccessible::Button, "Stop"},
@@ -54,7 +54,7 @@ TEST_F(AccessibilityTest, EveryControlHasARoleAndAName) {
         {form.RUN_Button, QAccessible::Button, "RUN"},
         {form.JD_Button, QAccessible::Slider, "Seek"},
         {form.AUDIO_JD, QAccessible::Slider, "Volume"},
-        {form.PaintBox1, QAccessible::List, "Job list"},
+        {form.jobListView, QAccessible::List, "Job list"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -91,7 +91,7 @@ TEST_F(AccessibilityTest, KnobsReadAsSlidersWithValues) {
 }
 
 TEST_F(AccessibilityTest, JobListRowsAreListItemsAndButtonsPress) {
-    QAccessibleInterface* list = Of(form.PaintBox1);
+    QAccessibleInterface* list = Of(form.jobListView);
     EXPECT_EQ(list->childCount(), 0);
     for (const char* name : {"/v/a.mp4", "/v/b.avi"}) jobs.JobList.push_back(test::PlainJob(QLatin1String(name)));
     form.AfterAdd();  // selects the last
@@ -110,10 +110,10 @@ TEST_F(AccessibilityTest, JobListRowsAreListItemsAndButtonsPress) {
     int opened = 0;
     test::StandInDialog options([&] { ++opened; });
     form.option_form = &options;
-    Of(form.QuenButton1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    Of(form.settingButton)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(opened, 1);
-    form.QuenButton1->setEnabled(false);
-    Of(form.QuenButton1)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    form.settingButton->setEnabled(false);
+    Of(form.settingButton)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
     EXPECT_EQ(opened, 1);
 }
 

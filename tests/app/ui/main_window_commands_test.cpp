@@ -114,7 +114,7 @@ TEST_F(CommandsTest, DialogsOpenModallyBesideTheMainWindow) {
     EXPECT_EQ(effects.shown, 1);
     EXPECT_TRUE(effects.wasModal);
     EXPECT_TRUE(mainVisibleDuring);
-    Click(form.QuenButton1);
+    Click(form.settingButton);
     form.Option1->trigger();
     EXPECT_EQ(options.shown, 2);
     Click(form.RUN_Button);
@@ -161,7 +161,7 @@ TEST_F(CommandsTest, OpenOutputFolderAsksTheFileManager) {
         shell.LastOutputFile = c.lastOutput;
         system.fileManagerSelects = c.selects;
         system.calls.clear();
-        Click(form.QuenButton2);
+        Click(form.openOutputFolderButton);
         EXPECT_EQ(system.calls, c.calls);
     }
 }
@@ -244,12 +244,12 @@ TEST_F(CommandsTest, SnapshotMenuWritesItsSettings) {
 TEST_F(CommandsTest, TipWindowCheckBoxWritesSnapTips) {
     TForm15 tip(shell);
     tip.show();
-    QTest::mouseClick(tip.CheckBox1, Qt::LeftButton, {}, QPoint(8, tip.CheckBox1->height() / 2));
-    EXPECT_FALSE(tip.CheckBox1->isChecked());
+    QTest::mouseClick(tip.showAgainCheck, Qt::LeftButton, {}, QPoint(8, tip.showAgainCheck->height() / 2));
+    EXPECT_FALSE(tip.showAgainCheck->isChecked());
     EXPECT_EQ(setup().ReadString(kSetupSection, QStringLiteral("SnapTips"), {}), QStringLiteral("0"));
-    QTest::mouseClick(tip.CheckBox1, Qt::LeftButton, {}, QPoint(8, tip.CheckBox1->height() / 2));
+    QTest::mouseClick(tip.showAgainCheck, Qt::LeftButton, {}, QPoint(8, tip.showAgainCheck->height() / 2));
     EXPECT_EQ(setup().ReadString(kSetupSection, QStringLiteral("SnapTips"), {}), QStringLiteral("1"));
-    Click(tip.Button1);
+    Click(tip.okButton);
     EXPECT_FALSE(tip.isVisible());
 }
 

@@ -104,7 +104,7 @@ TEST_F(PreviewPlaybackTest, SelectingAnotherJobStopsThePreview) {
     ASSERT_TRUE(WaitFor(PlayState::psPlay));
     EXPECT_EQ(form.Player.FileName(), test::Fixture(QStringLiteral("mpeg4_mp3.avi")));
 
-    QTest::mouseClick(form.PaintBox1, Qt::LeftButton, {}, QPoint(100, 40));  // the first row
+    QTest::mouseClick(form.jobListView, Qt::LeftButton, {}, QPoint(100, 40));  // the first row
     ASSERT_TRUE(WaitFor(PlayState::psStop));
     EXPECT_EQ(jobs.CurrentJob, 0);
     EXPECT_TRUE(form.Play_Button->isVisible());
