@@ -166,6 +166,25 @@ TEST_F(CommandsTest, OpenOutputFolderAsksTheFileManager) {
     }
 }
 
+TEST_F(CommandsTest, CloseAndTheDelayedClose) {
+    const struct {
+        const char* how;
+        std::function<void()> close;
+    } cases[] = {
+        {"File > Close", [&] { form.Close2->trigger(); }},
+        {"the run's delayed close", [&] { form.Timer_close.start(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        shell.Closing = false;
+        form.show();
+        c.close();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !form.isVisible(); }, 3000));
+        EXPECT_TRUE(shell.Closing);
+        EXPECT_FALSE(form.Timer_close.isActive());
+    }
+}
+
 TEST_F(CommandsTest, HelpOpensTheInstalledGuide) {
     QUrl opened;
     form.OpenUrl = [&](const QUrl& url) {
