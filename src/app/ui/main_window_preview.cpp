@@ -90,6 +90,9 @@ void TForm1::FFPlayerState(PlayState state) {
         break;
     case PlayState::psPause:
     case PlayState::psStep:
+    // At the end the last frame stays and Play starts the file again, so
+    // Play is what the user must see there.
+    case PlayState::psEnd:
         Pause_Button->hide();
         Play_Button->show();
         break;
@@ -102,8 +105,6 @@ void TForm1::FFPlayerState(PlayState state) {
         Stop_Button->setEnabled(false);
         snap_button->setEnabled(false);
         SetSeekKnob(kSeekKnobLeft);
-        break;
-    case PlayState::psEnd:
         break;
     }
 }

@@ -61,7 +61,9 @@ TEST_F(PreviewControlsTest, PlayerStatesDriveTheButtons) {
         {PlayState::psPause, true, false, true, true, true},
         {PlayState::psResume, false, true, true, true, true},
         {PlayState::psStep, true, false, true, true, true},
-        {PlayState::psEnd, true, false, true, true, true},  // nothing changes at the end
+        {PlayState::psResume, false, true, true, true, true},
+        // At the end the last frame stays and Play is offered to start again.
+        {PlayState::psEnd, true, false, true, true, true},
         {PlayState::psStop, true, false, false, false, false},
     };
     form.FFPlayerFileOpen(10'000'000);

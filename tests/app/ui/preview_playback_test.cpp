@@ -96,6 +96,23 @@ TEST_F(PreviewPlaybackTest, PlayPauseResumeStopAndPlayAgainFromTheStart) {
     EXPECT_LT(positions.front(), 600'000);
 }
 
+TEST_F(PreviewPlaybackTest, AtTheEndPlayStartsTheFileAgain) {
+    Add(QStringLiteral("h264_aac.mp4"));
+    Click(form.Play_Button);
+    ASSERT_TRUE(WaitFor(PlayState::psEnd));  // the 2-s file plays to its end
+    EXPECT_TRUE(form.Play_Button->isVisible());
+    EXPECT_FALSE(form.Pause_Button->isVisible());
+    EXPECT_FALSE(form.Player.CurrentFrame().isNull());  // the last frame stays
+    std::vector<std::int64_t> positions;
+    QObject::connect(&form.Player, &FFPlayer::Position, [&](std::int64_t p) { positions.push_back(p); });
+    states.clear();
+    Click(form.Play_Button);
+    ASSERT_TRUE(WaitFor(PlayState::psResume));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !positions.empty(); }, 15000));
+    EXPECT_LT(positions.back(), 1'000'000);
+    EXPECT_TRUE(form.Pause_Button->isVisible());
+}
+
 TEST_F(PreviewPlaybackTest, SelectingAnotherJobStopsThePreview) {
     Add(QStringLiteral("h264_aac.mp4"));
     Add(QStringLiteral("mpeg4_mp3.avi"));
