@@ -113,6 +113,22 @@ TEST_F(PreviewPlaybackTest, AtTheEndPlayStartsTheFileAgain) {
     EXPECT_TRUE(form.Pause_Button->isVisible());
 }
 
+TEST_F(PreviewPlaybackTest, AFileThatCannotBePlayedIsReported) {
+    // The file went away after it was added.
+    const QString copy = home.filePath(QStringLiteral("gone.mp4"));
+    ASSERT_TRUE(QFile::copy(test::Fixture(QStringLiteral("h264_aac.mp4")), copy));
+    form.AddChosenFiles({copy});
+    ASSERT_EQ(jobs.JobList.size(), 1U);
+    QFile::remove(copy);
+    test::BoxCatcher boxes;
+    Click(form.Play_Button);
+    EXPECT_EQ(boxes.titles, QStringList{QStringLiteral("Tips")});
+    ASSERT_EQ(boxes.texts.size(), 1);
+    EXPECT_TRUE(boxes.texts[0].contains(QStringLiteral("gone.mp4"))) << boxes.texts[0].toStdString();
+    EXPECT_TRUE(form.Play_Button->isVisible());
+    EXPECT_FALSE(form.Stop_Button->isEnabled());
+}
+
 TEST_F(PreviewPlaybackTest, SelectingAnotherJobStopsThePreview) {
     Add(QStringLiteral("h264_aac.mp4"));
     Add(QStringLiteral("mpeg4_mp3.avi"));
