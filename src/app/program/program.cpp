@@ -100,6 +100,8 @@ void Program::ShowSplash() {
 
 void Program::Activate() {
     if (!Form1) return;
+    // Out of the tray first: the icon goes when the window comes back.
+    if (Form1->TrayIcon1->isVisible()) Form1->RestoreFromTray();
     QWidget* target = Form1.get();
     if (!Form1->isVisible() && !Form1->isMinimized()) {
         // An editor is open and the main window is hidden under it: bring

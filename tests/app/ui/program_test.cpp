@@ -180,7 +180,11 @@ TEST_F(ProgramTest, ALaterStartHandsItsFilesAndDesignToTheRunningOne) {
     Program program;
     ASSERT_TRUE(program.Create(DefaultMediaRequirements()));
     program.Listen(instance);
-    program.Form1->showMinimized();
+    // In the tray, as where the desktop has one.
+    program.Form1->TrayAvailable = [] { return true; };
+    program.Form1->show();
+    program.Form1->MinimiseToTray();
+    ASSERT_FALSE(program.Form1->isVisible());
 
     // A relative video name and a design, from the later start's own folder.
     const QString video = test::Fixture(QStringLiteral("h264_aac.mp4"));
@@ -206,6 +210,8 @@ TEST_F(ProgramTest, ALaterStartHandsItsFilesAndDesignToTheRunningOne) {
     ASSERT_EQ(program.jobs.JobList.size(), 1U);
     EXPECT_EQ(program.jobs.JobList[0].FileName, video);
     EXPECT_FALSE(program.Form1->isMinimized());
+    EXPECT_TRUE(program.Form1->isVisible());
+    EXPECT_FALSE(program.Form1->TrayIcon1->isVisible());
     std::lock_guard lock(program.design.Mutex);
     ASSERT_EQ(program.design.LayerList.size(), 1U);
 }
