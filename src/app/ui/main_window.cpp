@@ -175,6 +175,13 @@ void TForm1::BuildMenus() {
 
     // Outside a main-window layout the bar would size itself to nothing.
     mainMenuBar->setFixedSize(kClientWidth, 22);
+
+    // Menus read by their titles; the pop-up menus by what they belong to.
+    mainMenuBar->setAccessibleName(QStringLiteral("Menu bar"));
+    for (QMenu* menu : {fileMenu, editMenu, toolsMenu, AfterDone1, helpMenu}) menu->setAccessibleName(menu->title());
+    jobListMenu->setAccessibleName(QStringLiteral("Job menu"));
+    snap_menu->setAccessibleName(QStringLiteral("Snapshot options"));
+    trayMenu->setAccessibleName(QStringLiteral("Tray menu"));
     mainMenuBar->move(0, 0);
 
     connect(Close2, &QAction::triggered, this, [this] { Close2Click(); });
