@@ -41,6 +41,10 @@ struct FFPlayer::Impl {
     // Grows with every Open and Stop: events of an older playback that are
     // still on their way are dropped.
     int generation = 0;
+    // The figures may be read on any thread: the playback they come from is
+    // reached under this lock.
+    mutable std::mutex statisticsMutex;
+    player::Session* statisticsSession = nullptr;
     PlayerStatistics lastStatistics;
     QTimer positionTimer;
     std::int64_t lastPosition = -1;
@@ -116,7 +120,11 @@ bool FFPlayer::Open(const QString& fileName, PlayerFrameSink* sink, QSize screen
     d.sink = sink;
     d.fileName = fileName;
     d.lastPosition = -1;
-    d.lastStatistics = {};
+    {
+        const std::lock_guard lock(d.statisticsMutex);
+        d.statisticsSession = d.session.get();
+        d.lastStatistics = {};
+    }
     const std::int64_t duration = d.session->DurationUs();
     QMetaObject::invokeMethod(
         this,
@@ -133,7 +141,11 @@ void FFPlayer::Stop(bool wait) {
     Impl& d = *impl_;
     d.ReapRetired(wait);
     if (!d.session) return;
-    d.lastStatistics = d.session->Statistics();
+    {
+        const std::lock_guard lock(d.statisticsMutex);
+        d.lastStatistics = d.session->Statistics();
+        d.statisticsSession = nullptr;
+    }
     d.session->Stop(wait);
     if (wait)
         d.session.reset();
@@ -210,7 +222,8 @@ void FFPlayer::SetScreenSize(QSize size) {
 }
 
 PlayerStatistics FFPlayer::Statistics() const {
-    return impl_->session ? impl_->session->Statistics() : impl_->lastStatistics;
+    const std::lock_guard lock(impl_->statisticsMutex);
+    return impl_->statisticsSession ? impl_->statisticsSession->Statistics() : impl_->lastStatistics;
 }
 
 }  // namespace corvane

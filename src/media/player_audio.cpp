@@ -135,7 +135,10 @@ void Session::FillAudio(std::uint8_t* out, int len) {
     int filled = 0;
     {
         const std::lock_guard lock(m);
+        // Sound and picture start together: until the first picture after
+        // an open or a seek is up, the device plays silence.
         if (paused_ || abort_.load()) return;
+        if (videoIndex_ >= 0 && showPending_ && !videoEnded_ && NowUs() < audioHoldUntilUs_) return;
         std::int64_t startPts = -1;
         while (filled < room && !samples_.empty()) {
             SampleChunk& chunk = samples_.front();

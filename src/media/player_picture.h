@@ -3,6 +3,7 @@
 // image, and that image fitted into the display. Internal to src/media.
 
 #include "media/av_ptr.h"
+#include "media/frame_convert.h"
 
 #include <QImage>
 #include <QRect>
@@ -19,21 +20,20 @@ QRect FitPicture(QSize frame, double aspect, QSize screen);
 // The display aspect of a decoded frame: its size and sample aspect.
 double FrameAspect(const AVFrame& frame);
 
-// Converts pictures for one thread; keeps its conversion contexts between
-// calls.
+// Converts pictures for one thread (through the media layer's one frame
+// converter, which keeps libswscale inside padded buffers).
 class PictureConverter {
 public:
-    // The frame as Format_RGB32 at its own size, written into `image` when
-    // that has the size and is not shared, else into a new one. False when
-    // the frame cannot be converted.
-    bool ToRgb32(const AVFrame& frame, QImage& image);
-    // `full` fitted into a black picture of `screen` (see FitPicture).
+    PictureConverter();
+    // The frame as a new Format_RGB32 picture at its own size; null when the
+    // frame cannot be converted.
+    QImage ToRgb32(const AVFrame& frame);
+    // `full` fitted into a new black picture of `screen` (see FitPicture);
+    // null when either is empty.
     QImage FitToScreen(const QImage& full, double aspect, QSize screen);
 
 private:
-    av::ScalerPtr toRgb_;
-    av::ScalerPtr toScreen_;
-    QImage fitted_;
+    FrameConverter converter_;
 };
 
 }  // namespace corvane::player

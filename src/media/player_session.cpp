@@ -13,6 +13,9 @@ namespace {
 constexpr std::int64_t kMaxQueuedBytes = 16 * 1024 * 1024;
 constexpr std::size_t kEnoughVideoPackets = 40;
 constexpr std::size_t kEnoughAudioPackets = 60;
+// How long the sound waits at most for the first picture after an open or a
+// seek (a video stream that decodes nothing must not silence the file).
+constexpr std::int64_t kAudioHoldUs = 1'000'000;
 // How long opening a file may take before it counts as unplayable.
 constexpr std::int64_t kOpenTimeLimitUs = 10'000'000;
 
@@ -23,11 +26,13 @@ av::CodecContextPtr OpenDecoder(const AVStream& stream) {
     if (!ctx) return nullptr;
     if (avcodec_parameters_to_context(ctx.get(), stream.codecpar) < 0) return nullptr;
     ctx->pkt_timebase = stream.time_base;
-    // Frame threads keep a 1080p picture flowing on a small machine; the
-    // frame or two of extra delay after a seek is far below what a user
-    // notices.
+    // Slice threads only: frame threads hold back as many frames as they
+    // have threads before the first comes out, which a knob drag feels on
+    // every step; one thread keeps up with 1080p30 H.264 on a loaded
+    // two-core machine (measured by bench/preview), and picture work runs
+    // on its own thread beside it.
     ctx->thread_count = 0;
-    ctx->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+    ctx->thread_type = FF_THREAD_SLICE;
     if (avcodec_open2(ctx.get(), codec, nullptr) < 0) return nullptr;
     return ctx;
 }
@@ -54,6 +59,7 @@ static int InterruptSession(void* opaque) {
 void Session::Open(const QString& fileName) {
     openDeadlineUs_.store(NowUs() + kOpenTimeLimitUs);
     interruptFlags_ = {&abort_, &openDeadlineUs_};
+    fileName_ = fileName;
     input_ = detail::OpenInputFile(fileName, AVIOInterruptCB{&InterruptSession, &interruptFlags_}, nullptr);
     AVFormatContext& in = *input_;
     originUs_ = in.start_time == AV_NOPTS_VALUE ? 0 : in.start_time;
@@ -97,6 +103,7 @@ void Session::Start() {
     {
         const std::lock_guard lock(m);
         systemClock_.Set(0, NowUs(), serial_);
+        audioHoldUntilUs_ = NowUs() + kAudioHoldUs;
     }
     runThread_ = std::thread(&Session::RunThread, this);
 }
@@ -202,11 +209,13 @@ bool Session::QueuesFull() const {
 
 void Session::RunThread() {
     std::thread videoDecode;
-    std::thread present;
+    std::thread prepare;
+    std::thread show;
     std::thread audioDecode;
     if (video_) {
         videoDecode = std::thread(&Session::VideoDecodeThread, this);
-        present = std::thread(&Session::PresentThread, this);
+        prepare = std::thread(&Session::PrepareThread, this);
+        show = std::thread(&Session::ShowThread, this);
     }
     if (audio_) {
         audioDecode = std::thread(&Session::AudioDecodeThread, this);
@@ -242,7 +251,8 @@ void Session::RunThread() {
 
     CloseAudioOutput();
     if (videoDecode.joinable()) videoDecode.join();
-    if (present.joinable()) present.join();
+    if (prepare.joinable()) prepare.join();
+    if (show.joinable()) show.join();
     if (audioDecode.joinable()) audioDecode.join();
     ReleaseAll();
     finished_.store(true);
@@ -275,28 +285,58 @@ bool Session::PerformSeek(const SeekRequest& request) {
     const std::int64_t ts = target + originUs_;
     int ret = av_seek_frame(input_.get(), -1, ts, AVSEEK_FLAG_BACKWARD);
     if (ret < 0 && !abort_.load()) ret = avformat_seek_file(input_.get(), -1, INT64_MIN, ts, INT64_MAX, 0);
-    // A file that cannot seek goes on from where it is.
-    if (ret < 0) return false;
+    // A stream that cannot seek (a bare elementary stream) is read again
+    // from its start, and decoded up to the target.
+    const bool reopened = ret < 0 && !abort_.load() && Reopen();
+    if (ret < 0 && !reopened) {
+        // It goes on from where it is; a restart from the end stays at the end.
+        std::unique_lock lock(m);
+        if (atEnd_ && !paused_) {
+            atEnd_ = false;
+            CheckEnd(lock);
+        }
+        return false;
+    }
     {
         const std::lock_guard lock(m);
         ++serial_;
         seekTargetUs_ = target;
-        seekExact_ = request.mode == FFPlayer::SeekMode::Exact;
+        seekExact_ = reopened || request.mode == FFPlayer::SeekMode::Exact;
         seekTargetSerial_ = serial_;
         videoPackets_.clear();
         audioPackets_.clear();
         queuedBytes_ = 0;
+        prepared_.clear();
         samples_.clear();
         sampleBytes_ = 0;
         readEnded_ = videoEnded_ = audioDecodeEnded_ = audioEnded_ = false;
         atEnd_ = false;
         showPending_ = true;
+        audioHoldUntilUs_ = NowUs() + kAudioHoldUs;
         const bool wasPaused = systemClock_.paused;
         systemClock_.Set(target, NowUs(), serial_);
         systemClock_.paused = wasPaused;
         audioClock_.valid = false;
     }
     changed_.notify_all();
+    return true;
+}
+
+bool Session::Reopen() {
+    openDeadlineUs_.store(NowUs() + kOpenTimeLimitUs);
+    av::InputPtr fresh;
+    try {
+        fresh = detail::OpenInputFile(fileName_, AVIOInterruptCB{&InterruptSession, &interruptFlags_}, nullptr);
+    } catch (const MediaError&) {
+    }
+    openDeadlineUs_.store(0);
+    // The file must still be the one whose streams are being decoded.
+    if (!fresh || fresh->nb_streams != input_->nb_streams) return false;
+    for (unsigned i = 0; i < fresh->nb_streams; ++i) {
+        if (fresh->streams[i]->codecpar->codec_id != input_->streams[i]->codecpar->codec_id) return false;
+        fresh->streams[i]->discard = input_->streams[i]->discard;
+    }
+    input_ = std::move(fresh);
     return true;
 }
 
@@ -321,6 +361,7 @@ void Session::ReleaseAll() {
     videoPackets_.clear();
     audioPackets_.clear();
     frames_.clear();
+    prepared_.clear();
     samples_.clear();
     queuedBytes_ = sampleBytes_ = 0;
     if (audio_) {

@@ -9,8 +9,9 @@
 //            and releases everything (so a stop without waiting is a
 //            stop whose clean-up runs here);
 //   vdecode  decodes video packets into a short queue of frames;
-//   present  waits for each frame's time, calls the hook, scales the frame
-//            for the display and hands it to the sink;
+//   prepare  drops frames already late, converts the others, calls the
+//            hook and scales them for the display, a frame or two ahead;
+//   show     waits for each picture's time and hands it to the sink;
 //   adecode  decodes and resamples the sound into a queue of samples;
 //   sound    SDL's audio thread pulling samples through the callback (or
 //            our own pacing thread when no audio device opens).
@@ -88,6 +89,18 @@ struct FrameItem {
     std::int64_t durationUs = 0;
 };
 
+// A frame made into pictures (full size after the hook, and for the
+// display), waiting for its time; or the end of the stream.
+struct PreparedItem {
+    int serial = 0;
+    std::int64_t ptsUs = 0;
+    bool first = false;  // the first after an open or a seek: shown at once
+    bool end = false;
+    QImage full;
+    QImage picture;
+    std::int64_t hookAndScaleUs = 0;
+};
+
 struct SampleChunk {
     std::vector<std::uint8_t> bytes;
     std::size_t used = 0;  // bytes already handed to the device
@@ -106,7 +119,7 @@ struct VideoState {
     av::CodecContextPtr decoder;
     AVRational timeBase{1, AV_TIME_BASE};
     std::int64_t frameIntervalUs = 40000;  // one frame at the stream's rate
-    PictureConverter converter;  // present thread
+    PictureConverter converter;  // prepare thread
     // vdecode thread: times of frames without their own, and an exact
     // seek's progress towards its target.
     std::int64_t nextPtsUs = 0;
@@ -188,17 +201,23 @@ public:
 private:
     void RunThread();
     void VideoDecodeThread();
-    void PresentThread();
+    void PrepareThread();
+    void ShowThread();
     void AudioDecodeThread();
     void PacingThread();
 
     bool PerformSeek(const SeekRequest& request);
+    // Opens the file again at its start (for streams that cannot seek).
+    bool Reopen();
     void ReadOnePacket();
     bool QueuesFull() const;
     void CheckEnd(std::unique_lock<std::mutex>& lock);
     std::int64_t MasterClockLocked(std::int64_t nowUs) const;
     void DeliverVideoFrame(av::FramePtr frame, int serial);
-    bool ShowFrame(FrameItem& item, bool first);
+    // The frame converted, through the hook and fitted to the display.
+    PreparedItem PrepareFrame(const FrameItem& item);
+    // Under m: the prepared frame becomes the one shown.
+    void CommitFrame(PreparedItem& item);
     void OpenAudioOutput();
     void StartAudioOutput();
     void PauseAudioOutput(bool pause);
@@ -209,7 +228,9 @@ private:
     SessionHooks hooks_;
     PlayerFrameSink* sink_;
 
-    // Set by Open, read-only afterwards.
+    // Set by Open, read-only afterwards (input_ is the run thread's, which
+    // may open the file again).
+    QString fileName_;
     av::InputPtr input_;
     std::int64_t originUs_ = 0;
     std::int64_t durationUs_ = -1;
@@ -234,6 +255,7 @@ private:
     int seekTargetSerial_ = -1;  // the serial the target belongs to
     bool seekExact_ = false;
     bool showPending_ = true;  // the first frame after open/seek is shown even when paused
+    std::int64_t audioHoldUntilUs_ = 0;  // the sound waits for that frame until then at most
     bool paused_ = false;
     bool atEnd_ = false;
     bool readEnded_ = false;
@@ -246,11 +268,13 @@ private:
     std::deque<PacketItem> audioPackets_;
     std::int64_t queuedBytes_ = 0;
     std::deque<FrameItem> frames_;
+    std::deque<PreparedItem> prepared_;
+    int firstTakenSerial_ = -1;  // the serial whose first frame is taken for showing
+    std::int64_t lastShownWallUs_ = 0;
     std::deque<SampleChunk> samples_;
     std::int64_t sampleBytes_ = 0;
     QSize screen_;
     QImage currentFrame_;
-    QImage spareFrame_;  // the frame shown before, to be written over when nobody holds it
     std::int64_t lastShownPtsUs_ = -1;
     PlayerStatistics stats_;
 

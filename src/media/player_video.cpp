@@ -8,10 +8,12 @@ namespace corvane::player {
 
 namespace {
 
-// Decoded frames waiting to be shown: enough to ride over a slow frame,
-// few enough that a seek throws little work away.
+// Decoded frames waiting to be made into pictures, and pictures waiting for
+// their time: enough to ride over a slow frame or a busy machine for a
+// moment, few enough that a seek throws little work away.
 constexpr std::size_t kFrameQueue = 3;
-// Longest single sleep of the present thread, so that it notices pause,
+constexpr std::size_t kPreparedQueue = 2;
+// Longest single sleep of the picture threads, so that they notice pause,
 // seek and stop in time without being woken.
 constexpr std::int64_t kMaxSleepUs = 10000;
 // However late the frames come, one is shown at least this often, so that
@@ -119,38 +121,36 @@ void Session::VideoDecodeThread() {
     }
 }
 
-void Session::PresentThread() {
-    std::int64_t lastShownWallUs = 0;
+void Session::PrepareThread() {
     std::unique_lock lock(m);
     for (;;) {
         if (abort_.load()) return;
-        bool dropped = false;
+        bool stale = false;
         while (!frames_.empty() && frames_.front().serial != serial_) {
             frames_.pop_front();
-            dropped = true;
+            stale = true;
         }
-        if (dropped) changed_.notify_all();
-        if (frames_.empty() || (paused_ && !showPending_)) {
+        if (stale) changed_.notify_all();
+        // While paused only the first frame after an open or a seek is made.
+        const bool first = firstTakenSerial_ != serial_;
+        if (frames_.empty() || prepared_.size() >= kPreparedQueue || (paused_ && !first)) {
             changed_.wait_for(lock, std::chrono::microseconds(kMaxSleepUs * 5));
             continue;
         }
         FrameItem& front = frames_.front();
         if (!front.frame) {
-            videoEnded_ = true;
+            PreparedItem end;
+            end.serial = front.serial;
+            end.end = true;
+            prepared_.push_back(std::move(end));
             frames_.pop_front();
             changed_.notify_all();
             continue;
         }
-        const bool first = showPending_;
-        const std::int64_t now = NowUs();
         if (!first) {
-            const std::int64_t clock = MasterClockLocked(now);
-            const std::int64_t early = front.ptsUs - clock;
-            if (early > 0) {
-                changed_.wait_for(lock, std::chrono::microseconds(std::min(early, kMaxSleepUs)));
-                continue;
-            }
-            if (-early > video_->frameIntervalUs && now - lastShownWallUs < kShowAtLeastEveryUs) {
+            const std::int64_t now = NowUs();
+            const std::int64_t late = MasterClockLocked(now) - front.ptsUs;
+            if (late > video_->frameIntervalUs && now - lastShownWallUs_ < kShowAtLeastEveryUs) {
                 ++stats_.FramesDropped;
                 frames_.pop_front();
                 changed_.notify_all();
@@ -159,32 +159,89 @@ void Session::PresentThread() {
         }
         FrameItem item = std::move(front);
         frames_.pop_front();
+        const int serial = serial_;
+        if (first) firstTakenSerial_ = serial;
         changed_.notify_all();
         lock.unlock();
-        const bool shown = ShowFrame(item, first);
+        PreparedItem prepared = PrepareFrame(item);
+        prepared.first = first;
         lock.lock();
-        if (shown) lastShownWallUs = NowUs();
+        if (serial != serial_) continue;
+        if (prepared.full.isNull()) {
+            if (first) firstTakenSerial_ = -1;  // the next frame that converts is the first
+            continue;
+        }
+        prepared_.push_back(std::move(prepared));
+        changed_.notify_all();
     }
 }
 
-bool Session::ShowFrame(FrameItem& item, bool first) {
-    VideoState& v = *video_;
-    QImage full;
-    {
-        const std::lock_guard lock(m);
-        full = std::move(spareFrame_);
+void Session::ShowThread() {
+    std::unique_lock lock(m);
+    for (;;) {
+        if (abort_.load()) return;
+        bool stale = false;
+        while (!prepared_.empty() && prepared_.front().serial != serial_) {
+            prepared_.pop_front();
+            stale = true;
+        }
+        if (stale) changed_.notify_all();
+        if (prepared_.empty()) {
+            changed_.wait_for(lock, std::chrono::microseconds(kMaxSleepUs * 5));
+            continue;
+        }
+        PreparedItem& front = prepared_.front();
+        if (front.end) {
+            videoEnded_ = true;
+            prepared_.pop_front();
+            changed_.notify_all();
+            continue;
+        }
+        if (!front.first) {
+            if (paused_) {
+                changed_.wait_for(lock, std::chrono::microseconds(kMaxSleepUs * 5));
+                continue;
+            }
+            const std::int64_t early = front.ptsUs - MasterClockLocked(NowUs());
+            if (early > 0) {
+                changed_.wait_for(lock, std::chrono::microseconds(std::min(early, kMaxSleepUs)));
+                continue;
+            }
+        }
+        PreparedItem item = std::move(front);
+        prepared_.pop_front();
+        CommitFrame(item);
+        lock.unlock();
+        changed_.notify_all();
+        {
+            const std::lock_guard presentLock(presentMutex_);
+            if (!presentClosed_ && sink_ && !item.picture.isNull()) sink_->Present(item.picture);
+        }
+        lock.lock();
+        lastShownWallUs_ = NowUs();
     }
-    if (!v.converter.ToRgb32(*item.frame, full)) return false;
+}
+
+PreparedItem Session::PrepareFrame(const FrameItem& item) {
+    VideoState& v = *video_;
+    PreparedItem prepared;
+    prepared.serial = item.serial;
+    prepared.ptsUs = item.ptsUs;
+    prepared.full = v.converter.ToRgb32(*item.frame);
+    if (prepared.full.isNull()) return {};
+    const std::int64_t hookStart = NowUs();
     {
         // One hook call at a time across the player's playbacks; a stopped
         // playback calls it no more.
         const std::lock_guard hookLock(*hooks_.hookCallMutex);
-        if (abort_.load()) return false;
+        if (abort_.load()) return {};
         if (const PlayerHookFunction hook = hooks_.currentHook ? hooks_.currentHook() : PlayerHookFunction{}) {
-            hook(full, item.ptsUs);
-            if (full.format() != QImage::Format_RGB32) full = full.convertToFormat(QImage::Format_RGB32);
+            hook(prepared.full, item.ptsUs);
+            if (prepared.full.format() != QImage::Format_RGB32)
+                prepared.full = prepared.full.convertToFormat(QImage::Format_RGB32);
         }
     }
+    if (prepared.full.isNull()) return {};
     double aspect = hooks_.aspectRatio ? hooks_.aspectRatio() : 0.0;
     if (!(aspect > 0)) aspect = FrameAspect(*item.frame);
     QSize screen;
@@ -192,30 +249,29 @@ bool Session::ShowFrame(FrameItem& item, bool first) {
         const std::lock_guard lock(m);
         screen = screen_;
     }
-    const QImage picture = v.converter.FitToScreen(full, aspect, screen);
-    {
-        const std::lock_guard lock(m);
-        const std::int64_t now = NowUs();
-        if (first && item.serial == serial_) {
-            showPending_ = false;
-            // Without sound the wall clock runs from this picture on.
-            if (!(audioIndex_ >= 0 && audioClock_.valid && audioClock_.serial == serial_)) {
-                const bool wasPaused = systemClock_.paused;
-                systemClock_.Set(item.ptsUs, now, serial_);
-                systemClock_.paused = wasPaused;
-            }
-        } else {
-            stats_.LastAvOffsetUs = item.ptsUs - MasterClockLocked(now);
+    prepared.picture = v.converter.FitToScreen(prepared.full, aspect, screen);
+    prepared.hookAndScaleUs = NowUs() - hookStart;
+    return prepared;
+}
+
+void Session::CommitFrame(PreparedItem& item) {
+    const std::int64_t now = NowUs();
+    if (item.first) {
+        showPending_ = false;
+        // Without sound the wall clock runs from this picture on.
+        if (!(audioIndex_ >= 0 && audioClock_.valid && audioClock_.serial == serial_)) {
+            const bool wasPaused = systemClock_.paused;
+            systemClock_.Set(item.ptsUs, now, serial_);
+            systemClock_.paused = wasPaused;
         }
-        ++stats_.FramesShown;
-        if (stats_.FirstFrameDelayUs < 0) stats_.FirstFrameDelayUs = now - openedAtUs_;
-        lastShownPtsUs_ = item.ptsUs;
-        spareFrame_ = std::exchange(currentFrame_, full);
+    } else {
+        stats_.LastAvOffsetUs = item.ptsUs - MasterClockLocked(now);
     }
-    changed_.notify_all();
-    const std::lock_guard presentLock(presentMutex_);
-    if (!presentClosed_ && sink_ && !picture.isNull()) sink_->Present(picture);
-    return true;
+    ++stats_.FramesShown;
+    stats_.LastHookAndScaleUs = item.hookAndScaleUs;
+    if (stats_.FirstFrameDelayUs < 0) stats_.FirstFrameDelayUs = now - openedAtUs_;
+    lastShownPtsUs_ = item.ptsUs;
+    currentFrame_ = std::move(item.full);
 }
 
 }  // namespace corvane::player

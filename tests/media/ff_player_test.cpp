@@ -138,6 +138,9 @@ FrameTimes ProbeFrameTimes(const QString& path) {
     return times;
 }
 
+// In every test the display, the hook and what they use are made before
+// the player, so that they outlive its playback.
+//
 // Every test plays sound through SDL's dummy driver unless it says otherwise.
 class FFPlayerTest : public ::testing::Test {
 protected:
@@ -147,10 +150,10 @@ protected:
 
 TEST_F(FFPlayerTest, StatesFollowPlayPauseResumeStopAndPlayAgainFromTheStart) {
     const QString file = Fixture(QStringLiteral("h264_aac.mp4"));
-    FFPlayer player;
-    Events events(player);
     HookLog hook;
     TestSink sink;
+    FFPlayer player;
+    Events events(player);
     player.SetVideoHook(hook.Hook());
     EXPECT_TRUE(player.Paused());
     EXPECT_EQ(player.CurrentVideoStream(), -1);
@@ -200,6 +203,37 @@ TEST_F(FFPlayerTest, StatesFollowPlayPauseResumeStopAndPlayAgainFromTheStart) {
     EXPECT_EQ(std::count(events.states.begin(), events.states.end(), PlayState::psPlay), 2);
 }
 
+// FileOpen gives the container's duration, or -1 for a file that does not
+// tell it (a bare H.264 stream, which cannot seek either); both play to
+// their end, and from their start again after it.
+TEST_F(FFPlayerTest, FileOpenGivesTheDurationOrMinusOne) {
+    const QString withDuration = Fixture(QStringLiteral("mpeg4_mp3.avi"));
+    const std::int64_t probed =
+        test::ProbeMicroseconds(test::FFprobe(withDuration).value(QStringLiteral("format")).toObject(), "duration");
+    ASSERT_GT(probed, 0);
+    const std::pair<QString, std::int64_t> cases[] = {
+        {withDuration, probed},
+        {Fixture(QStringLiteral("bare.h264")), -1},
+    };
+    for (const auto& [file, duration] : cases) {
+        SCOPED_TRACE(file.toStdString());
+        TestSink sink;
+        FFPlayer player;
+        Events events(player);
+        ASSERT_TRUE(player.Open(file, &sink, QSize(400, 300)));
+        ASSERT_TRUE(events.WaitFor(PlayState::psEnd));
+        ASSERT_EQ(events.durations.size(), 1U);
+        EXPECT_EQ(events.durations[0], duration);
+        EXPECT_GT(sink.Presented(), 10);
+        // Play again after the end: from the start, to the end again.
+        const int firstRound = sink.Presented();
+        player.Resume();
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return std::count(events.states.begin(), events.states.end(), PlayState::psEnd) == 2; }, 15000));
+        EXPECT_GT(sink.Presented(), firstRound + 10);
+    }
+}
+
 // Every frame of the file either reaches the hook (full size, 32-bit, times
 // rising) or is counted as dropped; the display gets the fitted picture.
 TEST_F(FFPlayerTest, HookSeesEveryShownFrameFullSizeWithRisingTimes) {
@@ -220,10 +254,10 @@ TEST_F(FFPlayerTest, HookSeesEveryShownFrameFullSizeWithRisingTimes) {
         const FrameTimes times = ProbeFrameTimes(file);
         const std::size_t frameCount = times.all.size();
         ASSERT_GT(frameCount, 0U);
-        FFPlayer player;
-        Events events(player);
         HookLog hook;
         TestSink sink;
+        FFPlayer player;
+        Events events(player);
         player.SetVideoHook(hook.Hook());
         ASSERT_TRUE(player.Open(file, &sink, QSize(400, 300)));
         ASSERT_TRUE(events.WaitFor(PlayState::psEnd));
@@ -259,9 +293,9 @@ TEST_F(FFPlayerTest, HookSeesEveryShownFrameFullSizeWithRisingTimes) {
 }
 
 TEST_F(FFPlayerTest, CurrentFrameIsTheFullFrameAfterTheHook) {
-    FFPlayer player;
     TestSink sink;
     std::atomic<std::int64_t> lastHookPts{-1};
+    FFPlayer player;
     // The hook paints a red square into the top left corner.
     player.SetVideoHook([&](QImage& frame, std::int64_t pts) {
         for (int y = 0; y < 40; ++y)
@@ -284,6 +318,73 @@ TEST_F(FFPlayerTest, CurrentFrameIsTheFullFrameAfterTheHook) {
     EXPECT_GT(qRed(corner), 200);
     EXPECT_LT(qGreen(corner), 40);
     EXPECT_EQ(shown.pixel(3, 20), 0xFF000000u);
+}
+
+// A hook slower than the frame rate: late frames are dropped before it and
+// counted, the ones it gets still rise in time, and a picture still comes
+// several times a second.
+TEST_F(FFPlayerTest, LateFramesAreDroppedBeforeTheHook) {
+    const QString file = Fixture(QStringLiteral("h264_aac.mp4"));
+    const std::size_t frameCount = ProbeFrameTimes(file).all.size();
+    HookLog log;
+    TestSink sink;
+    FFPlayer player;
+    Events events(player);
+    const PlayerHookFunction record = log.Hook();
+    player.SetVideoHook([&](QImage& frame, std::int64_t pts) {
+        record(frame, pts);
+        std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    });
+    ASSERT_TRUE(player.Open(file, &sink, QSize(400, 300)));
+    ASSERT_TRUE(events.WaitFor(PlayState::psEnd));
+    const PlayerStatistics stats = player.Statistics();
+    const auto calls = log.Calls();
+    EXPECT_EQ(static_cast<std::int64_t>(calls.size()), stats.FramesShown);
+    EXPECT_EQ(stats.FramesShown + stats.FramesDropped, static_cast<std::int64_t>(frameCount));
+    EXPECT_GE(stats.FramesDropped, static_cast<std::int64_t>(frameCount) / 3);
+    EXPECT_GE(stats.FramesShown, 6);
+    for (std::size_t i = 1; i < calls.size(); ++i) EXPECT_GT(calls[i].pts, calls[i - 1].pts);
+}
+
+// The display size comes from Open, else from ScreenSize, else it is the
+// main window's 400 x 300; AspectRatio, when set, wins over the file's.
+TEST_F(FFPlayerTest, DisplaySizeAndAspectRatio) {
+    struct Case {
+        QSize openSize;
+        QSize screenSize;
+        float aspect;
+        QSize picture;
+        QRect frameArea;
+    };
+    const Case cases[] = {
+        {{640, 360}, {400, 300}, 0, {640, 360}, {80, 0, 480, 360}},
+        {{}, {200, 100}, 0, {200, 100}, {33, 0, 133, 100}},
+        {{}, {0, 0}, 0, {400, 300}, {0, 0, 400, 300}},
+        {{400, 300}, {}, 16.0F / 9, {400, 300}, {0, 37, 400, 225}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.openSize.width() << "x" << c.openSize.height() << " screen "
+                                        << c.screenSize.width() << "x" << c.screenSize.height() << " " << c.aspect);
+        TestSink sink;
+        FFPlayer player;
+        player.SetScreenSize(c.screenSize);
+        player.SetAspectRatio(c.aspect);
+        EXPECT_EQ(player.AspectRatio(), c.aspect);
+        ASSERT_TRUE(player.Open(Fixture(QStringLiteral("h264_aac.mp4")), &sink, c.openSize));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return sink.Presented() >= 2; }, 10000));
+        player.Stop(true);
+        const QImage shown = sink.Last();
+        ASSERT_EQ(shown.size(), c.picture);
+        const QRect& a = c.frameArea;
+        EXPECT_NE(shown.pixel(a.center()) & 0xFFFFFFu, 0u);
+        if (a.y() > 1) {
+            EXPECT_EQ(shown.pixel(a.center().x(), a.y() - 2), 0xFF000000u);
+        }
+        if (a.x() > 1) {
+            EXPECT_EQ(shown.pixel(a.x() - 2, a.center().y()), 0xFF000000u);
+            EXPECT_EQ(shown.pixel(a.right() + 2, a.center().y()), 0xFF000000u);
+        }
+    }
 }
 
 // Seeks while paused show one frame: the one on show at the target (exact)
@@ -310,10 +411,10 @@ TEST_F(FFPlayerTest, SeekShowsTheExactFrameOrTheKeyFrameBeforeIt) {
         {-500, FFPlayer::SeekMode::Exact},
         {1'700'000, FFPlayer::SeekMode::Exact},   // after a run of drag steps below
     };
-    FFPlayer player;
-    Events events(player);
     HookLog hook;
     TestSink sink;
+    FFPlayer player;
+    Events events(player);
     player.SetVideoHook(hook.Hook());
     ASSERT_TRUE(player.Open(file, &sink, QSize(400, 300)));
     ASSERT_TRUE(QTest::qWaitFor([&] { return hook.Count() >= 3; }, 10000));
@@ -353,10 +454,10 @@ TEST_F(FFPlayerTest, SeekShowsTheExactFrameOrTheKeyFrameBeforeIt) {
 TEST_F(FFPlayerTest, EndKeepsTheLastFrameAndPlayStartsAgain) {
     const QString file = Fixture(QStringLiteral("h264_aac.mp4"));
     const FrameTimes times = ProbeFrameTimes(file);
-    FFPlayer player;
-    Events events(player);
     HookLog hook;
     TestSink sink;
+    FFPlayer player;
+    Events events(player);
     player.SetVideoHook(hook.Hook());
     ASSERT_TRUE(player.Open(file, &sink, QSize(400, 300)));
     ASSERT_TRUE(events.WaitFor(PlayState::psEnd));
@@ -394,10 +495,10 @@ TEST_F(FFPlayerTest, EndKeepsTheLastFrameAndPlayStartsAgain) {
 // A file without sound follows the wall clock: two seconds of video take
 // about two seconds, not as long as decoding takes.
 TEST_F(FFPlayerTest, FileWithoutSoundPlaysByTheWallClock) {
-    FFPlayer player;
-    Events events(player);
     HookLog hook;
     TestSink sink;
+    FFPlayer player;
+    Events events(player);
     player.SetVideoHook(hook.Hook());
     QElapsedTimer timer;
     timer.start();
@@ -416,10 +517,10 @@ TEST_F(FFPlayerTest, FileWithSoundOnlyPlaysWithAndWithoutADevice) {
     for (const char* driver : {"dummy", "no-such-driver"}) {
         SCOPED_TRACE(driver);
         qputenv("SDL_AUDIODRIVER", driver);
-        FFPlayer player;
-        Events events(player);
         HookLog hook;
         TestSink sink;
+        FFPlayer player;
+        Events events(player);
         player.SetVideoHook(hook.Hook());
         QElapsedTimer timer;
         timer.start();
@@ -446,9 +547,9 @@ TEST_F(FFPlayerTest, UnplayableFilesAreRefused) {
     };
     for (const QString& file : cases) {
         SCOPED_TRACE(file.toStdString());
+        TestSink sink;
         FFPlayer player;
         Events events(player);
-        TestSink sink;
         QElapsedTimer timer;
         timer.start();
         EXPECT_FALSE(player.Open(file, &sink, QSize(400, 300)));
@@ -465,10 +566,10 @@ TEST_F(FFPlayerTest, UnplayableFilesAreRefused) {
 // A file whose data breaks off after its header opens, and plays to its
 // end at once: nothing to show, no thread left spinning.
 TEST_F(FFPlayerTest, FileThatStopsDecodingEndsPlayback) {
-    FFPlayer player;
-    Events events(player);
     HookLog hook;
     TestSink sink;
+    FFPlayer player;
+    Events events(player);
     player.SetVideoHook(hook.Hook());
     ASSERT_TRUE(player.Open(Fixture(QStringLiteral("truncated.avi")), &sink, QSize(400, 300)));
     ASSERT_TRUE(events.WaitFor(PlayState::psEnd, 5000));
@@ -486,13 +587,14 @@ TEST_F(FFPlayerTest, FileThatStopsDecodingEndsPlayback) {
 TEST_F(FFPlayerTest, StopWhileTheHookIsHeldUp) {
     for (const bool wait : {false, true}) {
         SCOPED_TRACE(wait ? "waiting" : "not waiting");
-        FFPlayer player;
         TestSink sink;
         std::mutex mutex;
         std::condition_variable changed;
         bool inHook = false;
         bool release = false;
         int callsAfterRelease = 0;
+        // Last, so that the playback ends before what its hook uses.
+        FFPlayer player;
         player.SetVideoHook([&](QImage&, std::int64_t) {
             std::unique_lock lock(mutex);
             if (release) {
@@ -536,10 +638,10 @@ TEST_F(FFPlayerTest, StopWhileTheHookIsHeldUp) {
 // A stop without waiting followed at once by the next file: the old
 // playback winds down on its own while the new one plays.
 TEST_F(FFPlayerTest, OpenRightAfterAStopWithoutWaiting) {
-    FFPlayer player;
-    Events events(player);
     HookLog hook;
     TestSink sink;
+    FFPlayer player;
+    Events events(player);
     player.SetVideoHook(hook.Hook());
     for (int i = 0; i < 4; ++i) {
         ASSERT_TRUE(player.Open(Fixture(QString::fromLatin1(i % 2 ? "mpeg4_silent.mov" : "h264_aac.mp4")), &sink,
