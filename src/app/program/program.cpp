@@ -150,6 +150,10 @@ int RunProgram(int argc, char** argv) {
                      qPrintable(noDisplay));
         return 2;
     }
+    // SDL would take SIGINT and SIGTERM for its own event queue once the
+    // preview's sound starts, and the program would then outlive a log-out
+    // or a kill. The desktop program ends on them as any other does.
+    if (qEnvironmentVariableIsEmpty("SDL_NO_SIGNAL_HANDLERS")) qputenv("SDL_NO_SIGNAL_HANDLERS", "1");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvane"));
     QApplication::setApplicationDisplayName(QStringLiteral("Corvane"));
