@@ -146,6 +146,9 @@ QAccessibleInterface* Factory(const QString& className, QObject* object) {
         return new QuenButtonAccessible(static_cast<TQuenButton*>(object));
     if (className == QLatin1String("corvane::TJobListView"))
         return new JobListAccessible(static_cast<TJobListView*>(object));
+    // The main window is a plain widget; it reads as the program's window.
+    if (className == QLatin1String("corvane::TForm1"))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
     return nullptr;
 }
 

@@ -55,6 +55,7 @@ TEST_F(AccessibilityTest, EveryControlHasARoleAndAName) {
         {form.JD_Button, QAccessible::Slider, "Seek"},
         {form.AUDIO_JD, QAccessible::Slider, "Volume"},
         {form.jobListView, QAccessible::List, "Job list"},
+        {&form, QAccessible::Window, "Corvane"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
