@@ -22,6 +22,7 @@
 #include "platform/single_instance.h"
 
 #include <QApplication>
+#include <QDate>
 #include <QDir>
 #include <QTimer>
 
@@ -67,10 +68,10 @@ bool Program::Create(const MediaRequirements& needs) {
     Make(OutPut_form);
     Make(INFO_form, jobs, decoder);
     Make(effect_form);
-    Make(option_form);
+    Make(option_form, shell);
     Make(ABOUT_Form, shell);
     Make(LOGO_FLASH);
-    Make(Updata_form);
+    Make(Updata_form, shell);
     Make(Form15, shell);
     Make(Form_WAVEFILE);
     Form1->ABOUT_Form = ABOUT_Form.get();
@@ -88,6 +89,12 @@ bool Program::Create(const MediaRequirements& needs) {
     Form1->SetAfterDoneIndex = [options](int k) { options->SetAfterDoneIndex(k); };
     Form1->CheckNow = [options](QObject* sender) { options->Button_nowClick(sender); };
     QObject::connect(options, &Toption_form::afterDoneIndexChanged, Form1.get(), &TForm1::AfterDoneIndexChanged);
+    option_form->Updata_form = Updata_form.get();
+    option_form->LocalVersion = [about = ABOUT_Form.get()] { return about->ver->text(); };
+    Updata_form->IsBusy = [this] {
+        return ADD_TEXT_Form->isVisible() || ADD_IMAGE_FORM->isVisible() || ADD_SIGN_FORM->isVisible() ||
+               OutPut_form->isVisible();
+    };
     return true;
 }
 
@@ -193,6 +200,9 @@ int RunProgram(int argc, char** argv) {
 
     program.ShowSplash();
     program.Form1->show();
+    QTimer::singleShot(0, program.option_form.get(), [&program] {
+        program.option_form->AutomaticUpdateCheck(QDate::currentDate());
+    });
     if (!launch->Empty())
         QTimer::singleShot(0, program.Form1.get(), [&program, request = *launch] {
             program.Form1->OpenLaunchRequest(request);

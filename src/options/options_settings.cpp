@@ -1,0 +1,19 @@
+#include "options/options_settings.h"
+
+#include "platform/folders.h"
+
+namespace corvane {
+
+QString DefaultSoundFile(const QString& programFolder) {
+    const QString folder = programFolder.isEmpty() ? ProgramFolder() : WithTrailingSeparator(programFolder);
+    return folder + QStringLiteral("data") + QLatin1Char('/') + QStringLiteral("Complete.wav");
+}
+
+UpdateSettings ReadUpdateSettings(const IniSettings& setup) {
+    UpdateSettings s;
+    s.Host = setup.ReadString(kSetupSection, QLatin1String(kKeyUpdateHost), QLatin1String(kDefaultUpdateHost));
+    s.CAFile = setup.ReadString(kSetupSection, QLatin1String(kKeyUpdateCAFile), QString());
+    return s;
+}
+
+}  // namespace corvane

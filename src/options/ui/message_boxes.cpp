@@ -1,0 +1,33 @@
+#include "options/ui/message_boxes.h"
+
+#include <QApplication>
+#include <QMessageBox>
+
+namespace corvane {
+
+namespace {
+
+int Run(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
+        QMessageBox::StandardButtons buttons) {
+    QMessageBox box(icon, title, text, buttons, parent);
+    box.setTextFormat(Qt::PlainText);
+    box.setTextInteractionFlags(Qt::TextSelectableByMouse);
+    return box.exec();
+}
+
+}  // namespace
+
+void ShowTips(QWidget* parent, const QString& text) {
+    Run(parent, QMessageBox::Information, QStringLiteral("Tips"), text, QMessageBox::Ok);
+}
+
+bool AskTips(QWidget* parent, const QString& text) {
+    return Run(parent, QMessageBox::Question, QStringLiteral("Tips"), text, QMessageBox::Ok | QMessageBox::Cancel) ==
+           QMessageBox::Ok;
+}
+
+void ShowPlainMessage(QWidget* parent, const QString& text) {
+    Run(parent, QMessageBox::NoIcon, QApplication::applicationDisplayName(), text, QMessageBox::Ok);
+}
+
+}  // namespace corvane

@@ -1,0 +1,18 @@
+#pragma once
+// The update and options windows' message boxes. Text always shows as plain
+// text: much of it comes from the update server.
+
+#include <QString>
+
+class QWidget;
+
+namespace corvane {
+
+// Information titled "Tips" with an OK button.
+void ShowTips(QWidget* parent, const QString& text);
+// A question titled "Tips" with OK and Cancel; true for OK.
+bool AskTips(QWidget* parent, const QString& text);
+// The toolkit's plain message box, titled with the program's name.
+void ShowPlainMessage(QWidget* parent, const QString& text);
+
+}  // namespace corvane
