@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 namespace corvane {
 
 inline const QString kSetupSection = QStringLiteral("Setup");
@@ -15,6 +17,15 @@ struct ShellState {
     QString ProgramFolder;    // ends with the separator
     bool Closing = false;     // the main window was asked to close
     QString LastOutputFile;   // last file a conversion run wrote
+
+    // Dragging a slider knob, shared by every knob of the program (one drag
+    // at a time) and by the editors' playback.
+    bool MouseIsDown = false;
+    int LastMouseX = 0;              // pointer's screen x at the last drag step
+    int LastMouseY = 0;
+    std::int64_t SeekTarget = 0;     // µs
+    std::int64_t VideoDuration = 0;  // µs, of the file the preview opened
+    bool ResumeAfterDrag = false;
 
     // The settings file of this data folder.
     IniSettings Setup() const { return IniSettings(DataFolder + QStringLiteral("Setup.ini")); }

@@ -4,11 +4,6 @@
 
 namespace corvane {
 
-QString DefaultSoundFile(const QString& programFolder) {
-    const QString folder = programFolder.isEmpty() ? ProgramFolder() : WithTrailingSeparator(programFolder);
-    return folder + QStringLiteral("data") + QLatin1Char('/') + QStringLiteral("Complete.wav");
-}
-
 UpdateSettings ReadUpdateSettings(const IniSettings& setup) {
     UpdateSettings s;
     s.Host = setup.ReadString(kSetupSection, QLatin1String(kKeyUpdateHost), QLatin1String(kDefaultUpdateHost));

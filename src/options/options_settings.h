@@ -28,10 +28,6 @@ inline constexpr char kDefaultDate[] = "2010-02-02";
 // the settings file.
 inline constexpr char kDefaultUpdateHost[] = "updates.corvane.example";
 
-// The completion sound installed with the program: "data/Complete.wav" in
-// the program's folder (the folder used when `programFolder` is empty).
-QString DefaultSoundFile(const QString& programFolder);
-
 struct UpdateSettings {
     QString Host;    // `UpdateHost`: "host" or "host:port"
     QString CAFile;  // `UpdateCAFile`: an extra trusted CA certificate, or empty

@@ -37,4 +37,9 @@ QString DefaultSubFolder(const QString& dataFolder, const QString& sub, const QS
     return QFileInfo(candidate).isDir() ? candidate : WithTrailingSeparator(programFolder);
 }
 
+QString DefaultSoundFile(const QString& programFolder) {
+    const QString folder = programFolder.isEmpty() ? ProgramFolder() : WithTrailingSeparator(programFolder);
+    return folder + QStringLiteral("data") + QLatin1Char('/') + QStringLiteral("Complete.wav");
+}
+
 }  // namespace corvane

@@ -25,4 +25,8 @@ QString DefaultSubFolder(const QString& dataFolder, const QString& sub, const QS
 // Appends the native separator unless the path already ends with one.
 QString WithTrailingSeparator(const QString& path);
 
+// The completion sound installed with the program: "data/Complete.wav" in
+// the program's folder (the folder used when `programFolder` is empty).
+QString DefaultSoundFile(const QString& programFolder);
+
 }  // namespace corvane

@@ -7,11 +7,26 @@
 
 #include <unistd.h>
 
+#include <optional>
+
 namespace corvane {
 
 namespace {
 constexpr char kActivate[] = "activate\n";
 constexpr char kAck[] = "ok\n";
+constexpr char kMessage[] = "message ";  // + base64 + "\n"
+
+bool Exchange(const QString& path, const QByteArray& request, int timeoutMs) {
+    QLocalSocket socket;
+    socket.connectToServer(path);
+    if (!socket.waitForConnected(timeoutMs)) return false;
+    socket.write(request);
+    if (!socket.waitForBytesWritten(timeoutMs)) return false;
+    while (!socket.canReadLine()) {
+        if (!socket.waitForReadyRead(timeoutMs)) return false;
+    }
+    return socket.readLine() == kAck;
+}
 
 QString DefaultFolder() {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
@@ -53,30 +68,47 @@ bool SingleInstance::TryBecomePrimary() {
     connect(server_, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket* peer = server_->nextPendingConnection()) {
             connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
+            // A line longer than any message is not one of ours.
+            peer->setReadBufferSize(kMaxMessage * 2);
             connect(peer, &QLocalSocket::readyRead, this, [this, peer] {
-                if (!peer->canReadLine()) return;
-                if (peer->readLine() == kActivate) {
+                if (!peer->canReadLine()) {
+                    if (peer->bytesAvailable() >= kMaxMessage * 2) peer->disconnectFromServer();
+                    return;
+                }
+                const QByteArray line = peer->readLine();
+                // Answer and let the peer go before telling anyone: a
+                // receiver may run a nested event loop in which the peer
+                // is deleted.
+                enum { None, Activate, Message } heard = None;
+                std::optional<QByteArray> message;
+                if (line == kActivate) {
+                    heard = Activate;
+                } else if (line.startsWith(kMessage) && line.endsWith('\n')) {
+                    const auto decoded = QByteArray::fromBase64Encoding(
+                        line.mid(qsizetype(sizeof kMessage) - 1).chopped(1), QByteArray::AbortOnBase64DecodingErrors);
+                    if (decoded) {
+                        heard = Message;
+                        message = *decoded;
+                    }
+                }
+                if (heard != None) {
                     peer->write(kAck);
                     peer->flush();
-                    emit activationRequested();
                 }
                 peer->disconnectFromServer();
+                if (heard == Activate) emit activationRequested();
+                if (heard == Message) emit messageReceived(*message);
             });
         }
     });
     return true;
 }
 
-bool SingleInstance::NotifyPrimary(int timeoutMs) const {
-    QLocalSocket socket;
-    socket.connectToServer(socketPath());
-    if (!socket.waitForConnected(timeoutMs)) return false;
-    socket.write(kActivate);
-    if (!socket.waitForBytesWritten(timeoutMs)) return false;
-    while (!socket.canReadLine()) {
-        if (!socket.waitForReadyRead(timeoutMs)) return false;
-    }
-    return socket.readLine() == kAck;
+bool SingleInstance::NotifyPrimary(int timeoutMs) const { return Exchange(socketPath(), kActivate, timeoutMs); }
+
+bool SingleInstance::NotifyPrimary(const QByteArray& message, int timeoutMs) const {
+    if (message.size() > kMaxMessage) return false;
+    return Exchange(socketPath(), QByteArray(kMessage) + message.toBase64() + '\n', timeoutMs);
 }
 
 }  // namespace corvane

@@ -39,12 +39,19 @@ public:
     // From a later start: asks the running instance to come to the front.
     // True when it answered within timeoutMs.
     bool NotifyPrimary(int timeoutMs = 3000) const;
+    // From a later start: hands the running instance a message (what it was
+    // started with); the instance emits messageReceived with it. True when
+    // it answered within timeoutMs. Messages above kMaxMessage are refused.
+    bool NotifyPrimary(const QByteArray& message, int timeoutMs = 3000) const;
+    static constexpr qsizetype kMaxMessage = 1 << 20;
 
     QString socketPath() const;
 
 signals:
     // A later start asked this instance to show its main window.
     void activationRequested();
+    // A later start handed over a message (NotifyPrimary with a message).
+    void messageReceived(const QByteArray& message);
 
 private:
     QString folder_;

@@ -23,7 +23,7 @@ protected:
 };
 
 TEST_F(SoundPlayerTest, TheChimeIsAShortMonoWaveWithSound) {
-    QFile file(BinDir() + QStringLiteral("/Complete.wav"));
+    QFile file(BinDir() + QStringLiteral("/data/Complete.wav"));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
     const QByteArray data = file.readAll();
     ASSERT_GT(data.size(), 44);
@@ -59,7 +59,7 @@ TEST_F(SoundPlayerTest, PlaysAWaveAndRefusesWhatIsNone) {
         QString path;
         bool plays;
     } cases[] = {
-        {"the chime", BinDir() + QStringLiteral("/Complete.wav"), true},
+        {"the chime", BinDir() + QStringLiteral("/data/Complete.wav"), true},
         {"a missing file", scratch + QStringLiteral("gone.wav"), false},
         {"not a wave", junk.fileName(), false},
     };
@@ -71,8 +71,8 @@ TEST_F(SoundPlayerTest, PlaysAWaveAndRefusesWhatIsNone) {
         EXPECT_EQ(player.LastError().isEmpty(), c.plays);
     }
     // A new sound replaces one still playing; Stop cuts it short.
-    ASSERT_TRUE(player.Play(BinDir() + QStringLiteral("/Complete.wav")));
-    ASSERT_TRUE(player.Play(BinDir() + QStringLiteral("/Complete.wav")));
+    ASSERT_TRUE(player.Play(BinDir() + QStringLiteral("/data/Complete.wav")));
+    ASSERT_TRUE(player.Play(BinDir() + QStringLiteral("/data/Complete.wav")));
     player.Stop();
     EXPECT_FALSE(player.Playing());
 }

@@ -23,6 +23,7 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QDir>
 #include <QTimer>
 
 #include <cstdio>
@@ -57,7 +58,7 @@ void Program::Make(std::unique_ptr<T>& slot, Args&&... args) {
 }
 
 bool Program::Create(const MediaRequirements& needs) {
-    Make(Form1, shell, jobs, decoder);
+    Make(Form1, shell, jobs, decoder, design);
     if (!Form1->FormCreate(needs)) return false;
     Make(ADD_TEXT_Form);
     Make(TEXT_setup_Form);
@@ -72,10 +73,23 @@ bool Program::Create(const MediaRequirements& needs) {
     Make(ABOUT_Form, shell);
     Make(LOGO_FLASH);
     Make(Updata_form, shell);
-    Make(Form15);
+    Make(Form15, shell);
     Make(Form_WAVEFILE);
     Form1->ABOUT_Form = ABOUT_Form.get();
     Form1->INFO_form = INFO_form.get();
+    Form1->ADD_TEXT_Form = ADD_TEXT_Form.get();
+    Form1->ADD_IMAGE_FORM = ADD_IMAGE_FORM.get();
+    Form1->ADD_SIGN_FORM = ADD_SIGN_FORM.get();
+    Form1->effect_form = effect_form.get();
+    Form1->option_form = option_form.get();
+    Form1->OutPut_form = OutPut_form.get();
+    Form1->Form15 = Form15.get();
+    Form1->systemActions = &systemActions;
+    // The After Done menu and the options list stay in step through the list.
+    Toption_form* options = option_form.get();
+    Form1->SetAfterDoneIndex = [options](int k) { options->SetAfterDoneIndex(k); };
+    Form1->CheckNow = [options](QObject* sender) { options->Button_nowClick(sender); };
+    QObject::connect(options, &Toption_form::afterDoneIndexChanged, Form1.get(), &TForm1::AfterDoneIndexChanged);
     option_form->Updata_form = Updata_form.get();
     option_form->LocalVersion = [about = ABOUT_Form.get()] { return about->ver->text(); };
     Updata_form->IsBusy = [this] {
@@ -94,6 +108,8 @@ void Program::ShowSplash() {
 
 void Program::Activate() {
     if (!Form1) return;
+    // Out of the tray first: the icon goes when the window comes back.
+    if (Form1->TrayIcon1->isVisible()) Form1->RestoreFromTray();
     QWidget* target = Form1.get();
     if (!Form1->isVisible() && !Form1->isMinimized()) {
         // An editor is open and the main window is hidden under it: bring
@@ -101,6 +117,36 @@ void Program::Activate() {
         if (QWidget* modal = QApplication::activeModalWidget()) target = modal;
     }
     BringToFront(target);
+}
+
+void Program::Listen(SingleInstance& instance) {
+    QObject::connect(&instance, &SingleInstance::activationRequested, Form1.get(), [this] { Activate(); });
+    QObject::connect(&instance, &SingleInstance::messageReceived, Form1.get(), [this](const QByteArray& message) {
+        if (const std::optional<LaunchRequest> request = DecodeLaunchRequest(message)) HandOver(*request);
+    });
+}
+
+void Program::HandOver(const LaunchRequest& request) {
+    Activate();
+    if (request.Empty()) return;
+    handedOver_.push_back(request);
+    // Not inside the caller: adding files runs the event loop.
+    QTimer::singleShot(0, Form1.get(), [this] { TakeHandedOver(); });
+}
+
+void Program::TakeHandedOver() {
+    if (!Form1 || handedOver_.empty()) return;
+    // While an editor or another modal window is open, or files are being
+    // added, the files wait: the job list and the design must not change
+    // under a running dialog.
+    if (QApplication::activeModalWidget() || QApplication::overrideCursor()) {
+        QTimer::singleShot(300, Form1.get(), [this] { TakeHandedOver(); });
+        return;
+    }
+    const LaunchRequest request = handedOver_.front();
+    handedOver_.erase(handedOver_.begin());
+    Form1->OpenLaunchRequest(request);
+    if (!handedOver_.empty()) QTimer::singleShot(0, Form1.get(), [this] { TakeHandedOver(); });
 }
 
 int RunProgram(int argc, char** argv) {
@@ -112,23 +158,43 @@ int RunProgram(int argc, char** argv) {
                      qPrintable(noDisplay));
         return 2;
     }
+    // SDL would take SIGINT and SIGTERM for its own event queue once the
+    // preview's sound starts, and the program would then outlive a log-out
+    // or a kill. The desktop program ends on them as any other does.
+    if (qEnvironmentVariableIsEmpty("SDL_NO_SIGNAL_HANDLERS")) qputenv("SDL_NO_SIGNAL_HANDLERS", "1");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvane"));
     QApplication::setApplicationDisplayName(QStringLiteral("Corvane"));
     QApplication::setApplicationVersion(QStringLiteral("5.3"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("corvane"));
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPixelSize(12);
     QApplication::setFont(font);
 
+    QString argumentError;
+    const std::optional<LaunchRequest> launch =
+        ParseLaunchArguments(QCoreApplication::arguments().mid(1), QDir::currentPath(), &argumentError);
+    if (!launch) {
+        std::fprintf(stderr, "corvane: %s\n%s", qPrintable(argumentError), qPrintable(LaunchUsage()));
+        return 2;
+    }
+    if (launch->Help) {
+        std::fprintf(stdout, "%s", qPrintable(LaunchUsage()));
+        return 0;
+    }
+
     SingleInstance instance;
     if (!instance.TryBecomePrimary()) {
-        instance.NotifyPrimary();
+        if (launch->Empty())
+            instance.NotifyPrimary();
+        else
+            instance.NotifyPrimary(EncodeLaunchRequest(*launch));
         return 0;
     }
 
     Program program;
     if (!program.Create(DefaultMediaRequirements())) return 1;
-    QObject::connect(&instance, &SingleInstance::activationRequested, &app, [&program] { program.Activate(); });
+    program.Listen(instance);
     LogSink logger;
     logger.InstallAsFFmpegLogger();
     QObject::connect(&logger, &LogSink::lineLogged, program.Form1.get(), &TForm1::FFLogger1Log);
@@ -140,6 +206,10 @@ int RunProgram(int argc, char** argv) {
     QTimer::singleShot(0, program.option_form.get(), [&program] {
         program.option_form->AutomaticUpdateCheck(QDate::currentDate());
     });
+    if (!launch->Empty())
+        QTimer::singleShot(0, program.Form1.get(), [&program, request = *launch] {
+            program.Form1->OpenLaunchRequest(request);
+        });
     const int status = app.exec();
     program.OutPut_form->SetLogSink(nullptr);
     return status;

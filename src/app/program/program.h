@@ -3,6 +3,7 @@
 // of the process: single instance, splash, main window, message loop.
 
 #include "app/job_list.h"
+#include "app/launch_request.h"
 #include "app/shell_state.h"
 #include "layers/design.h"
 #include "media/ff_decoder.h"
@@ -33,6 +34,7 @@ class TLOGO_FLASH;
 class TUpdata_form;
 class TForm15;
 class TForm_WAVEFILE;
+class SingleInstance;
 
 class Program {
 public:
@@ -47,7 +49,7 @@ public:
     ShellState shell;
     Jobs jobs;
     FFDecoder decoder;  // the main window's decoder: probe, information window, editors
-    Design design;
+    Design design;  // the live watermark: preview, editors, run
     // The conversion run's encoder, silent-track writer and desktop requests.
     FFEncoder runEncoder;
     SilentWaveGenerator silentTracks;
@@ -78,9 +80,19 @@ public:
     // the window the user is working in while the main window is hidden.
     void Activate();
 
+    // A later start's files and design: added and opened, then the program
+    // comes to the front.
+    void HandOver(const LaunchRequest& request);
+
+    // Answers later starts heard by `instance`: brings the program to the
+    // front, and takes the files and design they hand over.
+    void Listen(SingleInstance& instance);
+
 private:
     template <typename T, typename... Args>
     void Make(std::unique_ptr<T>& slot, Args&&... args);
+    void TakeHandedOver();
+    std::vector<LaunchRequest> handedOver_;
     std::vector<QWidget*> created_;
 };
 

@@ -1,5 +1,7 @@
 #include "app/ui/job_list_view.h"
 
+#include "app/ui/accessibility.h"
+
 #include "app/list_geometry.h"
 #include "app/ui/skin.h"
 
@@ -14,7 +16,9 @@ using namespace list_view;
 TJobListView::TJobListView(const Jobs& jobs, const bool& closing, const QImage& background, QScrollBar* scrollBar,
                            QWidget* parent)
     : QWidget(parent), jobs_(jobs), closing_(closing), background_(background), scrollBar_(scrollBar) {
-    setObjectName(QStringLiteral("PaintBox1"));
+    setObjectName(QStringLiteral("jobListView"));
+    setAccessibleName(QStringLiteral("Job list"));
+    InstallAccessibility();
     setMouseTracking(true);
     list1_ = skin::ListRow(false);
     list2_ = skin::ListRow(true);

@@ -1,5 +1,5 @@
 #pragma once
-// PaintBox1: the job list surface of the main window. Draws the rows of the
+// jobListView: the job list surface of the main window. Draws the rows of the
 // job list through an off-screen picture over the window background, tracks
 // the pointer for the "More..." link and reports presses and releases to the
 // main window, which decides what they do.
@@ -16,7 +16,7 @@ class TJobListView : public QWidget {
     Q_OBJECT
 public:
     // background: the window picture whose part behind the list is the list's
-    // empty background. scrollBar: ScrollBox1, whose value is the scroll offset.
+    // empty background. scrollBar: jobListScrollBar, whose value is the scroll offset.
     TJobListView(const Jobs& jobs, const bool& closing, const QImage& background, QScrollBar* scrollBar,
                  QWidget* parent);
 
@@ -26,6 +26,8 @@ public:
 
     // The list as it is drawn now (the off-screen picture), for tests.
     QImage RenderList() const;
+
+    const Jobs& jobs() const { return jobs_; }
 
     // Whether the pointer is over a "More..." link (the hand cursor shows).
     bool overLink() const { return overLink_; }

@@ -54,8 +54,8 @@ const char kMenuStyle[] =
 
 }  // namespace
 
-TForm1::TForm1(ShellState& shell, Jobs& jobs, FFDecoder& decoder, QWidget* parent)
-    : QWidget(parent), shell_(shell), jobs_(jobs), decoder_(decoder) {
+TForm1::TForm1(ShellState& shell, Jobs& jobs, FFDecoder& decoder, Design& design, QWidget* parent)
+    : QWidget(parent), shell_(shell), jobs_(jobs), decoder_(decoder), design_(design) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Corvane"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -66,6 +66,15 @@ TForm1::TForm1(ShellState& shell, Jobs& jobs, FFDecoder& decoder, QWidget* paren
     BuildMenus();
     BuildControls();
     ConnectRun();
+    ConnectPreview();
+    ConnectCommands();
+}
+
+TForm1::~TForm1() {
+    // The player's threads call the hook and present into Display: end them
+    // before the window's parts go.
+    Player.disconnect(this);
+    Player.Stop(true);
 }
 
 TQuenButton* TForm1::Button(const char* name, QRect geometry, const QString& caption, skin::Glyph glyph,
@@ -79,33 +88,36 @@ TQuenButton* TForm1::Button(const char* name, QRect geometry, const QString& cap
 }
 
 void TForm1::BuildMenus() {
-    bsSkinMainMenuBar1 = new QMenuBar(this);
-    bsSkinMainMenuBar1->setObjectName(QStringLiteral("bsSkinMainMenuBar1"));
-    bsSkinMainMenuBar1->setNativeMenuBar(false);
-    bsSkinMainMenuBar1->setStyleSheet(QLatin1String(kMenuStyle));
+    mainMenuBar = new QMenuBar(this);
+    mainMenuBar->setObjectName(QStringLiteral("mainMenuBar"));
+    mainMenuBar->setNativeMenuBar(false);
+    mainMenuBar->setStyleSheet(QLatin1String(kMenuStyle));
 
-    File1 = bsSkinMainMenuBar1->addMenu(QStringLiteral("File"));
-    File1->setObjectName(QStringLiteral("File1"));
-    Close1 = Item(File1, "Close1", QStringLiteral("Add Files"));
-    AddFolder1 = Item(File1, "AddFolder1", QStringLiteral("Add Folder"));
-    FileInformation1 = Item(File1, "FileInformation1", QStringLiteral("File Information"));
-    StartWatermarking1 = Item(File1, "StartWatermarking1", QStringLiteral("Start Watermarking"));
-    N1 = Separator(File1, "N1");
-    Close2 = Item(File1, "Close2", QStringLiteral("Close"));
+    fileMenu = mainMenuBar->addMenu(QStringLiteral("File"));
+    fileMenu->setObjectName(QStringLiteral("fileMenu"));
+    addFilesAction = Item(fileMenu, "addFilesAction", QStringLiteral("Add Files"));
+    AddFolder1 = Item(fileMenu, "AddFolder1", QStringLiteral("Add Folder"));
+    FileInformation1 = Item(fileMenu, "FileInformation1", QStringLiteral("File Information"));
+    StartWatermarking1 = Item(fileMenu, "StartWatermarking1", QStringLiteral("Start Watermarking"));
+    designSeparator = Separator(fileMenu, "designSeparator");
+    openDesignAction = Item(fileMenu, "openDesignAction", QStringLiteral("Open Watermark..."));
+    saveDesignAction = Item(fileMenu, "saveDesignAction", QStringLiteral("Save Watermark As..."));
+    fileMenuSeparator = Separator(fileMenu, "fileMenuSeparator");
+    Close2 = Item(fileMenu, "Close2", QStringLiteral("Close"));
 
-    Edit1 = bsSkinMainMenuBar1->addMenu(QStringLiteral("Edit"));
-    Edit1->setObjectName(QStringLiteral("Edit1"));
-    Remove1 = Item(Edit1, "Remove1", QStringLiteral("Remove"));
-    Clear1 = Item(Edit1, "Clear1", QStringLiteral("Clear"));
-    N2 = Separator(Edit1, "N2");
-    AddText1 = Item(Edit1, "AddText1", QStringLiteral("Add Text"));
-    AddImage1 = Item(Edit1, "AddImage1", QStringLiteral("Add Image"));
-    AddShape1 = Item(Edit1, "AddShape1", QStringLiteral("Add Shape"));
+    editMenu = mainMenuBar->addMenu(QStringLiteral("Edit"));
+    editMenu->setObjectName(QStringLiteral("editMenu"));
+    Remove1 = Item(editMenu, "Remove1", QStringLiteral("Remove"));
+    Clear1 = Item(editMenu, "Clear1", QStringLiteral("Clear"));
+    editMenuSeparator = Separator(editMenu, "editMenuSeparator");
+    AddText1 = Item(editMenu, "AddText1", QStringLiteral("Add Text"));
+    AddImage1 = Item(editMenu, "AddImage1", QStringLiteral("Add Image"));
+    AddShape1 = Item(editMenu, "AddShape1", QStringLiteral("Add Shape"));
 
-    ools1 = bsSkinMainMenuBar1->addMenu(QStringLiteral("Tools"));
-    ools1->setObjectName(QStringLiteral("ools1"));
-    Option1 = Item(ools1, "Option1", QStringLiteral("Option"));
-    AfterDone1 = ools1->addMenu(QStringLiteral("After Done"));
+    toolsMenu = mainMenuBar->addMenu(QStringLiteral("Tools"));
+    toolsMenu->setObjectName(QStringLiteral("toolsMenu"));
+    Option1 = Item(toolsMenu, "Option1", QStringLiteral("Option"));
+    AfterDone1 = toolsMenu->addMenu(QStringLiteral("After Done"));
     AfterDone1->setObjectName(QStringLiteral("AfterDone1"));
     AfterDoneGroup = new QActionGroup(this);
     AfterDoneGroup->setExclusive(true);
@@ -124,24 +136,24 @@ void TForm1::BuildMenus() {
     }
     OpenDestinationFolder1->setChecked(true);
 
-    Help1 = bsSkinMainMenuBar1->addMenu(QStringLiteral("Help"));
-    Help1->setObjectName(QStringLiteral("Help1"));
-    HelpContent1 = Item(Help1, "HelpContent1", QStringLiteral("Help Content"));
-    Support1 = Item(Help1, "Support1", QStringLiteral("Support"));
-    ProductPage1 = Item(Help1, "ProductPage1", QStringLiteral("Product Info"));
-    CheckforUpgrades1 = Item(Help1, "CheckforUpgrades1", QStringLiteral("Check Update"));
+    helpMenu = mainMenuBar->addMenu(QStringLiteral("Help"));
+    helpMenu->setObjectName(QStringLiteral("helpMenu"));
+    HelpContent1 = Item(helpMenu, "HelpContent1", QStringLiteral("Help Content"));
+    Support1 = Item(helpMenu, "Support1", QStringLiteral("Support"));
+    ProductPage1 = Item(helpMenu, "ProductPage1", QStringLiteral("Product Info"));
+    CheckforUpgrades1 = Item(helpMenu, "CheckforUpgrades1", QStringLiteral("Check Update"));
     CheckforUpgrades1->setData(99);  // the Tag that tells the update check who asked
-    About1 = Item(Help1, "About1", QStringLiteral("About"));
+    About1 = Item(helpMenu, "About1", QStringLiteral("About"));
 
-    PopupMenu1 = new QMenu(this);
-    PopupMenu1->setObjectName(QStringLiteral("PopupMenu1"));
-    PopupMenu1->setStyleSheet(QLatin1String(kMenuStyle));
-    Preview1 = Item(PopupMenu1, "Preview1", QStringLiteral("Preview"));
-    N3 = Separator(PopupMenu1, "N3");
-    AddText2 = Item(PopupMenu1, "AddText2", QStringLiteral("Add Text"));
-    AddImage2 = Item(PopupMenu1, "AddImage2", QStringLiteral("Add Image"));
-    AddShape2 = Item(PopupMenu1, "AddShape2", QStringLiteral("Add Shape"));
-    Convertto1 = Item(PopupMenu1, "Convertto1", QStringLiteral("Convert to..."));
+    jobListMenu = new QMenu(this);
+    jobListMenu->setObjectName(QStringLiteral("jobListMenu"));
+    jobListMenu->setStyleSheet(QLatin1String(kMenuStyle));
+    Preview1 = Item(jobListMenu, "Preview1", QStringLiteral("Preview"));
+    listMenuSeparator = Separator(jobListMenu, "listMenuSeparator");
+    AddText2 = Item(jobListMenu, "AddText2", QStringLiteral("Add Text"));
+    AddImage2 = Item(jobListMenu, "AddImage2", QStringLiteral("Add Image"));
+    AddShape2 = Item(jobListMenu, "AddShape2", QStringLiteral("Add Shape"));
+    Convertto1 = Item(jobListMenu, "Convertto1", QStringLiteral("Convert to..."));
 
     snap_menu = new QMenu(this);
     snap_menu->setObjectName(QStringLiteral("snap_menu"));
@@ -154,16 +166,23 @@ void TForm1::BuildMenus() {
     Selectoutputfolder1 = Item(snap_menu, "Selectoutputfolder1", QStringLiteral("Select output folder"));
     Openoutputfolder1 = Item(snap_menu, "Openoutputfolder1", QStringLiteral("Open output folder"));
 
-    TrayPopupMenu2 = new QMenu(this);
-    TrayPopupMenu2->setObjectName(QStringLiteral("TrayPopupMenu2"));
-    TrayPopupMenu2->setStyleSheet(QLatin1String(kMenuStyle));
-    OpenWindow1 = Item(TrayPopupMenu2, "OpenWindow1", QStringLiteral("Open Window"));
-    Pause1 = Item(TrayPopupMenu2, "Pause1", QStringLiteral("Pause"));
-    Exit2 = Item(TrayPopupMenu2, "Exit2", QStringLiteral("Exit"));
+    trayMenu = new QMenu(this);
+    trayMenu->setObjectName(QStringLiteral("trayMenu"));
+    trayMenu->setStyleSheet(QLatin1String(kMenuStyle));
+    OpenWindow1 = Item(trayMenu, "OpenWindow1", QStringLiteral("Open Window"));
+    Pause1 = Item(trayMenu, "Pause1", QStringLiteral("Pause"));
+    Exit2 = Item(trayMenu, "Exit2", QStringLiteral("Exit"));
 
     // Outside a main-window layout the bar would size itself to nothing.
-    bsSkinMainMenuBar1->setFixedSize(kClientWidth, 22);
-    bsSkinMainMenuBar1->move(0, 0);
+    mainMenuBar->setFixedSize(kClientWidth, 22);
+
+    // Menus read by their titles; the pop-up menus by what they belong to.
+    mainMenuBar->setAccessibleName(QStringLiteral("Menu bar"));
+    for (QMenu* menu : {fileMenu, editMenu, toolsMenu, AfterDone1, helpMenu}) menu->setAccessibleName(menu->title());
+    jobListMenu->setAccessibleName(QStringLiteral("Job menu"));
+    snap_menu->setAccessibleName(QStringLiteral("Snapshot options"));
+    trayMenu->setAccessibleName(QStringLiteral("Tray menu"));
+    mainMenuBar->move(0, 0);
 
     connect(Close2, &QAction::triggered, this, [this] { Close2Click(); });
     connect(About1, &QAction::triggered, this, [this] { About1Click(); });
@@ -178,29 +197,25 @@ void TForm1::BuildControls() {
     DELETE_Button = Button("DELETE_Button", {152, 24, 136, 58}, QStringLiteral("Remove"), Glyph::Minus, Tone::Toolbar);
     clear_button = Button("clear_button", {290, 24, 145, 58}, QStringLiteral("Clear"), Glyph::Trash, Tone::Toolbar);
 
-    ScrollBox1 = new QScrollBar(Qt::Vertical, this);
-    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
-    ScrollBox1->setGeometry(417, 83, 17, 408);
-    ScrollBox1->hide();
-    PaintBox1 = new TJobListView(jobs_, shell_.Closing, background_, ScrollBox1, this);
-    PaintBox1->setGeometry(1, 81, 434, 408);
-    ScrollBox1->raise();
+    jobListScrollBar = new QScrollBar(Qt::Vertical, this);
+    jobListScrollBar->setObjectName(QStringLiteral("jobListScrollBar"));
+    jobListScrollBar->setGeometry(417, 83, 17, 408);
+    jobListScrollBar->hide();
+    jobListView = new TJobListView(jobs_, shell_.Closing, background_, jobListScrollBar, this);
+    jobListView->setGeometry(1, 81, 434, 408);
+    jobListScrollBar->raise();
     // The wheel moves the list by the same step wherever the pointer is.
-    ScrollBox1->installEventFilter(this);
+    jobListScrollBar->installEventFilter(this);
 
-    QuenButton2 = Button("QuenButton2", {0, 492, 162, 28}, QStringLiteral("Open Output Folder"), Glyph::Folder,
+    openOutputFolderButton = Button("openOutputFolderButton", {0, 492, 162, 28}, QStringLiteral("Open Output Folder"), Glyph::Folder,
                          Tone::BottomBar);
-    QuenButton3 = Button("QuenButton3", {164, 492, 163, 28}, QStringLiteral("Check Latest Version"),
+    latestVersionButton = Button("latestVersionButton", {164, 492, 163, 28}, QStringLiteral("Check Latest Version"),
                          Glyph::Refresh, Tone::BottomBar);
-    QuenButton1 = Button("QuenButton1", {329, 492, 106, 28}, QStringLiteral("Setting"), Glyph::Gear, Tone::BottomBar);
+    settingButton = Button("settingButton", {329, 492, 106, 28}, QStringLiteral("Setting"), Glyph::Gear, Tone::BottomBar);
 
-    Display = new QWidget(this);
+    Display = new TPreviewDisplay(this);
     Display->setObjectName(QStringLiteral("Display"));
     Display->setGeometry(436, 47, 400, 300);
-    Display->setAutoFillBackground(true);
-    QPalette black = Display->palette();
-    black.setColor(QPalette::Window, Qt::black);
-    Display->setPalette(black);
 
     JD_WIDTH = new QLabel(this);
     JD_WIDTH->setObjectName(QStringLiteral("JD_WIDTH"));
@@ -232,10 +247,24 @@ void TForm1::BuildControls() {
                              Tone::StageTool);
     RUN_Button = Button("RUN_Button", {745, 433, 82, 82}, QStringLiteral("RUN"), Glyph::Run, Tone::Run);
 
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->setReadOnly(true);
-    Memo1->hide();
+    // Names for the controls that show only a picture.
+    const std::pair<QWidget*, const char*> names[] = {
+        {Play_Button, "Play"},           {Pause_Button, "Pause"},   {Stop_Button, "Stop"},
+        {snap_button, "Snapshot"},       {snot_button, "Snapshot menu"}, {EFFECT_BUTTON, "Effects"},
+        {SOUND_button, "Sound"},         {Mute_button, "Mute"},     {JD_Button, "Seek"},
+        {AUDIO_JD, "Volume"},            {JD_WIDTH, "Seek position"}, {AUDIO_WIDTH, "Volume level"},
+        {jobListScrollBar, "Job list scroll"},
+    };
+    for (const auto& [widget, name] : names) widget->setAccessibleName(QLatin1String(name));
+    JD_Button->setAccessibleSlider(0, 0);
+    AUDIO_JD->setAccessibleSlider(0, 100);
+    AUDIO_JD->setAccessibleValue(100, QStringLiteral("100%"));
+
+    logText = new QPlainTextEdit(this);
+    logText->setObjectName(QStringLiteral("logText"));
+    logText->setReadOnly(true);
+    logText->setAccessibleName(QStringLiteral("Log"));
+    logText->hide();
 
     Timer_close.setInterval(1000);
     connect(&Timer_close, &QTimer::timeout, this, [this] { Timer_closeTimer(); });
@@ -243,24 +272,26 @@ void TForm1::BuildControls() {
     for (int tenths = 0; tenths <= 10; ++tenths) Tray_icon.append(TrayProgressIcon(tenths));
     TrayIcon1 = new QSystemTrayIcon(Tray_icon.first(), this);
     TrayIcon1->setObjectName(QStringLiteral("TrayIcon1"));
+    // A left click restores the window (a double click too, with the run);
+    // the context click opens the tray menu, which the tray host shows at
+    // the pointer.
+    TrayIcon1->setContextMenu(trayMenu);
+    TrayIcon1->setToolTip(QStringLiteral("Corvane"));
     connect(TrayIcon1, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
-        if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::Context) {
-            TrayIcon1MouseDown();
-            TrayIcon1MouseUp(QCursor::pos());
-        }
+        if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::MiddleClick) TrayIcon1MouseDown();
     });
 
-    connect(QuenButton3, &TQuenButton::clicked, this, [this] { QuenButton3Click(); });
+    connect(latestVersionButton, &TQuenButton::clicked, this, [this] { QuenButton3Click(); });
     connect(ADD_Button, &TQuenButton::clicked, this, [this] { ADD_ButtonClick(); });
-    connect(Close1, &QAction::triggered, this, [this] { ADD_ButtonClick(); });
+    connect(addFilesAction, &QAction::triggered, this, [this] { ADD_ButtonClick(); });
     connect(AddFolder1, &QAction::triggered, this, [this] { AddFolder1Click(); });
     connect(DELETE_Button, &TQuenButton::clicked, this, [this] { DELETE_ButtonClick(); });
     connect(Remove1, &QAction::triggered, this, [this] { DELETE_ButtonClick(); });
     connect(clear_button, &TQuenButton::clicked, this, [this] { Clear1Click(); });
     connect(Clear1, &QAction::triggered, this, [this] { Clear1Click(); });
     connect(FileInformation1, &QAction::triggered, this, [this] { FileInformation1Click(); });
-    connect(PaintBox1, &TJobListView::pressed, this, [this](QMouseEvent* e) { PaintBox1MouseDown(e); });
-    connect(PaintBox1, &TJobListView::released, this, [this](QMouseEvent* e) { PaintBox1MouseUp(e); });
+    connect(jobListView, &TJobListView::pressed, this, [this](QMouseEvent* e) { PaintBox1MouseDown(e); });
+    connect(jobListView, &TJobListView::released, this, [this](QMouseEvent* e) { PaintBox1MouseUp(e); });
 
     // The situation at start: nothing in the list, nothing selected.
     for (QWidget* off : {static_cast<QWidget*>(DELETE_Button), static_cast<QWidget*>(clear_button),
@@ -326,14 +357,7 @@ void TForm1::Timer_closeTimer() {
     close();
 }
 
-void TForm1::TrayIcon1MouseDown() { BringToFront(this); }
-
-void TForm1::TrayIcon1MouseUp(const QPoint& screenPos) {
-    BringToFront(this);
-    TrayPopupMenu2->popup(screenPos);
-}
-
-void TForm1::FFLogger1Log(const QString& line) { Memo1->appendPlainText(line); }
+void TForm1::FFLogger1Log(const QString& line) { logText->appendPlainText(line); }
 
 void TForm1::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);

@@ -5,16 +5,21 @@
 // situations of the job list (see ApplyCommandStates).
 
 #include "app/add_report.h"
+#include "app/launch_request.h"
 #include "app/job_adding.h"
 #include "app/job_list.h"
 #include "app/shell_state.h"
 #include "app/ui/job_list_view.h"
 #include "app/ui/quen_button.h"
+#include "app/ui/preview_display.h"
 #include "app/ui/skin.h"
+#include "layers/design.h"
+#include "media/ff_player.h"
 
 #include <QAction>
-#include <QFileDialog>
 #include <QActionGroup>
+#include <QDateTime>
+#include <QFileDialog>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -31,6 +36,8 @@ namespace corvane {
 
 struct MediaRequirements;
 class FFDecoder;
+class SystemActions;
+class TForm15;
 
 class TForm1 : public QWidget {
     Q_OBJECT
@@ -38,8 +45,9 @@ public:
     static constexpr int kClientWidth = 837;
     static constexpr int kClientHeight = 520;
 
-    // shell, jobs and decoder outlive the window.
-    TForm1(ShellState& shell, Jobs& jobs, FFDecoder& decoder, QWidget* parent = nullptr);
+    // shell, jobs, decoder and the live design outlive the window.
+    TForm1(ShellState& shell, Jobs& jobs, FFDecoder& decoder, Design& design, QWidget* parent = nullptr);
+    ~TForm1() override;
 
     // Start-up work of the window, in order: data folder, file drops, flags,
     // the media check, the snapshot format. False when the media check failed:
@@ -51,18 +59,41 @@ public:
     // Windows the main window opens; set by the program after creating them.
     QDialog* ABOUT_Form = nullptr;
     QDialog* INFO_form = nullptr;
+    QDialog* ADD_TEXT_Form = nullptr;
+    QDialog* ADD_IMAGE_FORM = nullptr;
+    QDialog* ADD_SIGN_FORM = nullptr;
+    QDialog* effect_form = nullptr;
+    QDialog* option_form = nullptr;
+    TForm15* Form15 = nullptr;  // the tip after a snapshot
+
+    // What the options dialog offers the main window (set by the program):
+    // choose After Done item k in its list, and its check-now action.
+    std::function<void(int)> SetAfterDoneIndex;
+    std::function<void(QObject* sender)> CheckNow;
+
+    // The desktop: file manager requests, opening a URL (the help guide),
+    // choosing a folder, the clock of snapshot names, whether a tray host
+    // exists. The program and the tests set these; defaults are the real ones.
+    SystemActions* systemActions = nullptr;
+    std::function<bool(const QUrl&)> OpenUrl;
+    std::function<QString(const QString& startFolder)> BrowseSnapshotFolder;
+    std::function<QDateTime()> Now;
+    std::function<bool()> TrayAvailable;
+
+    // The preview player; its hook draws the live design into every frame.
+    FFPlayer Player;
 
     // Controls, by their names.
-    QMenuBar* bsSkinMainMenuBar1 = nullptr;
+    QMenuBar* mainMenuBar = nullptr;
     TQuenButton* ADD_Button = nullptr;
     TQuenButton* DELETE_Button = nullptr;
     TQuenButton* clear_button = nullptr;
-    TJobListView* PaintBox1 = nullptr;
-    QScrollBar* ScrollBox1 = nullptr;
-    TQuenButton* QuenButton2 = nullptr;  // Open Output Folder
-    TQuenButton* QuenButton3 = nullptr;  // Check Latest Version
-    TQuenButton* QuenButton1 = nullptr;  // Setting
-    QWidget* Display = nullptr;
+    TJobListView* jobListView = nullptr;
+    QScrollBar* jobListScrollBar = nullptr;
+    TQuenButton* openOutputFolderButton = nullptr;  // Open Output Folder
+    TQuenButton* latestVersionButton = nullptr;  // Check Latest Version
+    TQuenButton* settingButton = nullptr;  // Setting
+    TPreviewDisplay* Display = nullptr;
     QLabel* JD_WIDTH = nullptr;
     TQuenButton* JD_Button = nullptr;
     TQuenButton* Play_Button = nullptr;
@@ -79,27 +110,30 @@ public:
     TQuenButton* ADD_IMAGE_BUTTON = nullptr;
     TQuenButton* ADD_SIGN_BUTTON = nullptr;
     TQuenButton* RUN_Button = nullptr;
-    QPlainTextEdit* Memo1 = nullptr;
+    QPlainTextEdit* logText = nullptr;
     QTimer Timer_close;
     QSystemTrayIcon* TrayIcon1 = nullptr;
     QVector<QIcon> Tray_icon;  // progress in tenths, 0..10
 
     // Menu bar.
-    QMenu* File1 = nullptr;
-    QAction* Close1 = nullptr;  // "Add Files"
+    QMenu* fileMenu = nullptr;
+    QAction* addFilesAction = nullptr;  // "Add Files"
     QAction* AddFolder1 = nullptr;
     QAction* FileInformation1 = nullptr;
     QAction* StartWatermarking1 = nullptr;
-    QAction* N1 = nullptr;
+    QAction* designSeparator = nullptr;
+    QAction* openDesignAction = nullptr;   // "Open Watermark..."
+    QAction* saveDesignAction = nullptr;   // "Save Watermark As..."
+    QAction* fileMenuSeparator = nullptr;
     QAction* Close2 = nullptr;
-    QMenu* Edit1 = nullptr;
+    QMenu* editMenu = nullptr;
     QAction* Remove1 = nullptr;
     QAction* Clear1 = nullptr;
-    QAction* N2 = nullptr;
+    QAction* editMenuSeparator = nullptr;
     QAction* AddText1 = nullptr;
     QAction* AddImage1 = nullptr;
     QAction* AddShape1 = nullptr;
-    QMenu* ools1 = nullptr;  // "Tools"
+    QMenu* toolsMenu = nullptr;  // "Tools"
     QAction* Option1 = nullptr;
     QMenu* AfterDone1 = nullptr;
     QActionGroup* AfterDoneGroup = nullptr;
@@ -109,7 +143,7 @@ public:
     QAction* ExitandOpenDestinationFolder1 = nullptr;
     QAction* RestartComputer1 = nullptr;
     QAction* ShutDown1 = nullptr;
-    QMenu* Help1 = nullptr;
+    QMenu* helpMenu = nullptr;
     QAction* HelpContent1 = nullptr;
     QAction* Support1 = nullptr;
     QAction* ProductPage1 = nullptr;
@@ -117,9 +151,9 @@ public:
     QAction* About1 = nullptr;
 
     // Context menu of the job list, snapshot menu and tray menu.
-    QMenu* PopupMenu1 = nullptr;
+    QMenu* jobListMenu = nullptr;
     QAction* Preview1 = nullptr;
-    QAction* N3 = nullptr;
+    QAction* listMenuSeparator = nullptr;
     QAction* AddText2 = nullptr;
     QAction* AddImage2 = nullptr;
     QAction* AddShape2 = nullptr;
@@ -129,12 +163,12 @@ public:
     QAction* Bmp1 = nullptr;
     QAction* Selectoutputfolder1 = nullptr;
     QAction* Openoutputfolder1 = nullptr;
-    QMenu* TrayPopupMenu2 = nullptr;
+    QMenu* trayMenu = nullptr;
     QAction* OpenWindow1 = nullptr;
     QAction* Pause1 = nullptr;
     QAction* Exit2 = nullptr;
 
-    // Handlers of this window that are in place.
+    // Commands of the window.
     void Close2Click();
     void About1Click();
     void Support1Click();
@@ -144,6 +178,50 @@ public:
     void TrayIcon1MouseDown();
     void TrayIcon1MouseUp(const QPoint& screenPos);
     void FFLogger1Log(const QString& line);
+    void ADD_TEXT_BUTTONClick();
+    void ADD_IMAGE_BUTTONClick();
+    void ADD_SIGN_BUTTONClick();
+    void EFFECT_BUTTONClick();
+    void QuenButton1Click();
+    void QuenButton2Click();
+    void CheckforUpgrades1Click();
+    void HelpContent1Click();
+    // After Done item k (0..5) chosen in the menu / chosen in the options list.
+    void AfterDoneItemClick(int k);
+    void AfterDoneIndexChanged(int k);
+
+    // Designs on disk. Both report a failure in a "Tips" box; opening
+    // replaces the live design only when the whole file loaded.
+    void OpenWatermarkClick();
+    void SaveWatermarkAsClick();
+    bool OpenDesignFile(const QString& path);
+    bool SaveDesignFile(const QString& path);
+
+    // Files and a design from the command line, this start's or a later one's.
+    void OpenLaunchRequest(const LaunchRequest& request);
+
+    // The preview.
+    void Play_ButtonClick();
+    void Pause_ButtonClick();
+    void Stop_ButtonClick();
+    void FFPlayerState(PlayState state);
+    void FFPlayerFileOpen(std::int64_t durationUs);
+    void FFPlayerPosition(std::int64_t positionUs);
+    void FFPlayerVideoHook(QImage& frame, std::int64_t ptsUs);
+    void JD_ButtonMouseDown(const QPoint& screenPos);
+    void JD_ButtonMouseMove(const QPoint& screenPos);
+    void JD_ButtonMouseUp();
+    void AUDIO_JDMouseDown(const QPoint& screenPos);
+    void AUDIO_JDMouseMove(const QPoint& screenPos);
+    void AUDIO_JDMouseUp();
+    void SOUND_buttonClick();
+    void Mute_buttonClick();
+    void snap_buttonClick();
+    void snot_buttonClick();
+    void Jpeg1Click();
+    void Bmp1Click();
+    void Selectoutputfolder1Click();
+    void Openoutputfolder1Click();
 
     // The job list: adding, selecting, removing, the information window.
     void ADD_ButtonClick();
@@ -164,10 +242,11 @@ public:
     // Shows the reports of one add, then the state after every add.
     void ShowReports(const AddReport& report);
     void AfterAdd();
-    // Stopping the preview is the player's; until it exists this does nothing.
+    // Stops the preview without waiting (selection changes, editors, a run).
     std::function<void()> StopPreview;
 
     ShellState& shell() { return shell_; }
+    Design& design() { return design_; }
     bool firstShow() const { return firstShow_; }
 
     // ---- The run (main_window_run.cpp) ----
@@ -189,8 +268,9 @@ public:
     void ShowRunTray(int image, const QString& hint);
     // The tray item reads "Resume" while the run is paused, else "Pause".
     void ShowRunPaused(bool paused);
-    // Background: the program goes to the tray, or is minimised where no
-    // tray host exists; and comes back.
+    // Background: the program goes to the tray when a tray host exists, else
+    // an ordinary minimise, so that the window can always be reached again;
+    // and comes back.
     void MinimiseToTray();
     void RestoreFromTray();
     // The After Done menu's choice, 0..5.
@@ -202,6 +282,7 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -211,6 +292,12 @@ protected:
 private:
     void BuildMenus();
     void BuildControls();
+    void ConnectPreview();
+    void ConnectCommands();
+    void OpenEditor(QDialog* editor);
+    void ShowTips(const QString& text);
+    void SetSeekKnob(int left);
+    void SetVolumeKnob(int left);
     TQuenButton* Button(const char* name, QRect geometry, const QString& caption, skin::Glyph glyph, skin::Tone tone);
 
     // Runs one add: busy cursor, the loop, the reports, the state after it.
@@ -220,6 +307,8 @@ private:
     ShellState& shell_;
     Jobs& jobs_;
     FFDecoder& decoder_;
+    Design& design_;
+    bool dragSeeked_ = false;  // the current seek drag moved the picture
     bool adding_ = false;
     QImage background_;
     bool firstShow_ = true;

@@ -67,8 +67,8 @@ void TForm1::RunAdd(const std::function<void(AddReport&, const AddHooks&)>& loop
     AddHooks hooks;
     hooks.letMessagesRun = [] { QApplication::processEvents(); };
     hooks.jobAdded = [this] {
-        PaintBox1->UpdateScrollRange();
-        PaintBox1->update();
+        jobListView->UpdateScrollRange();
+        jobListView->update();
     };
     hooks.beep = [] { QApplication::beep(); };
     loop(report, hooks);
@@ -97,8 +97,8 @@ void TForm1::ShowReports(const AddReport& report) {
 
 void TForm1::AfterAdd() {
     const bool any = SelectLastJob(jobs_);
-    PaintBox1->UpdateScrollRange();
-    PaintBox1->update();
+    jobListView->UpdateScrollRange();
+    jobListView->update();
     if (!any) return;
     DELETE_Button->setEnabled(true);
     for (QAction* a : {Remove1, FileInformation1, Clear1}) a->setEnabled(true);
@@ -114,8 +114,8 @@ void TForm1::AfterAdd() {
 }
 
 void TForm1::PaintBox1MouseDown(QMouseEvent* event) {
-    const int index = RowAt(event->position().toPoint().y(), PaintBox1->scrollPos());
-    if (ScrollBox1->isVisible() && ScrollBox1->isEnabled()) ScrollBox1->setFocus();
+    const int index = RowAt(event->position().toPoint().y(), jobListView->scrollPos());
+    if (jobListScrollBar->isVisible() && jobListScrollBar->isEnabled()) jobListScrollBar->setFocus();
     if (index >= static_cast<int>(jobs_.JobList.size())) return;
     if (!SelectJob(jobs_, index)) return;
     DELETE_Button->setEnabled(true);
@@ -128,28 +128,28 @@ void TForm1::PaintBox1MouseDown(QMouseEvent* event) {
     Display->hide();
     if (StopPreview) StopPreview();
     SetJobCommands(true);
-    PaintBox1->update();
+    jobListView->update();
 }
 
 void TForm1::PaintBox1MouseUp(QMouseEvent* event) {
-    if (jobs_.CurrentJob != -1 && PaintBox1->overLink()) FileInformation1Click();
+    if (jobs_.CurrentJob != -1 && jobListView->overLink()) FileInformation1Click();
     const QPoint pos = event->position().toPoint();
     if (event->button() == Qt::RightButton &&
-        RowAt(pos.y(), PaintBox1->scrollPos()) < static_cast<int>(jobs_.JobList.size())) {
+        RowAt(pos.y(), jobListView->scrollPos()) < static_cast<int>(jobs_.JobList.size())) {
         Preview1->setEnabled(Play_Button->isVisible());
         AddText2->setEnabled(ADD_TEXT_BUTTON->isEnabled());
         AddImage2->setEnabled(ADD_IMAGE_BUTTON->isEnabled());
         AddShape2->setEnabled(ADD_SIGN_BUTTON->isEnabled());
         Convertto1->setEnabled(RUN_Button->isEnabled());
-        PopupMenu1->popup(PaintBox1->mapToGlobal(pos));
+        jobListMenu->popup(jobListView->mapToGlobal(pos));
     }
 }
 
 void TForm1::DELETE_ButtonClick() {
     if (adding_ || jobs_.CurrentJob < 0) return;
     RemoveCurrentJob(jobs_);
-    PaintBox1->UpdateScrollRange();
-    PaintBox1->update();
+    jobListView->UpdateScrollRange();
+    jobListView->update();
     if (StopPreview) StopPreview();
     if (!jobs_.JobList.empty()) return;
     for (QWidget* w : {static_cast<QWidget*>(clear_button), static_cast<QWidget*>(RUN_Button),
@@ -165,8 +165,8 @@ void TForm1::DELETE_ButtonClick() {
 void TForm1::Clear1Click() {
     if (adding_) return;
     ClearJobs(jobs_);
-    PaintBox1->UpdateScrollRange();
-    PaintBox1->update();
+    jobListView->UpdateScrollRange();
+    jobListView->update();
     for (QWidget* w : {static_cast<QWidget*>(DELETE_Button), static_cast<QWidget*>(RUN_Button),
                        static_cast<QWidget*>(clear_button)})
         w->setEnabled(false);
@@ -189,8 +189,8 @@ void TForm1::FileInformation1Click() {
 }
 
 void TForm1::ListWheel(int delta) {
-    ScrollBox1->setValue(ScrollBox1->value() + WheelScrollChange(delta));
-    PaintBox1->update();
+    jobListScrollBar->setValue(jobListScrollBar->value() + WheelScrollChange(delta));
+    jobListView->update();
 }
 
 void TForm1::wheelEvent(QWheelEvent* event) {
@@ -200,7 +200,7 @@ void TForm1::wheelEvent(QWheelEvent* event) {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == ScrollBox1 && event->type() == QEvent::Wheel) {
+    if (watched == jobListScrollBar && event->type() == QEvent::Wheel) {
         wheelEvent(static_cast<QWheelEvent*>(event));
         return true;
     }

@@ -68,20 +68,25 @@ void TForm1::ShowRunPaused(bool paused) {
 }
 
 void TForm1::MinimiseToTray() {
-    if (QSystemTrayIcon::isSystemTrayAvailable()) {
+    const bool tray = TrayAvailable ? TrayAvailable() : QSystemTrayIcon::isSystemTrayAvailable();
+    if (tray) {
         TrayIcon1->show();
         // The main window leaves the task bar; the output window, shown
         // modally, is minimised (hiding it would end its modal loop).
         hide();
-    } else {
+    } else if (!isMinimized()) {
+        // Nowhere to put an icon: an ordinary minimise keeps the window in
+        // the task bar, so it can always be brought back.
         showMinimized();
     }
-    if (OutPut_form) OutPut_form->showMinimized();
+    if (OutPut_form && OutPut_form->isVisible()) OutPut_form->showMinimized();
 }
 
 void TForm1::RestoreFromTray() {
     TrayIcon1->hide();
-    if (isMinimized() || !isVisible()) showNormal();
+    if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
+    if (!isVisible()) showNormal();
+    BringToFront(this);
     if (OutPut_form && OutPut_form->isMinimized()) OutPut_form->showNormal();
 }
 

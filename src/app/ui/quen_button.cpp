@@ -1,5 +1,8 @@
 #include "app/ui/quen_button.h"
 
+#include "app/ui/accessibility.h"
+
+#include <QAccessible>
 #include <QEnterEvent>
 #include <QFontMetrics>
 #include <QMouseEvent>
@@ -12,6 +15,27 @@ TQuenButton::TQuenButton(QWidget* parent) : QWidget(parent) {
     timer_.setInterval(QuenFade::kIntervalMs);
     connect(&timer_, &QTimer::timeout, this, &TQuenButton::FadeTimerTick);
     setMouseTracking(false);
+    InstallAccessibility();
+}
+
+void TQuenButton::setAccessibleSlider(int minimum, int maximum) {
+    slider_ = true;
+    minimum_ = minimum;
+    maximum_ = maximum;
+}
+
+void TQuenButton::setAccessibleValue(int value, const QString& text) {
+    if (value == value_ && text == valueText_) return;
+    value_ = value;
+    valueText_ = text;
+    if (slider_ && QAccessible::isActive()) {
+        QAccessibleValueChangeEvent event(this, value);
+        QAccessible::updateAccessibility(&event);
+    }
+}
+
+void TQuenButton::AccessiblePress() {
+    if (isEnabled()) emit clicked();
 }
 
 void TQuenButton::setPicture(const QImage& strip) {

@@ -42,6 +42,19 @@ public:
     // One fade step, as the 10-ms timer runs it.
     void FadeTimerTick();
 
+    // What assistive technology sees. A button by default (pressing it
+    // through accessibility clicks it); a knob is a slider with a value in
+    // minimum..maximum and a text for it (e.g. a time).
+    void setAccessibleSlider(int minimum, int maximum);
+    void setAccessibleValue(int value, const QString& text = {});
+    bool accessibleSlider() const { return slider_; }
+    int accessibleValue() const { return value_; }
+    int accessibleMinimum() const { return minimum_; }
+    int accessibleMaximum() const { return maximum_; }
+    const QString& accessibleValueText() const { return valueText_; }
+    // A press through accessibility: clicked, when the button is enabled.
+    void AccessiblePress();
+
 signals:
     void clicked();
     void mousePressed(QMouseEvent* event);
@@ -73,6 +86,9 @@ private:
     int textTop_ = 0;
     QuenFade fade_;
     QTimer timer_;
+    bool slider_ = false;
+    int minimum_ = 0, maximum_ = 0, value_ = 0;
+    QString valueText_;
 };
 
 }  // namespace corvane

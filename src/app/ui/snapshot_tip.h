@@ -2,6 +2,7 @@
 // TForm15: the small tip that follows a snapshot, telling where the picture
 // went, with a check box to stop showing it.
 
+#include "app/shell_state.h"
 #include "app/ui/window_base.h"
 
 #include <QCheckBox>
@@ -13,13 +14,20 @@ namespace corvane {
 class TForm15 : public TSkinWindow {
     Q_OBJECT
 public:
-    explicit TForm15(QWidget* parent = nullptr);
+    // The check box writes SnapTips into shell's settings file.
+    explicit TForm15(ShellState& shell, QWidget* parent = nullptr);
 
-    QLabel* Label1 = nullptr;
-    QLabel* Label2 = nullptr;
-    QLabel* Label3 = nullptr;
-    QCheckBox* CheckBox1 = nullptr;
-    QPushButton* Button1 = nullptr;
+    void CheckBox1Click();
+    void Button1Click();
+
+    QLabel* successLabel = nullptr;
+    QLabel* hintLabel = nullptr;
+    QLabel* hintFolderLabel = nullptr;
+    QCheckBox* showAgainCheck = nullptr;
+    QPushButton* okButton = nullptr;
+
+private:
+    ShellState& shell_;
 };
 
 }  // namespace corvane

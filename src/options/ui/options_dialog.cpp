@@ -2,9 +2,9 @@
 
 #include "app/ui/skin.h"
 #include "options/options_settings.h"
+#include "platform/folders.h"
 #include "options/update_schedule.h"
 #include "options/ui/message_boxes.h"
-#include "options/ui/picture_button_access.h"
 #include "options/ui/update_window.h"
 
 #include <QApplication>
@@ -64,7 +64,6 @@ Toption_form::~Toption_form() {
 }
 
 void Toption_form::Build() {
-    InstallPictureButtonAccessibility();
     setBackground(skin::DialogBackground(size(), QString()));
 
     afterDoneFrame = Frame(this, "afterDoneFrame", QStringLiteral("After Done"), {12, 8, 420, 54});

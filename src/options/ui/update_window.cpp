@@ -2,7 +2,6 @@
 
 #include "app/ui/skin.h"
 #include "options/ui/message_boxes.h"
-#include "options/ui/picture_button_access.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -39,7 +38,6 @@ TUpdata_form::~TUpdata_form() {
 }
 
 void TUpdata_form::Build() {
-    InstallPictureButtonAccessibility();
     setBackground(skin::DialogBackground(size(), QString()));
 
     Label6 = new QLabel(kUpdatingText, this);

@@ -256,7 +256,7 @@ void TOutPut_form::FileFinished(const QString& outputFile) {
     const IniSettings setup = shell_.Setup();
     if (setup.ReadBool(kSetupSection, QStringLiteral("Sound"), true)) {
         const QString file = setup.ReadString(kSetupSection, QStringLiteral("SoundFile"),
-                                              shell_.ProgramFolder + QStringLiteral("Complete.wav"));
+                                              DefaultSoundFile(shell_.ProgramFolder));
         // A missing or unplayable sound is no reason to bother anyone.
         sound_.Play(file);
     }
@@ -311,7 +311,7 @@ void TOutPut_form::AttachMainWindow(TForm1& form) {
     CloseProgram = [&form] { form.Timer_close.start(); };
     RestoreApplication = [&form] { form.RestoreFromTray(); };
     MinimiseApplication = [&form] { form.MinimiseToTray(); };
-    ClearLog = [&form] { form.Memo1->clear(); };
+    ClearLog = [&form] { form.logText->clear(); };
     connect(this, &TOutPut_form::trayProgress, &form, &TForm1::ShowRunTray);
     connect(this, &TOutPut_form::pausedChanged, &form, &TForm1::ShowRunPaused);
 }

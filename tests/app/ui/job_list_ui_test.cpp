@@ -39,7 +39,8 @@ protected:
     ShellState shell;
     Jobs jobs;
     FFDecoder decoder;
-    TForm1 form{shell, jobs, decoder};
+    Design design;
+    TForm1 form{shell, jobs, decoder, design};
     TINFO_form info{jobs, decoder};
     QTemporaryDir scratch;
 
@@ -99,24 +100,24 @@ TEST_F(JobListWindowTest, PressSelectsARowAndRightClickOffersTheContextMenu) {
     MessageCatcher messages;
     form.AddChosenFiles({Clip("h264_aac.mp4"), Clip("mpeg4_mp3.avi"), Clip("mpeg2_mp2.mpg")});
     ASSERT_EQ(jobs.CurrentJob, 2);
-    QTest::mousePress(form.PaintBox1, Qt::LeftButton, {}, QPoint(50, 85));
+    QTest::mousePress(form.jobListView, Qt::LeftButton, {}, QPoint(50, 85));
     EXPECT_EQ(jobs.CurrentJob, 1);
     EXPECT_TRUE(jobs.JobList[1].Selected);
     EXPECT_FALSE(jobs.JobList[2].Selected);
     EXPECT_FALSE(form.Display->isVisible());
-    QTest::mouseRelease(form.PaintBox1, Qt::LeftButton, {}, QPoint(50, 85));
+    QTest::mouseRelease(form.jobListView, Qt::LeftButton, {}, QPoint(50, 85));
     // Below the last row nothing changes.
-    QTest::mousePress(form.PaintBox1, Qt::LeftButton, {}, QPoint(50, 300));
+    QTest::mousePress(form.jobListView, Qt::LeftButton, {}, QPoint(50, 300));
     EXPECT_EQ(jobs.CurrentJob, 1);
-    QTest::mouseRelease(form.PaintBox1, Qt::LeftButton, {}, QPoint(50, 300));
+    QTest::mouseRelease(form.jobListView, Qt::LeftButton, {}, QPoint(50, 300));
 
-    QTest::mousePress(form.PaintBox1, Qt::RightButton, {}, QPoint(50, 10));
-    QTest::mouseRelease(form.PaintBox1, Qt::RightButton, {}, QPoint(50, 10));
+    QTest::mousePress(form.jobListView, Qt::RightButton, {}, QPoint(50, 10));
+    QTest::mouseRelease(form.jobListView, Qt::RightButton, {}, QPoint(50, 10));
     EXPECT_EQ(jobs.CurrentJob, 0);
-    EXPECT_TRUE(form.PopupMenu1->isVisible());
+    EXPECT_TRUE(form.jobListMenu->isVisible());
     for (QAction* a : {form.Preview1, form.AddText2, form.AddImage2, form.AddShape2, form.Convertto1})
         EXPECT_TRUE(a->isEnabled()) << a->objectName().toStdString();
-    form.PopupMenu1->hide();
+    form.jobListMenu->hide();
 }
 
 TEST_F(JobListWindowTest, RemovingTheLastJobAndClearingDifferOnPlay) {
@@ -151,28 +152,28 @@ TEST_F(JobListWindowTest, SeventhJobBringsTheScrollBarAndTheWheelMovesIt) {
     MessageCatcher messages;
     form.AddChosenFiles({Clip("h264_aac.mp4"), Clip("mpeg4_mp3.avi"), Clip("mpeg2_mp2.mpg"),
                          Clip("wmv2_wmav2.wmv"), Clip("flv1_mp3.flv")});
-    EXPECT_FALSE(form.ScrollBox1->isVisible());  // five rows fit
+    EXPECT_FALSE(form.jobListScrollBar->isVisible());  // five rows fit
     form.AddChosenFiles({Clip("h263_aac.3gp"), Clip("h264_ac3_51.mkv")});
     ASSERT_EQ(jobs.JobList.size(), 7u);
-    EXPECT_TRUE(form.ScrollBox1->isVisible());
-    EXPECT_EQ(form.ScrollBox1->maximum(), 7 * 81 - 408);
-    EXPECT_EQ(form.ScrollBox1->value(), 0);
+    EXPECT_TRUE(form.jobListScrollBar->isVisible());
+    EXPECT_EQ(form.jobListScrollBar->maximum(), 7 * 81 - 408);
+    EXPECT_EQ(form.jobListScrollBar->value(), 0);
     form.ListWheel(-120);
-    EXPECT_EQ(form.ScrollBox1->value(), 30);
+    EXPECT_EQ(form.jobListScrollBar->value(), 30);
     form.ListWheel(120);
     form.ListWheel(120);
-    EXPECT_EQ(form.ScrollBox1->value(), 0);
+    EXPECT_EQ(form.jobListScrollBar->value(), 0);
     // A press at the top of the list after scrolling one row picks the second job.
-    form.ScrollBox1->setValue(81);
-    QTest::mousePress(form.PaintBox1, Qt::LeftButton, {}, QPoint(50, 5));
+    form.jobListScrollBar->setValue(81);
+    QTest::mousePress(form.jobListView, Qt::LeftButton, {}, QPoint(50, 5));
     EXPECT_EQ(jobs.CurrentJob, 1);
 }
 
 TEST_F(JobListWindowTest, DrawnRowsCarryTheJobTexts) {
     MessageCatcher messages;
-    const QImage empty = form.PaintBox1->RenderList();
+    const QImage empty = form.jobListView->RenderList();
     form.AddChosenFiles({Clip("h264_aac.mp4")});
-    const QImage one = form.PaintBox1->RenderList();
+    const QImage one = form.jobListView->RenderList();
     EXPECT_EQ(one.size(), QSize(435, 408));
     EXPECT_NE(one.copy(0, 0, 413, 81), empty.copy(0, 0, 413, 81));
     // Below the only row the list shows the (shaded) background.

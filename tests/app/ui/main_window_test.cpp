@@ -17,7 +17,8 @@ protected:
     ShellState shell;
     Jobs jobs;
     FFDecoder decoder;
-    TForm1 form{shell, jobs, decoder};
+    Design design;
+    TForm1 form{shell, jobs, decoder, design};
 };
 
 QStringList Captions(const QMenu* menu) {
@@ -31,7 +32,7 @@ TEST_F(MainWindowTest, FixedClientSizeAndCaption) {
     EXPECT_EQ(form.size(), QSize(837, 520));
     EXPECT_EQ(form.minimumSize(), form.maximumSize());
     EXPECT_FALSE(form.windowFlags() & Qt::WindowMaximizeButtonHint);
-    EXPECT_EQ(form.bsSkinMainMenuBar1->geometry(), QRect(0, 0, 837, 22));
+    EXPECT_EQ(form.mainMenuBar->geometry(), QRect(0, 0, 837, 22));
 }
 
 TEST_F(MainWindowTest, MenusCarryTheirItemsInOrder) {
@@ -40,16 +41,18 @@ TEST_F(MainWindowTest, MenusCarryTheirItemsInOrder) {
         const char* title;
         QStringList items;
     } menus[] = {
-        {form.File1, "File", {"Add Files", "Add Folder", "File Information", "Start Watermarking", "-", "Close"}},
-        {form.Edit1, "Edit", {"Remove", "Clear", "-", "Add Text", "Add Image", "Add Shape"}},
-        {form.ools1, "Tools", {"Option", "After Done"}},
+        {form.fileMenu, "File",
+         {"Add Files", "Add Folder", "File Information", "Start Watermarking", "-", "Open Watermark...",
+          "Save Watermark As...", "-", "Close"}},
+        {form.editMenu, "Edit", {"Remove", "Clear", "-", "Add Text", "Add Image", "Add Shape"}},
+        {form.toolsMenu, "Tools", {"Option", "After Done"}},
         {form.AfterDone1, "After Done",
          {"No Actions", "Exit", "Open Destination Folder", "Exit and Open Destination Folder", "Restart Computer",
           "Shut Down"}},
-        {form.Help1, "Help", {"Help Content", "Support", "Product Info", "Check Update", "About"}},
-        {form.PopupMenu1, "", {"Preview", "-", "Add Text", "Add Image", "Add Shape", "Convert to..."}},
+        {form.helpMenu, "Help", {"Help Content", "Support", "Product Info", "Check Update", "About"}},
+        {form.jobListMenu, "", {"Preview", "-", "Add Text", "Add Image", "Add Shape", "Convert to..."}},
         {form.snap_menu, "", {"JPEG", "BMP", "Select output folder", "Open output folder"}},
-        {form.TrayPopupMenu2, "", {"Open Window", "Pause", "Exit"}},
+        {form.trayMenu, "", {"Open Window", "Pause", "Exit"}},
     };
     for (const auto& m : menus) {
         SCOPED_TRACE(m.title);
@@ -57,7 +60,7 @@ TEST_F(MainWindowTest, MenusCarryTheirItemsInOrder) {
         EXPECT_EQ(Captions(m.menu), m.items);
     }
     QStringList bar;
-    for (const QAction* a : form.bsSkinMainMenuBar1->actions()) bar << a->text();
+    for (const QAction* a : form.mainMenuBar->actions()) bar << a->text();
     EXPECT_EQ(bar, (QStringList{"File", "Edit", "Tools", "Help"}));
     EXPECT_TRUE(form.OpenDestinationFolder1->isChecked());
     EXPECT_TRUE(form.AfterDoneGroup->isExclusive());
@@ -70,12 +73,12 @@ TEST_F(MainWindowTest, CommandStatesAtStart) {
         bool enabled, visible;
     } controls[] = {
         {form.ADD_Button, true, true},       {form.DELETE_Button, false, true},  {form.clear_button, false, true},
-        {form.QuenButton1, true, true},      {form.QuenButton2, true, true},     {form.QuenButton3, true, true},
+        {form.settingButton, true, true},      {form.openOutputFolderButton, true, true},     {form.latestVersionButton, true, true},
         {form.Play_Button, false, true},     {form.Pause_Button, true, false},   {form.Stop_Button, false, true},
         {form.snap_button, false, true},     {form.snot_button, true, true},     {form.EFFECT_BUTTON, false, true},
         {form.ADD_TEXT_BUTTON, false, true}, {form.ADD_IMAGE_BUTTON, false, true}, {form.ADD_SIGN_BUTTON, false, true},
         {form.RUN_Button, false, true},      {form.Display, true, true},         {form.SOUND_button, true, true},
-        {form.Mute_button, true, true},      {form.ScrollBox1, true, false},     {form.Memo1, true, false},
+        {form.Mute_button, true, true},      {form.jobListScrollBar, true, false},     {form.logText, true, false},
     };
     form.show();
     for (const auto& c : controls) {
@@ -86,7 +89,7 @@ TEST_F(MainWindowTest, CommandStatesAtStart) {
     const struct {
         QAction* a;
         bool enabled;
-    } items[] = {{form.Close1, true},     {form.AddFolder1, true}, {form.FileInformation1, false},
+    } items[] = {{form.addFilesAction, true},     {form.AddFolder1, true}, {form.FileInformation1, false},
                  {form.StartWatermarking1, false}, {form.Close2, true}, {form.Remove1, false},
                  {form.Clear1, false},    {form.AddText1, false},  {form.AddImage1, false},
                  {form.AddShape1, false}, {form.Option1, true},    {form.About1, true}};
@@ -103,9 +106,9 @@ TEST_F(MainWindowTest, ControlsSitWhereTheLayoutPutsThem) {
         QRect geometry;
     } cases[] = {
         {form.ADD_Button, {0, 24, 150, 58}},        {form.DELETE_Button, {152, 24, 136, 58}},
-        {form.clear_button, {290, 24, 145, 58}},    {form.PaintBox1, {1, 81, 434, 408}},
-        {form.ScrollBox1, {417, 83, 17, 408}},      {form.QuenButton2, {0, 492, 162, 28}},
-        {form.QuenButton3, {164, 492, 163, 28}},    {form.QuenButton1, {329, 492, 106, 28}},
+        {form.clear_button, {290, 24, 145, 58}},    {form.jobListView, {1, 81, 434, 408}},
+        {form.jobListScrollBar, {417, 83, 17, 408}},      {form.openOutputFolderButton, {0, 492, 162, 28}},
+        {form.latestVersionButton, {164, 492, 163, 28}},    {form.settingButton, {329, 492, 106, 28}},
         {form.Display, {436, 47, 400, 300}},        {form.Play_Button, {448, 377, 25, 25}},
         {form.Pause_Button, {448, 377, 25, 25}},    {form.Stop_Button, {481, 377, 25, 25}},
         {form.JD_WIDTH, {446, 357, 0, 14}},         {form.JD_Button, {445, 357, 13, 14}},
@@ -125,7 +128,7 @@ TEST_F(MainWindowTest, ClosingSetsTheFlagAndLogLinesGoToTheHiddenMemo) {
     form.show();
     form.FFLogger1Log(QStringLiteral("first"));
     form.FFLogger1Log(QStringLiteral("second"));
-    EXPECT_EQ(form.Memo1->toPlainText(), QStringLiteral("first\nsecond"));
+    EXPECT_EQ(form.logText->toPlainText(), QStringLiteral("first\nsecond"));
     EXPECT_FALSE(shell.Closing);
     form.Close2->trigger();
     EXPECT_TRUE(shell.Closing);

@@ -1,6 +1,7 @@
 #include "app/program/program.h"
 #include "app/ui/main_window.h"
 #include "app/ui/splash.h"
+#include "fixtures/media_fixtures.h"
 #include "media/media_check.h"
 #include "platform/single_instance.h"
 
@@ -171,6 +172,59 @@ TEST_F(ProgramTest, ASecondStartRaisesTheRunningWindowAndEnds) {
     EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
     EXPECT_FALSE(program.Form1->isMinimized());
     EXPECT_TRUE(program.Form1->isVisible());
+}
+
+TEST_F(ProgramTest, ALaterStartHandsItsFilesAndDesignToTheRunningOne) {
+    SingleInstance instance(runtime());
+    ASSERT_TRUE(instance.TryBecomePrimary());
+    Program program;
+    ASSERT_TRUE(program.Create(DefaultMediaRequirements()));
+    program.Listen(instance);
+    // In the tray, as where the desktop has one.
+    program.Form1->TrayAvailable = [] { return true; };
+    program.Form1->show();
+    program.Form1->MinimiseToTray();
+    ASSERT_FALSE(program.Form1->isVisible());
+
+    // A relative video name and a design, from the later start's own folder.
+    const QString video = test::Fixture(QStringLiteral("h264_aac.mp4"));
+    const QString folder = QFileInfo(video).absolutePath();
+    QFile design(home.path() + QStringLiteral("/logo.json"));
+    ASSERT_TRUE(design.open(QIODevice::WriteOnly));
+    design.write(R"({"version": 1, "layers": [{"kind": "text", "Lines": ["Handed over"]}]})");
+    design.close();
+
+    QProcess second;
+    second.setProcessEnvironment(ChildEnvironment());
+    second.setWorkingDirectory(folder);
+    second.start(BinDir() + QStringLiteral("/corvane"),
+                 {QStringLiteral("--design"), design.fileName(), QStringLiteral("h264_aac.mp4")});
+    ASSERT_TRUE(second.waitForStarted(5000));
+    ASSERT_TRUE(WaitServing(second, 20000));
+    EXPECT_EQ(second.exitCode(), 0) << second.readAllStandardError().toStdString();
+
+    QElapsedTimer clock;
+    clock.start();
+    while (program.jobs.JobList.empty() && clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    ASSERT_EQ(program.jobs.JobList.size(), 1U);
+    EXPECT_EQ(program.jobs.JobList[0].FileName, video);
+    EXPECT_FALSE(program.Form1->isMinimized());
+    EXPECT_TRUE(program.Form1->isVisible());
+    EXPECT_FALSE(program.Form1->TrayIcon1->isVisible());
+    std::lock_guard lock(program.design.Mutex);
+    ASSERT_EQ(program.design.LayerList.size(), 1U);
+}
+
+TEST_F(ProgramTest, AWrongOptionIsRefusedWithTheUsage) {
+    QProcess p;
+    p.setProcessEnvironment(ChildEnvironment());
+    p.start(BinDir() + QStringLiteral("/corvane"), {QStringLiteral("--desing"), QStringLiteral("x.json")});
+    ASSERT_TRUE(p.waitForFinished(20000));
+    EXPECT_EQ(p.exitCode(), 2);
+    const QByteArray err = p.readAllStandardError();
+    EXPECT_TRUE(err.contains("unknown option --desing")) << err.toStdString();
+    EXPECT_TRUE(err.contains("Usage: corvane [--design FILE.json] [VIDEO...]"));
 }
 
 TEST_F(ProgramTest, AStartAfterACrashIsNotBlocked) {

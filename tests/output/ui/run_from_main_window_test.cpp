@@ -61,7 +61,7 @@ protected:
     SilentWaveGenerator silent;
     test::FakeSystemActions system;
     MessageCatcher catcher;
-    TForm1 form{shell, jobs, decoder};
+    TForm1 form{shell, jobs, decoder, design};
     TOutPut_form output{shell, jobs, design, encoder, silent, system};
     int previewStops = 0;
 };
@@ -124,7 +124,7 @@ TEST_F(RunFromMainWindow, TheTrayFollowsTheRunAndItsMenuPausesAndExits) {
     form.FFLogger1Log(QStringLiteral("a line of an earlier run"));
     QTest::mouseClick(output.run_button, Qt::LeftButton, {}, output.run_button->rect().center());
     ASSERT_TRUE(encoder.IsWorking());
-    EXPECT_FALSE(form.Memo1->toPlainText().contains(QStringLiteral("earlier run")));
+    EXPECT_FALSE(form.logText->toPlainText().contains(QStringLiteral("earlier run")));
     EXPECT_EQ(form.Pause1->text(), QStringLiteral("Pause"));
     form.Pause1->trigger();
     EXPECT_EQ(output.run().state(), BatchRun::State::Paused);
