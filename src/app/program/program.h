@@ -4,6 +4,8 @@
 
 #include "app/job_list.h"
 #include "app/shell_state.h"
+#include "editors/editor_state.h"
+#include "layers/design.h"
 #include "media/ff_decoder.h"
 
 #include <QWidget>
@@ -43,6 +45,8 @@ public:
     ShellState shell;
     Jobs jobs;
     FFDecoder decoder;  // the main window's decoder: probe, information window, editors
+    Design design;            // the one live watermark design
+    EditorState editorState;  // shared by the editors
     std::unique_ptr<TForm1> Form1;
     std::unique_ptr<TADD_TEXT_Form> ADD_TEXT_Form;
     std::unique_ptr<TTEXT_setup_Form> TEXT_setup_Form;
