@@ -137,6 +137,37 @@ void BM_TimelinePressToCanvas(benchmark::State& st) {
 }
 BENCHMARK(BM_TimelinePressToCanvas)->Unit(benchmark::kMillisecond)->Iterations(60);
 
+// One step of a play-head drag to the right (2 pixels, 40 ms at seconds
+// zoom) until the canvas is painted.
+void BM_TimelineDragStep(benchmark::State& st) {
+    Session& s = Shared();
+    std::vector<double> samples;
+    auto grab = [&s] {
+        s.editor.TimeLineMouseDown(QPoint(20, 70), Qt::NoModifier);  // the cursor to x 20
+        s.editor.TimeLineMouseUp();
+        const QPoint head(s.state.CursorX, 5);
+        s.editor.TimeLineMouseMove(head);  // hover: the head
+        s.editor.TimeLineMouseDown(head, Qt::NoModifier);
+    };
+    grab();
+    for (auto _ : st) {
+        if (s.state.CursorX > 500) {
+            st.PauseTiming();
+            s.editor.TimeLineMouseUp();
+            grab();
+            st.ResumeTiming();
+        }
+        const auto t0 = std::chrono::steady_clock::now();
+        s.editor.TimeLineMouseMove(QPoint(s.state.LastMouseX + 2, 5));
+        s.editor.display->repaint();
+        const auto t1 = std::chrono::steady_clock::now();
+        samples.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    }
+    s.editor.TimeLineMouseUp();
+    st.counters["median_ms"] = Median(samples);
+}
+BENCHMARK(BM_TimelineDragStep)->Unit(benchmark::kMillisecond)->Iterations(200);
+
 // The parts of a press: the exact seek with its decode and 32-bit copy, and
 // composing the three layers and painting the canvas.
 void BM_SeekDecodeCopy(benchmark::State& st) {
