@@ -60,8 +60,8 @@ void Program::Make(std::unique_ptr<T>& slot, Args&&... args) {
 bool Program::Create(const MediaRequirements& needs) {
     Make(Form1, shell, jobs, decoder, design);
     if (!Form1->FormCreate(needs)) return false;
-    Make(ADD_TEXT_Form);
-    Make(TEXT_setup_Form);
+    Make(ADD_TEXT_Form, EditorContext{design, jobs, decoder, shell, editorState});
+    Make(TEXT_setup_Form, *ADD_TEXT_Form);
     Make(ADD_IMAGE_FORM);
     Make(watermark_browse);
     Make(ADD_SIGN_FORM);

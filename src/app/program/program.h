@@ -5,6 +5,7 @@
 #include "app/job_list.h"
 #include "app/launch_request.h"
 #include "app/shell_state.h"
+#include "editors/editor_state.h"
 #include "layers/design.h"
 #include "media/ff_decoder.h"
 #include "media/ff_encoder.h"
@@ -54,6 +55,7 @@ public:
     FFEncoder runEncoder;
     SilentWaveGenerator silentTracks;
     DBusSystemActions systemActions;
+    EditorState editorState;  // shared by the editors
     std::unique_ptr<TForm1> Form1;
     std::unique_ptr<TADD_TEXT_Form> ADD_TEXT_Form;
     std::unique_ptr<TTEXT_setup_Form> TEXT_setup_Form;

@@ -1,12 +1,266 @@
 #include "editors/ui/text_editor.h"
 
 #include "app/ui/skin.h"
+#include "editors/key_access.h"
+#include "editors/layer_rows.h"
+#include "editors/text_logic.h"
+#include "editors/ui/editor_widgets.h"
+#include "editors/ui/layer_list_view.h"
+#include "editors/ui/text_style_dialog.h"
+#include "layers/text_layer.h"
+#include "platform/ini_settings.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDoubleSpinBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+
+#include <mutex>
 
 namespace corvane {
 
-TADD_TEXT_Form::TADD_TEXT_Form(QWidget* parent)
-    : TSkinWindow(QStringLiteral("ADD_TEXT_Form"), QStringLiteral("Text Watermark"), QSize(896, 585), parent) {
-    setBackground(skin::DialogBackground(size(), QString()));
+namespace {
+
+const EditorNames kTextNames{"ADD_TEXT_Form", "Text Watermark", "TEXT_DISPLAY", "text_x", "text_y", true, true};
+
+QCheckBox* MakeCheck(QWidget* parent, const char* name, QPoint at, const QString& caption, const QString& a11y) {
+    auto* c = new QCheckBox(caption, parent);
+    c->setObjectName(QLatin1String(name));
+    c->move(at);
+    c->adjustSize();
+    c->setAccessibleName(a11y);
+    return c;
+}
+
+QSpinBox* MakeSpin(QWidget* parent, const char* name, QRect where, int low, int high, int value, const QString& a11y) {
+    auto* s = new QSpinBox(parent);
+    s->setObjectName(QLatin1String(name));
+    s->setRange(low, high);
+    s->setValue(value);
+    s->setGeometry(where);
+    s->setAccessibleName(a11y);
+    return s;
+}
+
+}  // namespace
+
+TADD_TEXT_Form::TADD_TEXT_Form(EditorContext context, QWidget* parent)
+    : TEditorWindow(kTextNames, kTextLayer, context, parent) {
+    Font_Button = new TEditorButton(this, "Font_Button", QRect(610, 26, 70, 24), QStringLiteral("Font"),
+                                    QStringLiteral("Font"), skin::Glyph::None, skin::Tone::Dialog);
+    Memo1 = new QPlainTextEdit(this);
+    Memo1->setObjectName(QStringLiteral("Memo1"));
+    Memo1->setGeometry(497, 58, 230, 71);
+    Memo1->setPlainText(QStringLiteral("NEW TEXT WATERMARK"));
+    Memo1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Memo1->setLineWrapMode(QPlainTextEdit::NoWrap);
+    Memo1->setAccessibleName(QStringLiteral("Text"));
+    Memo1->setTabChangesFocus(true);
+
+    AddCaption(QRect(497, 250, 70, 18), QStringLiteral("Alignment"));
+    static const char* names[9] = {"alignTopLeft",    "alignTopCentre",    "alignTopRight",
+                                   "alignMiddleLeft", "alignMiddleCentre", "alignMiddleRight",
+                                   "alignBottomLeft", "alignBottomCentre", "alignBottomRight"};
+    static const char* rows[3] = {"top", "middle", "bottom"};
+    static const char* cols[3] = {"left", "centre", "right"};
+    for (int i = 0; i < 9; ++i) {
+        const QString a11y = QStringLiteral("Align %1 %2").arg(QLatin1String(rows[i / 3]), QLatin1String(cols[i % 3]));
+        alignButtons[static_cast<size_t>(i)] =
+            new TEditorButton(this, names[i], QRect(658 + 22 * (i % 3), 250 + 22 * (i / 3), 14, 14), QString(), a11y,
+                              skin::Glyph::None, skin::Tone::Dialog);
+        connect(alignButtons[static_cast<size_t>(i)], &TQuenButton::clicked, this,
+                [this, i] { RunHandler(this, [&] { AlignButtonClick(i); }); });
+    }
+
+    scrollCheck = MakeCheck(this, "scrollCheck", QPoint(512, 316), QStringLiteral("Enable Scrolling"),
+                            QStringLiteral("Enable Scrolling"));
+    bandLengthBox = MakeSpin(this, "bandLengthBox", QRect(532, 338, 68, 21), 1, 10000, 200, QStringLiteral("Band length"));
+    scrollDirectionBox = new QComboBox(this);
+    scrollDirectionBox->setObjectName(QStringLiteral("scrollDirectionBox"));
+    scrollDirectionBox->addItems({QStringLiteral("Horizontal"), QStringLiteral("Vertical")});
+    scrollDirectionBox->setGeometry(605, 339, 70, 21);
+    scrollDirectionBox->setAccessibleName(QStringLiteral("Scroll direction"));
+    scrollSpeedBox = MakeSpin(this, "scrollSpeedBox", QRect(679, 339, 50, 21), 1, 100, 50, QStringLiteral("Scroll speed"));
+    AddCaption(QRect(512, 361, 60, 18), QStringLiteral("Loop"));
+    scrollLoopCheck = MakeCheck(this, "scrollLoopCheck", QPoint(574, 361), QString(), QStringLiteral("Loop"));
+    AddCaption(QRect(596, 361, 30, 18), QStringLiteral("In"));
+    fadeInCheck = MakeCheck(this, "fadeInCheck", QPoint(626, 361), QString(), QStringLiteral("Fade in"));
+    AddCaption(QRect(648, 361, 34, 18), QStringLiteral("Out"));
+    fadeOutCheck = MakeCheck(this, "fadeOutCheck", QPoint(682, 361), QString(), QStringLiteral("Fade out"));
+    AutoSizeCheck = MakeCheck(this, "AutoSizeCheck", QPoint(512, 383),
+                              QStringLiteral("Auto text size to adapt each videos."),
+                              QStringLiteral("Auto text size to adapt each videos."));
+    ADD_TEXT_BUTTON = new TEditorButton(this, "ADD_TEXT_BUTTON", QRect(647, 409, 80, 26), QStringLiteral("Add"),
+                                        QStringLiteral("Add"), skin::Glyph::Plus, skin::Tone::Dialog);
+    addHint->setGeometry(497, 413, 150, 18);
+    okButton = new TEditorButton(this, "okButton", QRect(812, 561, 76, 22), QStringLiteral("Ok"), QStringLiteral("Ok"),
+                                 skin::Glyph::None, skin::Tone::Dialog);
+
+    connect(Font_Button, &TQuenButton::clicked, this, [this] { RunHandler(this, [&] { Font_ButtonClick(); }); });
+    connect(ADD_TEXT_BUTTON, &TQuenButton::clicked, this, [this] { RunHandler(this, [&] { ADD_TEXT_BUTTONClick(); }); });
+    connect(okButton, &TQuenButton::clicked, this, [this] { QuenButton10Click(); });
+    connect(Memo1, &QPlainTextEdit::textChanged, this, [this] { RunHandler(this, [&] { Memo1Change(); }); });
+    connect(scrollCheck, &QCheckBox::toggled, this, [this](bool on) { RunHandler(this, [&] { CheckBox14Click(on); }); });
+    connect(AutoSizeCheck, &QCheckBox::toggled, this, [this](bool on) { RunHandler(this, [&] { AutoSizeCheckClick(on); }); });
+    connect(bandLengthBox, &QSpinBox::valueChanged, this, [this](int v) { EditText([v](TTextLayer& t) { t.State.BandLength = v; }); });
+    connect(scrollDirectionBox, &QComboBox::currentIndexChanged, this,
+            [this](int i) { EditText([i](TTextLayer& t) { t.State.ScrollDirection = i; }); });
+    connect(scrollSpeedBox, &QSpinBox::valueChanged, this, [this](int v) { EditText([v](TTextLayer& t) { t.State.ScrollSpeed = v; }); });
+    connect(scrollLoopCheck, &QCheckBox::toggled, this, [this](bool on) { EditText([on](TTextLayer& t) { t.State.ScrollLoop = on; }); });
+    connect(fadeInCheck, &QCheckBox::toggled, this, [this](bool on) { EditText([on](TTextLayer& t) { t.State.FadeIn = on; }); });
+    connect(fadeOutCheck, &QCheckBox::toggled, this, [this](bool on) { EditText([on](TTextLayer& t) { t.State.FadeOut = on; }); });
+    FinishLayout();
+}
+
+TTextLayer* TADD_TEXT_Form::SelectedTextLayer() const {
+    const int row = layer_list->currentRow();
+    if (row < 0 || row >= static_cast<int>(design_.LayerList.size())) return nullptr;
+    return dynamic_cast<TTextLayer*>(design_.LayerList[static_cast<size_t>(row)].get());
+}
+
+QStringList TADD_TEXT_Form::MemoLines() const {
+    const QString text = Memo1->toPlainText();
+    if (text.isEmpty()) return {};
+    return text.split(QLatin1Char('\n'));
+}
+
+template <class F>
+void TADD_TEXT_Form::EditText(F&& write) {
+    if (state_.Updating) return;
+    {
+        std::lock_guard lock(design_.Mutex);
+        auto* layer = dynamic_cast<TTextLayer*>(OwnLayer());
+        if (!layer) return;
+        write(*layer);
+    }
+    RefreshCanvas();
+}
+
+void TADD_TEXT_Form::ADD_TEXT_BUTTONClick() {
+    const NewTextStyle style = TEXT_setup_Form ? TEXT_setup_Form->NewLayerStyle() : NewTextStyle{};
+    // Reseeded from the clock on every Add.
+    random_.seed(static_cast<quint32>(QDateTime::currentMSecsSinceEpoch()));
+    const int rx = static_cast<int>(random_.bounded(kNewTextPosSpread));
+    const int ry = static_cast<int>(random_.bounded(kNewTextPosSpread));
+    auto layer = std::make_unique<TTextLayer>(MemoLines());
+    layer->State = NewTextLayerState(style, rx, ry);
+    {
+        std::lock_guard lock(design_.Mutex);
+        design_.InsertLayer(std::move(layer));
+        design_.CurrentLayer = 0;
+    }
+    SyncLayerList();
+    layer_list->setFocus();
+    ShowSelectedRow();
+    TimeLinePaint();
+    RefreshCanvas();
+}
+
+void TADD_TEXT_Form::Memo1Change() {
+    if (state_.Updating) return;
+    const QStringList lines = MemoLines();
+    // An emptied box leaves the layer's text as it was.
+    if (lines.isEmpty()) return;
+    {
+        std::lock_guard lock(design_.Mutex);
+        TTextLayer* layer = SelectedTextLayer();
+        if (!layer) return;
+        layer->Lines = lines;
+    }
+    layer_list->RefreshLabels();
+    RefreshCanvas();
+}
+
+void TADD_TEXT_Form::Font_ButtonClick() {
+    if (PLAY_Timer.isActive()) Pause_ButtonClick();
+    if (TEXT_setup_Form) TEXT_setup_Form->ShowModalCentred();
+}
+
+void TADD_TEXT_Form::AlignButtonClick(int index) {
+    if (state_.Updating || !positionX) return;
+    std::optional<int> x, y;
+    {
+        std::lock_guard lock(design_.Mutex);
+        auto* layer = dynamic_cast<TTextLayer*>(OwnLayer());
+        if (!layer) return;
+        const QSize frame = state_.FrameBitmap.size();
+        const TMyTEXT_LAYER& s = layer->State;
+        x = AlignTextX(index % 3, frame, s.FontSize, s.TextWidth);
+        y = AlignTextY(index / 3, frame, s.FontSize, s.TextHeight, s.LineHeight);
+    }
+    if (!x || !y) return;
+    {
+        UpdatingScope updating(state_);
+        positionX->setValue(*x);
+        positionY->setValue(*y);
+    }
+    // The boxes' own change handler writes PosX, PosY and the selected key.
+    EditText([this](TTextLayer& t) {
+        t.State.PosX = positionX->value();
+        t.State.PosY = positionY->value();
+        WriteSelectedKey(t, KeyField::Position);
+    });
+}
+
+void TADD_TEXT_Form::ScrollNoticeOnce() {
+    const IniSettings setup = shell_.Setup();
+    if (setup.ReadString(kSetupSection, QStringLiteral("ScrollTip"), QStringLiteral("0")) != QLatin1String("0")) return;
+    ShowTip(ScrollNoticeText());
+    try {
+        setup.WriteString(kSetupSection, QStringLiteral("ScrollTip"), QStringLiteral("1"));
+    } catch (const SettingsWriteError&) {
+        // The notice may come again; nothing else depends on the key.
+    }
+}
+
+void TADD_TEXT_Form::CheckBox14Click(bool checked) {
+    if (checked) ScrollNoticeOnce();
+    EditText([checked](TTextLayer& t) { t.State.Scroll = checked; });
+}
+
+void TADD_TEXT_Form::AutoSizeCheckClick(bool checked) {
+    if (state_.Updating) return;
+    {
+        std::lock_guard lock(design_.Mutex);
+        auto* layer = dynamic_cast<TTextLayer*>(OwnLayer());
+        if (!layer) return;
+        layer->State.AutoSize = checked;
+        DeriveAutoSizeRatios(layer->State, state_.FrameBitmap.size());
+    }
+    RefreshCanvas();
+}
+
+void TADD_TEXT_Form::QuenButton10Click() { close(); }
+
+void TADD_TEXT_Form::OnEmptyTimelinePress() { ShowSelectedRow(); }
+
+void TADD_TEXT_Form::ShowLayer(TLayer& layer) {
+    TMyTEXT_LAYER s;
+    QStringList lines;
+    {
+        std::lock_guard lock(design_.Mutex);
+        auto* text = dynamic_cast<TTextLayer*>(&layer);
+        if (!text) return;
+        s = text->State;
+        lines = text->Lines;
+    }
+    const QString joined = lines.join(QLatin1Char('\n'));
+    if (Memo1->toPlainText() != joined) Memo1->setPlainText(joined);
+    ShowCommonValues(s.PosX, s.PosY, s.Opacity, s.BaseAngle, s.Angle);
+    ShowTileValues(s.Tile, s.TileGap);
+    scrollCheck->setChecked(s.Scroll);
+    bandLengthBox->setValue(static_cast<int>(s.BandLength));
+    scrollDirectionBox->setCurrentIndex(s.ScrollDirection == 1 ? 1 : 0);
+    scrollSpeedBox->setValue(static_cast<int>(s.ScrollSpeed));
+    scrollLoopCheck->setChecked(s.ScrollLoop);
+    fadeInCheck->setChecked(s.FadeIn);
+    fadeOutCheck->setChecked(s.FadeOut);
+    AutoSizeCheck->setChecked(s.AutoSize);
+    if (TEXT_setup_Form) TEXT_setup_Form->ShowLayerStyle(s);
 }
 
 }  // namespace corvane

@@ -1,15 +1,77 @@
 #pragma once
-// TADD_TEXT_Form: The text watermark editor: canvas, layer list, playback and timeline for
-// text layers.
+// TADD_TEXT_Form: the text watermark editor. The shared editor machinery
+// (canvas, layer list, playback, timeline) comes from TEditorWindow; this
+// window adds the text box, the "Add" command, the alignment grid, the
+// scrolling group, auto size and the Font button that opens the style
+// dialog.
 
-#include "app/ui/window_base.h"
+#include "editors/ui/editor_window.h"
+
+#include <QRandomGenerator>
+
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QPlainTextEdit;
+class QSpinBox;
 
 namespace corvane {
 
-class TADD_TEXT_Form : public TSkinWindow {
+class TTEXT_setup_Form;
+class TTextLayer;
+
+class TADD_TEXT_Form : public TEditorWindow {
     Q_OBJECT
 public:
-    explicit TADD_TEXT_Form(QWidget* parent = nullptr);
+    explicit TADD_TEXT_Form(EditorContext context, QWidget* parent = nullptr);
+
+    // The style dialog the Font button opens and "Add" takes its style from;
+    // without one, new layers get the default style.
+    TTEXT_setup_Form* TEXT_setup_Form = nullptr;
+
+    // The text layer of the list's selected row, or null. The caller holds
+    // the design's mutex while it uses the layer.
+    TTextLayer* SelectedTextLayer() const;
+    Design& design() { return design_; }
+    EditorState& state() { return state_; }
+
+    // The text box's lines; none when it is empty.
+    QStringList MemoLines() const;
+
+    // Handlers.
+    void ADD_TEXT_BUTTONClick();
+    void Memo1Change();
+    void Font_ButtonClick();
+    void AlignButtonClick(int index);  // 0..8, left to right, top to bottom
+    void CheckBox14Click(bool checked);
+    void AutoSizeCheckClick(bool checked);
+    void QuenButton10Click();
+
+    TEditorButton* Font_Button = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    std::array<TEditorButton*, 9> alignButtons{};
+    QCheckBox* scrollCheck = nullptr;        // "Enable Scrolling"
+    QSpinBox* bandLengthBox = nullptr;
+    QComboBox* scrollDirectionBox = nullptr;
+    QSpinBox* scrollSpeedBox = nullptr;
+    QCheckBox* scrollLoopCheck = nullptr;
+    QCheckBox* fadeInCheck = nullptr;
+    QCheckBox* fadeOutCheck = nullptr;
+    QCheckBox* AutoSizeCheck = nullptr;
+    TEditorButton* ADD_TEXT_BUTTON = nullptr;
+
+protected:
+    void ShowLayer(TLayer& layer) override;
+    void OnEmptyTimelinePress() override;
+
+private:
+    // Writes one field of the selected text layer and redraws.
+    template <class F>
+    void EditText(F&& write);
+    void ScrollNoticeOnce();
+
+    QRandomGenerator random_;
 };
 
 }  // namespace corvane

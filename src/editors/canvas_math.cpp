@@ -1,0 +1,89 @@
+#include "editors/canvas_math.h"
+
+#include "layers/image_layer.h"
+#include "layers/numeric.h"
+#include "layers/sign_layer.h"
+#include "layers/text_layer.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace corvane {
+
+ViewFit FitFrame(QSize frame, QSize view) {
+    ViewFit fit;
+    if (frame.width() <= 0 || frame.height() <= 0) return fit;
+    fit.scale = std::min(static_cast<double>(view.width()) / frame.width(),
+                         static_cast<double>(view.height()) / frame.height());
+    const double w = frame.width() * fit.scale;
+    const double h = frame.height() * fit.scale;
+    fit.target = QRectF((view.width() - w) / 2, (view.height() - h) / 2, w, h);
+    return fit;
+}
+
+std::optional<QPoint> ViewToFrame(const ViewFit& fit, QPoint view) {
+    if (fit.scale <= 0) return std::nullopt;
+    const Real x = (view.x() - static_cast<Real>(fit.target.left())) / fit.scale;
+    const Real y = (view.y() - static_cast<Real>(fit.target.top())) / fit.scale;
+    return QPoint(RoundEven32(x), RoundEven32(y));
+}
+
+namespace {
+
+const TRect* BoundsOf(const TLayer& layer) {
+    if (auto* t = dynamic_cast<const TTextLayer*>(&layer)) return &t->State.Bounds;
+    if (auto* i = dynamic_cast<const TImageLayer*>(&layer)) return &i->State.Bounds;
+    return nullptr;
+}
+
+bool TiledOf(const TLayer& layer) {
+    if (auto* t = dynamic_cast<const TTextLayer*>(&layer)) return t->State.Tile;
+    if (auto* i = dynamic_cast<const TImageLayer*>(&layer)) return i->State.Tile;
+    return false;
+}
+
+}  // namespace
+
+bool LayerPickable(const TLayer& layer, int index, int32_t kind, bool freeze, int currentLayer) {
+    if (layer.Kind != kind || !layer.Visible || TiledOf(layer)) return false;
+    return !freeze || index == currentLayer;
+}
+
+bool PointOverLayer(const TLayer& layer, QPoint p) {
+    const TRect* b = BoundsOf(layer);
+    if (!b) return false;
+    return p.x() >= b->Left && p.x() <= b->Right && p.y() >= b->Top && p.y() <= b->Bottom;
+}
+
+int PickLayer(const Design& design, int32_t kind, QPoint p, bool freeze) {
+    for (size_t i = 0; i < design.LayerList.size(); ++i) {
+        const TLayer* layer = design.LayerList[i].get();
+        if (!layer || !LayerPickable(*layer, static_cast<int>(i), kind, freeze, design.CurrentLayer)) continue;
+        if (PointOverLayer(*layer, p)) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+DragMove DragLayer(double PosX, double PosY, QSize frame, QPoint p, QPoint last, bool shift,
+                   std::optional<QPoint>& axisOrigin) {
+    const int W = frame.width();
+    const int H = frame.height();
+    if (W <= 0 || H <= 0) return {PosX, PosY};
+    const int xp = RoundEven32(static_cast<Real>(W) * PosX / 100);
+    const int yp = RoundEven32(static_cast<Real>(H) * PosY / 100);
+    const double newX = static_cast<double>(p.x() + xp - last.x()) / W * 100;
+    const double newY = static_cast<double>(p.y() + yp - last.y()) / H * 100;
+    if (!shift) return {newX, newY};
+    if (!axisOrigin) axisOrigin = p;
+    if (std::abs(p.y() - axisOrigin->y()) < std::abs(p.x() - axisOrigin->x())) return {newX, PosY};
+    return {PosX, newY};
+}
+
+std::optional<DragMove> LayerPosition(const TLayer& layer) {
+    if (auto* t = dynamic_cast<const TTextLayer*>(&layer)) return DragMove{t->State.PosX, t->State.PosY};
+    if (auto* i = dynamic_cast<const TImageLayer*>(&layer)) return DragMove{i->State.PosX, i->State.PosY};
+    if (auto* s = dynamic_cast<const TSignLayer*>(&layer)) return DragMove{s->State.PosX, s->State.PosY};
+    return std::nullopt;
+}
+
+}  // namespace corvane

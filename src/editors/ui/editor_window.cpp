@@ -1,0 +1,748 @@
+#include "editors/ui/editor_window.h"
+
+#include "app/clock.h"
+#include "app/ui/skin.h"
+#include "editors/canvas_math.h"
+#include "editors/key_access.h"
+#include "editors/layer_rows.h"
+#include "editors/ui/editor_widgets.h"
+#include "editors/ui/layer_list_view.h"
+#include "layers/compose.h"
+#include "media/ff_decoder.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QDoubleSpinBox>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSpinBox>
+
+#include <exception>
+#include <mutex>
+
+namespace corvane {
+
+namespace {
+
+using skin::Glyph;
+using skin::Tone;
+
+QLabel* MakeLabel(QWidget* parent, const char* name, QRect where, const QString& text, bool stage = false,
+                  int pixelSize = 0) {
+    auto* l = new QLabel(text, parent);
+    if (pixelSize > 0) {
+        QFont f = l->font();
+        f.setPixelSize(pixelSize);
+        l->setFont(f);
+    }
+    l->setObjectName(QLatin1String(name));
+    l->setGeometry(where);
+    QPalette pal = l->palette();
+    pal.setColor(QPalette::WindowText, stage ? skin::palette::kStageText : skin::palette::kText);
+    l->setPalette(pal);
+    return l;
+}
+
+}  // namespace
+
+TEditorWindow::TEditorWindow(const EditorNames& names, int32_t kind, EditorContext context, QWidget* parent)
+    : TSkinWindow(QLatin1String(names.window), QLatin1String(names.caption), QSize(896, 585), parent),
+      design_(context.design),
+      jobs_(context.jobs),
+      decoder_(context.decoder),
+      shell_(context.shell),
+      state_(context.state),
+      kind_(kind) {
+    InstallEditorAccessibility();
+    PLAY_Timer.setObjectName(QStringLiteral("PLAY_Timer"));
+    PLAY_Timer.setInterval(kInitialPlaybackIntervalMs);
+    Timer1.setInterval(600);
+    Timer2.setInterval(500);
+    BuildCanvasAndPlayback(names);
+    BuildPanel(names);
+    BuildLayerColumn();
+    BuildTimeline();
+    ConnectControls();
+}
+
+TEditorWindow::~TEditorWindow() = default;
+
+void TEditorWindow::BuildCanvasAndPlayback(const EditorNames& names) {
+    display = new TDesignCanvas(this, names.display);
+    display->move(0, 24);
+
+    JD_Button = new TKnobSlider(this, "JD_Button", QStringLiteral("Seek"), kSeekTrack, 396);
+    JD_Button->setValue(kSeekRestLeft);
+    JD_WIDTH = new QWidget(this);
+    JD_WIDTH->setObjectName(QStringLiteral("JD_WIDTH"));
+    JD_WIDTH->setAutoFillBackground(true);
+    QPalette fill = JD_WIDTH->palette();
+    fill.setColor(QPalette::Window, skin::palette::kAccent);
+    JD_WIDTH->setPalette(fill);
+    JD_WIDTH->setGeometry(kSeekFillLeft, 411, 0, 2);
+
+    const QRect playRect(221, 415, 26, 24);
+    Play_Button = new TEditorButton(this, "Play_Button", playRect, QString(), QStringLiteral("Play"), Glyph::Play, Tone::Stage);
+    Pause_Button = new TEditorButton(this, "Pause_Button", playRect, QString(), QStringLiteral("Pause"), Glyph::Pause, Tone::Stage);
+    Pause_Button->hide();
+    Stop_Button = new TEditorButton(this, "Stop_Button", QRect(253, 416, 26, 24), QString(), QStringLiteral("Stop"),
+                                    Glyph::Stop, Tone::Stage);
+    auto* speedLabel = MakeLabel(this, "speedLabel", QRect(300, 418, 90, 20), QStringLiteral("Preview Speed:"), true);
+    speed_box = new QComboBox(this);
+    speed_box->setObjectName(QStringLiteral("speed_box"));
+    speed_box->addItems({QStringLiteral("30 fps/s"), QStringLiteral("25 fps/s"), QStringLiteral("24 fps/s"),
+                         QStringLiteral("15 fps/s"), QStringLiteral("8 fps/s"), QStringLiteral("4 fps/s")});
+    speed_box->setGeometry(392, 416, 84, 22);
+    speed_box->setAccessibleName(QStringLiteral("Preview Speed"));
+    speedLabel->setBuddy(speed_box);
+}
+
+void TEditorWindow::BuildPanel(const EditorNames& names) {
+    AddCaption(QRect(497, 148, 54, 18), QStringLiteral("Opacity"));
+    Opacity_JD = new TKnobSlider(this, "Opacity_JD", QStringLiteral("Opacity"), kOpacityTrack, 150);
+    opacityLabel = MakeLabel(this, "opacityLabel", QRect(726, 148, 18, 18), QStringLiteral("0"), false, 10);
+    AddCaption(QRect(497, 172, 54, 18), QStringLiteral("Rotate"));
+    Rotate_JD = new TKnobSlider(this, "Rotate_JD", QStringLiteral("Rotate"), kRotateTrack, 174);
+    rotateLabel = MakeLabel(this, "rotateLabel", QRect(726, 172, 18, 18), QStringLiteral("0"), false, 10);
+    AddCaption(QRect(640, 194, 12, 20), QStringLiteral("\u00D7"));
+    ROTATE_X = new QSpinBox(this);
+    ROTATE_X->setObjectName(QStringLiteral("ROTATE_X"));
+    ROTATE_X->setRange(1, 10000);
+    ROTATE_X->setValue(1);
+    ROTATE_X->setGeometry(654, 194, 70, 21);
+    ROTATE_X->setAccessibleName(QStringLiteral("Turns"));
+
+    if (names.tileControls) {
+        TITLE_box = new QComboBox(this);
+        TITLE_box->setObjectName(QStringLiteral("TITLE_box"));
+        TITLE_box->addItems({QStringLiteral("General"), QStringLiteral("Tile")});
+        TITLE_box->setGeometry(497, 220, 80, 22);
+        TITLE_box->setAccessibleName(QStringLiteral("Layout"));
+        TITLE_JD = new TKnobSlider(this, "TITLE_JD", QStringLiteral("Tile gap"), kTileGapTrack, 224);
+        tileGapLabel = MakeLabel(this, "tileGapLabel", QRect(726, 222, 18, 18), QStringLiteral("0"), false, 10);
+    }
+    if (names.positionBoxes) {
+        auto box = [this](const char* name, int y, const QString& axis) {
+            auto* b = new QDoubleSpinBox(this);
+            b->setObjectName(QLatin1String(name));
+            b->setRange(-1000000, 1000000);
+            b->setDecimals(2);
+            b->setSingleStep(1);
+            b->setGeometry(559, y, 76, 21);
+            b->setAccessibleName(QStringLiteral("Position ") + axis);
+            AddCaption(QRect(530, y + 1, 28, 20), axis + QStringLiteral(":="));
+            AddCaption(QRect(638, y + 1, 14, 20), QStringLiteral("%"));
+            return b;
+        };
+        positionX = box(names.positionX, 262, QStringLiteral("X"));
+        positionY = box(names.positionY, 286, QStringLiteral("Y"));
+        positionX->setValue(10);
+        positionY->setValue(50);
+    }
+    addHint = MakeLabel(this, "addHint", QRect(497, 404, 146, 34), QStringLiteral("Click the 'Add' button to start ->"),
+                        false, 11);
+    addHint->setWordWrap(true);
+}
+
+void TEditorWindow::BuildLayerColumn() {
+    lock_1 = new TEditorButton(this, "lock_1", QRect(748, 26, 136, 24), QStringLiteral("Freeze others"),
+                               QStringLiteral("Freeze others"), Glyph::None, Tone::BottomBar);
+    lock_2 = new TEditorButton(this, "lock_2", QRect(748, 26, 136, 24), QStringLiteral("Freeze others \u2713"),
+                               QStringLiteral("Freeze others"), Glyph::None, Tone::Dialog);
+    lock_2->hide();
+    layer_list = new TLayerListView(this, design_, kind_);
+    layer_list->setGeometry(744, 54, 144, 351);
+    layer_list->hide();
+    deleteButton = new TEditorButton(this, "deleteButton", QRect(748, 410, 44, 24), QString(), QStringLiteral("Delete"),
+                                     Glyph::Trash, Tone::BottomBar);
+    moveUpButton = new TEditorButton(this, "moveUpButton", QRect(794, 410, 44, 24), QStringLiteral("Up"),
+                                     QStringLiteral("Move up"), Glyph::None, Tone::BottomBar);
+    moveDownButton = new TEditorButton(this, "moveDownButton", QRect(840, 410, 44, 24), QStringLiteral("Down"),
+                                       QStringLiteral("Move down"), Glyph::None, Tone::BottomBar);
+}
+
+void TEditorWindow::BuildTimeline() {
+    positionLabel = MakeLabel(this, "positionLabel", QRect(10, 446, 60, 18), FormatClock(0));
+    MakeLabel(this, "slashLabel", QRect(70, 446, 10, 18), QStringLiteral("/"));
+    durationLabel = MakeLabel(this, "durationLabel", QRect(80, 446, 60, 18), FormatClock(0));
+    copyHint = MakeLabel(this, "copyHint", QRect(150, 446, 350, 18),
+                         QStringLiteral("You can press 'Shift' and drag key point to copy the key."), false, 11);
+    auto keyButton = [this](const char* name, int x, const QString& caption, const QString& a11y) {
+        auto* b = new TEditorButton(this, name, QRect(x, 444, 54, 22), caption, a11y, Glyph::None, Tone::BottomBar);
+        b->setEnabled(false);
+        return b;
+    };
+    PRV_KEY = keyButton("PRV_KEY", 508, QStringLiteral("< Key"), QStringLiteral("Previous key"));
+    ADD_KEY = keyButton("ADD_KEY", 564, QStringLiteral("+ Key"), QStringLiteral("Add key"));
+    DEL_KEY = keyButton("DEL_KEY", 620, QStringLiteral("- Key"), QStringLiteral("Delete key"));
+    NEXT_KEY = keyButton("NEXT_KEY", 676, QStringLiteral("Key >"), QStringLiteral("Next key"));
+    AddCaption(QRect(760, 446, 30, 18), QStringLiteral("Min."));
+    AddCaption(QRect(852, 446, 30, 18), QStringLiteral("Sec."));
+    // The switch points at the zoom in use.
+    Min_BUTTON = new TEditorButton(this, "Min_BUTTON", QRect(790, 444, 58, 22), QStringLiteral("\u25C0"),
+                                   QStringLiteral("Minutes"), Glyph::None, Tone::Dialog);
+    SEC_button = new TEditorButton(this, "SEC_button", QRect(790, 444, 58, 22), QStringLiteral("\u25B6"),
+                                   QStringLiteral("Seconds"), Glyph::None, Tone::Dialog);
+    Min_BUTTON->raise();
+
+    ScrollBox1 = new QScrollArea(this);
+    ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
+    ScrollBox1->setGeometry(0, 468, 896, 92);
+    ScrollBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    ScrollBox1->setFrameShape(QFrame::NoFrame);
+    ScrollBox1->setWidgetResizable(false);
+    QPalette black = ScrollBox1->palette();
+    black.setColor(QPalette::Window, Qt::black);
+    ScrollBox1->setPalette(black);
+    ScrollBox1->setAutoFillBackground(true);
+    TimeLine = new TTimelineStrip(ScrollBox1, state_);
+    TimeLine->resize(TimelineWidth(state_.VideoDuration, state_.Zoom), 80);
+    ScrollBox1->setWidget(TimeLine);
+}
+
+void TEditorWindow::ConnectControls() {
+    connect(TimeLine, &TTimelineStrip::pressed, this, [this](QPoint p, Qt::MouseButton button, Qt::KeyboardModifiers mods) {
+        if (button == Qt::LeftButton) RunHandler(this, [&] { TimeLineMouseDown(p, mods); });
+    });
+    connect(TimeLine, &TTimelineStrip::moved, this, [this](QPoint p, Qt::MouseButtons) {
+        RunHandler(this, [&] { TimeLineMouseMove(p); });
+    });
+    connect(TimeLine, &TTimelineStrip::released, this, [this](QPoint, Qt::MouseButton button) {
+        if (button == Qt::LeftButton) TimeLineMouseUp();
+    });
+    auto on = [this](TEditorButton* b, void (TEditorWindow::*handler)()) {
+        connect(b, &TQuenButton::clicked, this, [this, handler] { RunHandler(this, [&] { (this->*handler)(); }); });
+    };
+    on(ADD_KEY, &TEditorWindow::ADD_KEYClick);
+    on(DEL_KEY, &TEditorWindow::DEL_KEYClick);
+    on(NEXT_KEY, &TEditorWindow::NEXT_KEYClick);
+    on(PRV_KEY, &TEditorWindow::PRV_KEYClick);
+    on(Min_BUTTON, &TEditorWindow::Min_BUTTONClick);
+    on(SEC_button, &TEditorWindow::SEC_buttonClick);
+    on(Play_Button, &TEditorWindow::Play_ButtonClick);
+    on(Pause_Button, &TEditorWindow::Pause_ButtonClick);
+    on(Stop_Button, &TEditorWindow::Stop_ButtonClick);
+    on(deleteButton, &TEditorWindow::SpeedButton2Click);
+    on(moveUpButton, &TEditorWindow::SpeedButton3Click);
+    on(moveDownButton, &TEditorWindow::SpeedButton4Click);
+    on(lock_1, &TEditorWindow::lock_1Click);
+    on(lock_2, &TEditorWindow::lock_2Click);
+    connect(&PLAY_Timer, &QTimer::timeout, this, [this] { RunHandler(this, [&] { PLAY_TimerTimer(); }); });
+    connect(&Timer1, &QTimer::timeout, this, [this] {
+        Play_Button->show();
+        Pause_Button->hide();
+        Play_Button->raise();
+        Play_Button->update();
+        Timer1.stop();
+    });
+    connect(&Timer2, &QTimer::timeout, this, [this] {
+        Timer2.stop();
+        ShowOpenError();
+        close();
+    });
+    connect(speed_box, &QComboBox::currentIndexChanged, this, [this](int i) { speed_boxChange(i); });
+
+    for (TKnobSlider* knob : {Opacity_JD, Rotate_JD, TITLE_JD, JD_Button}) {
+        if (!knob) continue;
+        connect(knob, &TKnobSlider::knobPressed, this, [this] { KnobPressed(); });
+        connect(knob, &TKnobSlider::knobReleased, this, [this, knob] { KnobReleased(knob == JD_Button); });
+    }
+    connect(Opacity_JD, &TKnobSlider::moveRequested, this, [this](int L) { RunHandler(this, [&] { OpacityMoved(L); }); });
+    connect(Rotate_JD, &TKnobSlider::moveRequested, this, [this](int L) { RunHandler(this, [&] { RotateMoved(L); }); });
+    connect(JD_Button, &TKnobSlider::moveRequested, this, [this](int L) { RunHandler(this, [&] { SeekKnobMoved(L); }); });
+    if (TITLE_JD)
+        connect(TITLE_JD, &TKnobSlider::moveRequested, this, [this](int L) { RunHandler(this, [&] { TileGapMoved(L); }); });
+    if (TITLE_box) connect(TITLE_box, &QComboBox::currentIndexChanged, this, [this] { TITLE_boxChange(); });
+    connect(ROTATE_X, &QSpinBox::valueChanged, this, [this] { ROTATE_XChange(); });
+    if (positionX) {
+        connect(positionX, &QDoubleSpinBox::valueChanged, this, [this] { PositionChange(); });
+        connect(positionY, &QDoubleSpinBox::valueChanged, this, [this] { PositionChange(); });
+    }
+
+    connect(display, &TDesignCanvas::pressed, this, [this](QPoint p, Qt::MouseButton b, Qt::KeyboardModifiers) {
+        RunHandler(this, [&] { CanvasMouseDown(p, b); });
+    });
+    connect(display, &TDesignCanvas::moved, this, [this](QPoint p, Qt::MouseButtons, Qt::KeyboardModifiers mods) {
+        RunHandler(this, [&] { CanvasMouseMove(p, mods); });
+    });
+    connect(display, &TDesignCanvas::released, this, [this](QPoint, Qt::MouseButton) { CanvasMouseUp(); });
+
+    connect(layer_list, &TLayerListView::rowPressed, this, [this](int row, QPoint p) { layer_listMouseDown(row, p); });
+    connect(layer_list, &QListWidget::currentRowChanged, this, [this](int row) { RowSelected(row); });
+}
+
+void TEditorWindow::AddCaption(QRect where, const QString& text, bool stage) {
+    captions_.push_back({where, {text, stage}});
+}
+
+void TEditorWindow::FinishLayout() {
+    QImage back = skin::DialogBackground(size(), QString());
+    QPainter p(&back);
+    // The stage behind the canvas and the playback bar.
+    p.fillRect(QRect(0, 24, 481, 361), Qt::black);
+    p.fillRect(QRect(0, 385, 481, 56), skin::palette::kStage);
+    // The knob tracks.
+    for (TKnobSlider* knob : {Opacity_JD, Rotate_JD, TITLE_JD}) {
+        if (!knob) continue;
+        p.fillRect(knob->geometry().adjusted(-3, -3, 3, 3), skin::palette::kStage);
+    }
+    p.fillRect(QRect(0, 441, 896, 27), skin::palette::kBottomBar);
+    p.setFont(QApplication::font());
+    for (const auto& [where, text] : captions_) {
+        p.setPen(text.second ? skin::palette::kStageText : skin::palette::kText);
+        p.drawText(where, Qt::AlignLeft | Qt::AlignVCenter, text.first);
+    }
+    p.end();
+    setBackground(back);
+}
+
+void TEditorWindow::ShowTip(const QString& text) {
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Tips"), text, QMessageBox::Ok, this);
+    box.setObjectName(QStringLiteral("TipsBox"));
+    box.exec();
+}
+
+void TEditorWindow::ShowOpenError() { ShowTip(QStringLiteral("Open File Error!")); }
+
+// ---- opening and closing -----------------------------------------------------
+
+void TEditorWindow::showEvent(QShowEvent* event) {
+    TSkinWindow::showEvent(event);
+    if (event->spontaneous()) return;  // a window manager's re-show, not an opening
+    ShowZoom();
+    // The window appears first; the opening work runs from the event loop.
+    QMetaObject::invokeMethod(this, [this] { RunHandler(this, [&] { FormActivate(); }); }, Qt::QueuedConnection);
+}
+
+void TEditorWindow::closeEvent(QCloseEvent* event) {
+    FormClose();
+    TSkinWindow::closeEvent(event);
+}
+
+void TEditorWindow::keyPressEvent(QKeyEvent* event) {
+    // Esc never closes an editor: a stray key must not end the session.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    TSkinWindow::keyPressEvent(event);
+}
+
+void TEditorWindow::FormClose() {
+    PLAY_Timer.stop();
+    Timer1.stop();
+    state_.MouseIsDown = false;
+}
+
+void TEditorWindow::ShowZoom() {
+    const bool minutes = state_.Zoom == TimelineZoom::Minutes;
+    Min_BUTTON->setVisible(minutes);
+    SEC_button->setVisible(!minutes);
+}
+
+bool TEditorWindow::DecodeOne() {
+    try {
+        if (!decoder_.DecodeNextVideoFrame()) return false;
+    } catch (const std::exception&) {
+        return false;
+    }
+    CaptureFrame();
+    return true;
+}
+
+void TEditorWindow::CaptureFrame() {
+    QImage frame = decoder_.CopyFrameImage();
+    if (!frame.isNull()) rawFrame_ = std::move(frame);
+}
+
+void TEditorWindow::FormActivate() {
+    if (shell_.Closing || !isVisible()) return;
+    {
+        UpdatingScope updating(state_);
+        PlaceSeekKnob(kSeekRestLeft);
+        Opacity_JD->setValue(kOpacityTrack.to);
+        Rotate_JD->setValue(kRotateTrack.from);
+        if (TITLE_JD) TITLE_JD->setValue(kTileGapTrack.from);
+        opacityLabel->setText(QStringLiteral("0"));
+        rotateLabel->setText(QStringLiteral("0"));
+        if (tileGapLabel) tileGapLabel->setText(QStringLiteral("0"));
+        ROTATE_X->setValue(1);
+    }
+    Play_Button->show();
+    Pause_Button->hide();
+
+    const int job = jobs_.CurrentJob;
+    const bool haveJob = job >= 0 && job < static_cast<int>(jobs_.JobList.size());
+    state_.VideoDuration = haveJob ? jobs_.JobList[static_cast<size_t>(job)].Duration : 0;
+    rawFrame_ = QImage();
+    bool opened = false;
+    if (haveJob) {
+        try {
+            decoder_.Open(jobs_.JobList[static_cast<size_t>(job)].FileName);
+            try {
+                decoder_.Seek(0);
+            } catch (const std::exception&) {
+                // A stream that cannot seek is at its start after opening.
+            }
+            opened = DecodeOne();
+        } catch (const std::exception&) {
+            opened = false;
+        }
+    }
+    if (!opened) {
+        decoder_.Close();
+        Timer2.start();
+        return;
+    }
+    state_.CursorY = 3;
+    state_.SetCursorX(kTimelineMargin);
+    state_.CursorTicks = 0;
+    TimeLinePaint();
+    ScrollBox1->horizontalScrollBar()->setValue(state_.TimelineScroll);
+    positionLabel->setText(FormatClock(std::max<int64_t>(0, decoder_.FramePosition())));
+    durationLabel->setText(FormatClock(std::max<int64_t>(0, state_.VideoDuration)));
+
+    int count;
+    {
+        std::lock_guard lock(design_.Mutex);
+        count = static_cast<int>(design_.LayerList.size());
+        if (count > 0) design_.CurrentLayer = count - 1;
+    }
+    layer_list->SyncRows(-1);
+    if (count > 0) {
+        layer_list->show();
+        layer_list->setFocus();
+        // Selecting row 0 makes it the current layer and fills the controls.
+        layer_list->setCurrentRow(0);
+    }
+    RefreshCanvas();
+}
+
+// ---- canvas -------------------------------------------------------------------
+
+TLayer* TEditorWindow::OwnLayer() const {
+    const int i = design_.CurrentLayer;
+    if (i < 0 || i >= static_cast<int>(design_.LayerList.size())) return nullptr;
+    TLayer* layer = design_.LayerList[static_cast<size_t>(i)].get();
+    return layer && layer->Kind == kind_ ? layer : nullptr;
+}
+
+TLayer* TEditorWindow::OwnLayerAtRow(int row) const {
+    if (row < 0 || row >= static_cast<int>(design_.LayerList.size())) return nullptr;
+    TLayer* layer = design_.LayerList[static_cast<size_t>(row)].get();
+    return layer && layer->Kind == kind_ ? layer : nullptr;
+}
+
+void TEditorWindow::RefreshCanvas() {
+    if (rawFrame_.isNull()) {
+        display->setFrame(QImage());
+        return;
+    }
+    QImage frame = rawFrame_.copy();
+    {
+        std::lock_guard lock(design_.Mutex);
+        DrawLayers(design_, frame, state_.CursorMicros(), false);
+    }
+    state_.FrameBitmap = frame;
+    display->setFrame(frame);
+}
+
+void TEditorWindow::CanvasMouseDown(QPoint view, Qt::MouseButton button) {
+    if (button != Qt::LeftButton) return;
+    state_.MouseIsDown = true;
+    const auto p = ViewToFrame(FitFrame(state_.FrameBitmap.size()), view);
+    if (!p) return;
+    int picked;
+    {
+        std::lock_guard lock(design_.Mutex);
+        picked = PickLayer(design_, kind_, *p, freeze_);
+        if (picked >= 0) design_.CurrentLayer = picked;
+    }
+    if (picked >= 0) {
+        layer_list->setCurrentRow(picked);
+        ShowSelectedRow();
+    }
+    state_.LastMouseX = p->x();
+    state_.LastMouseY = p->y();
+}
+
+void TEditorWindow::CanvasMouseMove(QPoint view, Qt::KeyboardModifiers mods) {
+    const auto p = ViewToFrame(FitFrame(state_.FrameBitmap.size()), view);
+    if (!p) return;
+    if (!state_.MouseIsDown) {
+        int over;
+        {
+            std::lock_guard lock(design_.Mutex);
+            over = PickLayer(design_, kind_, *p, freeze_);
+        }
+        canvasCursor_ = over >= 0 ? CanvasCursor::Move : CanvasCursor::Default;
+        display->setCursor(over >= 0 ? Qt::SizeAllCursor : Qt::ArrowCursor);
+        return;
+    }
+    if (canvasCursor_ != CanvasCursor::Move) return;
+    double PosX = 0, PosY = 0;
+    {
+        std::lock_guard lock(design_.Mutex);
+        TLayer* layer = OwnLayer();
+        if (!layer) return;
+        const QPoint last(state_.LastMouseX, state_.LastMouseY);
+        VisitRecord(*layer, [&](auto& s, auto&) {
+            const DragMove m = DragLayer(s.PosX, s.PosY, state_.FrameBitmap.size(), *p, last,
+                                         mods.testFlag(Qt::ShiftModifier), axisOrigin_);
+            s.PosX = m.PosX;
+            s.PosY = m.PosY;
+            PosX = m.PosX;
+            PosY = m.PosY;
+        });
+        WriteSelectedKey(*layer, KeyField::Position);
+    }
+    if (positionX) {
+        UpdatingScope updating(state_);
+        positionX->setValue(PosX);
+        positionY->setValue(PosY);
+    }
+    state_.LastMouseX = p->x();
+    state_.LastMouseY = p->y();
+    RefreshCanvas();
+}
+
+void TEditorWindow::CanvasMouseUp() {
+    state_.MouseIsDown = false;
+    axisOrigin_.reset();
+}
+
+// ---- knobs and boxes --------------------------------------------------------------
+
+void TEditorWindow::KnobPressed() { state_.MouseIsDown = true; }
+
+void TEditorWindow::KnobReleased(bool seekKnob) {
+    state_.MouseIsDown = false;
+    if (!seekKnob) return;
+    if (state_.ResumeAfterDrag) {
+        state_.ResumeAfterDrag = false;
+        PLAY_Timer.start();
+    } else {
+        RefreshCanvas();
+    }
+}
+
+void TEditorWindow::OpacityMoved(int left) {
+    if (layer_list->count() == 0) return;
+    Opacity_JD->setValue(left);
+    {
+        std::lock_guard lock(design_.Mutex);
+        TLayer* layer = OwnLayerAtRow(layer_list->currentRow());
+        if (!layer) return;
+        const int opacity = OpacityAtLeft(left);
+        VisitRecord(*layer, [&](auto& s, auto&) { s.Opacity = static_cast<decltype(s.Opacity)>(opacity); });
+        WriteSelectedKey(*layer, KeyField::Opacity);
+        opacityLabel->setText(QString::number(OpacityPercent(opacity)));
+    }
+    RefreshCanvas();
+}
+
+void TEditorWindow::RotateMoved(int left) {
+    if (layer_list->count() == 0) return;
+    Rotate_JD->setValue(left);
+    {
+        std::lock_guard lock(design_.Mutex);
+        TLayer* layer = OwnLayerAtRow(layer_list->currentRow());
+        if (!layer) return;
+        const int base = BaseAngleAtLeft(left);
+        const int64_t angle = AngleAtLeft(left, ROTATE_X->value());
+        VisitRecord(*layer, [&](auto& s, auto&) {
+            s.BaseAngle = base;
+            s.Angle = angle;
+        });
+        WriteSelectedKey(*layer, KeyField::Rotation);
+        rotateLabel->setText(QString::number(base));
+    }
+    RefreshCanvas();
+}
+
+void TEditorWindow::TileGapMoved(int left) {
+    if (layer_list->count() == 0 || !TITLE_JD) return;
+    TITLE_JD->setValue(left);
+    {
+        std::lock_guard lock(design_.Mutex);
+        TLayer* layer = OwnLayerAtRow(layer_list->currentRow());
+        if (!layer) return;
+        const int gap = TileGapAtLeft(left);
+        if (auto* t = dynamic_cast<TTextLayer*>(layer)) t->State.TileGap = gap;
+        if (auto* i = dynamic_cast<TImageLayer*>(layer)) i->State.TileGap = gap;
+        tileGapLabel->setText(QString::number(gap));
+    }
+    RefreshCanvas();
+}
+
+void TEditorWindow::ROTATE_XChange() {
+    if (state_.Updating) return;
+    {
+        std::lock_guard lock(design_.Mutex);
+        TLayer* layer = OwnLayerAtRow(layer_list->currentRow());
+        if (!layer) return;
+        const int left = Rotate_JD->value();
+        const int base = BaseAngleAtLeft(left);
+        const int64_t angle = AngleAtLeft(left, ROTATE_X->value());
+        VisitRecord(*layer, [&](auto& s, auto&) {
+            s.BaseAngle = base;
+            s.Angle = angle;
+        });
+        WriteSelectedKey(*layer, KeyField::Rotation);
+        rotateLabel->setText(QString::number(base));
+    }
+    RefreshCanvas();
+}
+
+void TEditorWindow::TITLE_boxChange() {
+    if (state_.Updating || !TITLE_box) return;
+    {
+        std::lock_guard lock(design_.Mutex);
+        TLayer* layer = OwnLayer();
+        if (!layer) return;
+        const bool tile = TITLE_box->currentIndex() == 1;
+        if (auto* t = dynamic_cast<TTextLayer*>(layer)) t->State.Tile = tile;
+        if (auto* i = dynamic_cast<TImageLayer*>(layer)) i->State.Tile = tile;
+    }
+    RefreshCanvas();
+}
+
+void TEditorWindow::PositionChange() {
+    if (state_.Updating || !positionX) return;
+    {
+        std::lock_guard lock(design_.Mutex);
+        TLayer* layer = OwnLayer();
+        if (!layer) return;
+        VisitRecord(*layer, [&](auto& s, auto&) {
+            s.PosX = positionX->value();
+            s.PosY = positionY->value();
+        });
+        WriteSelectedKey(*layer, KeyField::Position);
+    }
+    RefreshCanvas();
+}
+
+void TEditorWindow::ShowCommonValues(double PosX, double PosY, int opacity, int baseAngle, int64_t angle) {
+    if (positionX) {
+        positionX->setValue(PosX);
+        positionY->setValue(PosY);
+    }
+    Opacity_JD->setValue(LeftForOpacity(opacity));
+    opacityLabel->setText(QString::number(OpacityPercent(opacity)));
+    Rotate_JD->setValue(LeftForBaseAngle(baseAngle));
+    rotateLabel->setText(QString::number(baseAngle));
+    ROTATE_X->setValue(baseAngle != 0 ? TurnsFor(angle, baseAngle) : 1);
+}
+
+void TEditorWindow::ShowTileValues(bool tile, int gap) {
+    if (!TITLE_box) return;
+    TITLE_box->setCurrentIndex(tile ? 1 : 0);
+    TITLE_JD->setValue(LeftForTileGap(gap));
+    tileGapLabel->setText(QString::number(gap));
+}
+
+// ---- layer list ------------------------------------------------------------------
+
+void TEditorWindow::SyncLayerList() {
+    int current, count;
+    {
+        std::lock_guard lock(design_.Mutex);
+        current = design_.CurrentLayer;
+        count = static_cast<int>(design_.LayerList.size());
+    }
+    layer_list->SyncRows(current);
+    if (count > 0) layer_list->show();
+}
+
+void TEditorWindow::RowSelected(int row) {
+    if (row < 0) return;
+    {
+        std::lock_guard lock(design_.Mutex);
+        if (row >= static_cast<int>(design_.LayerList.size())) return;
+        design_.CurrentLayer = row;
+    }
+    ShowSelectedRow();
+}
+
+void TEditorWindow::ShowSelectedRow() {
+    TLayer* layer;
+    {
+        std::lock_guard lock(design_.Mutex);
+        layer = OwnLayer();
+    }
+    if (layer) {
+        UpdatingScope updating(state_);
+        ShowLayer(*layer);
+    }
+    layer_list->viewport()->update();
+    OnSelectionShown();
+    TimeLinePaint();
+}
+
+void TEditorWindow::layer_listMouseDown(int row, QPoint p) {
+    if (EyeIconHit(p)) {
+        std::lock_guard lock(design_.Mutex);
+        if (row < static_cast<int>(design_.LayerList.size())) {
+            TLayer* layer = design_.LayerList[static_cast<size_t>(row)].get();
+            layer->Visible = !layer->Visible;
+        }
+    }
+    layer_list->RefreshLabels();
+    RefreshCanvas();
+}
+
+void TEditorWindow::SpeedButton2Click() {
+    bool removed;
+    {
+        std::lock_guard lock(design_.Mutex);
+        removed = DeleteCurrentLayer(design_, kind_);
+    }
+    if (!removed) return;
+    SyncLayerList();
+    ShowSelectedRow();
+    RefreshCanvas();
+}
+
+void TEditorWindow::SpeedButton3Click() {
+    bool moved;
+    {
+        std::lock_guard lock(design_.Mutex);
+        moved = MoveCurrentLayerUp(design_);
+    }
+    if (!moved) return;
+    SyncLayerList();
+    ShowSelectedRow();
+    RefreshCanvas();
+}
+
+void TEditorWindow::SpeedButton4Click() {
+    bool moved;
+    {
+        std::lock_guard lock(design_.Mutex);
+        moved = MoveCurrentLayerDown(design_);
+    }
+    if (!moved) return;
+    SyncLayerList();
+    ShowSelectedRow();
+    RefreshCanvas();
+}
+
+void TEditorWindow::lock_1Click() {
+    freeze_ = true;
+    lock_1->hide();
+    lock_2->show();
+}
+
+void TEditorWindow::lock_2Click() {
+    freeze_ = false;
+    lock_2->hide();
+    lock_1->show();
+}
+
+}  // namespace corvane

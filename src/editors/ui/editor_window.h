@@ -1,0 +1,238 @@
+#pragma once
+// TEditorWindow: what the text, image and shape editors share. It holds
+// the canvas, the playback bar, the layer column, the common knobs and
+// position boxes, and the timeline with its key buttons, and runs their
+// handlers on the one live design. Each editor derives from it, builds its
+// own property panel and answers the few questions that differ by kind
+// (how a layer fills the panel, what a key shows).
+//
+// Threads: main thread. Every change to a layer is made under the design's
+// mutex, which is never held while window messages run.
+
+#include "app/job_list.h"
+#include "app/shell_state.h"
+#include "app/ui/window_base.h"
+#include "editors/editor_state.h"
+#include "layers/design.h"
+
+#include <QPoint>
+#include <QTimer>
+
+#include <optional>
+#include <vector>
+
+class QComboBox;
+class QDoubleSpinBox;
+class QLabel;
+class QScrollArea;
+class QSpinBox;
+
+namespace corvane {
+
+class FFDecoder;
+class TDesignCanvas;
+class TEditorButton;
+class TKnobSlider;
+class TLayerListView;
+class TTimelineStrip;
+
+// What an editor works on, handed to its constructor by reference.
+struct EditorContext {
+    Design& design;
+    Jobs& jobs;
+    FFDecoder& decoder;
+    ShellState& shell;
+    EditorState& state;
+};
+
+// Names of the controls that differ between the windows.
+struct EditorNames {
+    const char* window;      // e.g. "ADD_TEXT_Form"
+    const char* caption;     // e.g. "Text Watermark"
+    const char* display;     // the canvas, e.g. "TEXT_DISPLAY"
+    const char* positionX;   // e.g. "text_x"
+    const char* positionY;
+    bool positionBoxes;      // the shape window has none the user sees
+    bool tileControls;       // layout list and tile-gap knob (text and image)
+};
+
+class TEditorWindow : public TSkinWindow {
+    Q_OBJECT
+public:
+    TEditorWindow(const EditorNames& names, int32_t kind, EditorContext context, QWidget* parent = nullptr);
+    ~TEditorWindow() override;
+
+    int32_t kind() const { return kind_; }
+
+    // The shared operations of every editor.
+    void RefreshCanvas();
+    void SeekPreview(int64_t t);
+    void ShowSeekResult();
+    void ScrollToCursor();
+    void ShowKey(int k);
+    void TimeLinePaint();
+
+    // Handlers of the shared controls, callable by the windows and tests.
+    void FormActivate();
+    void TimeLineMouseDown(QPoint p, Qt::KeyboardModifiers mods);
+    void TimeLineMouseMove(QPoint p);
+    void TimeLineMouseUp();
+    void ADD_KEYClick();
+    void DEL_KEYClick();
+    void NEXT_KEYClick();
+    void PRV_KEYClick();
+    void Min_BUTTONClick();
+    void SEC_buttonClick();
+    void Play_ButtonClick();
+    void Pause_ButtonClick();
+    void Stop_ButtonClick();
+    void PLAY_TimerTimer();
+    void speed_boxChange(int index);
+    void SpeedButton2Click();  // Delete
+    void SpeedButton3Click();  // Move up
+    void SpeedButton4Click();  // Move down
+    void lock_1Click();
+    void lock_2Click();
+
+    // Shows the selected layer in the controls, as painting the selected
+    // and focused row does.
+    void ShowSelectedRow();
+
+    bool FreezeOthers() const { return freeze_; }
+    bool Playing() const { return PLAY_Timer.isActive(); }
+    // The layer the window edits: CurrentLayer when it is of this kind.
+    TLayer* OwnLayer() const;
+    // The raw decoded frame the canvas draws the layers over.
+    const QImage& DecodedFrame() const { return rawFrame_; }
+
+    // Controls, for the derived windows and for tests.
+    TDesignCanvas* display = nullptr;
+    TTimelineStrip* TimeLine = nullptr;
+    QScrollArea* ScrollBox1 = nullptr;
+    TLayerListView* layer_list = nullptr;
+    TKnobSlider* JD_Button = nullptr;
+    QWidget* JD_WIDTH = nullptr;
+    TEditorButton* Play_Button = nullptr;
+    TEditorButton* Pause_Button = nullptr;
+    TEditorButton* Stop_Button = nullptr;
+    QComboBox* speed_box = nullptr;
+    TKnobSlider* Opacity_JD = nullptr;
+    QLabel* opacityLabel = nullptr;
+    TKnobSlider* Rotate_JD = nullptr;
+    QLabel* rotateLabel = nullptr;
+    QSpinBox* ROTATE_X = nullptr;
+    QDoubleSpinBox* positionX = nullptr;
+    QDoubleSpinBox* positionY = nullptr;
+    QComboBox* TITLE_box = nullptr;
+    TKnobSlider* TITLE_JD = nullptr;
+    QLabel* tileGapLabel = nullptr;
+    QLabel* addHint = nullptr;
+    TEditorButton* lock_1 = nullptr;
+    TEditorButton* lock_2 = nullptr;
+    TEditorButton* deleteButton = nullptr;
+    TEditorButton* moveUpButton = nullptr;
+    TEditorButton* moveDownButton = nullptr;
+    TEditorButton* ADD_KEY = nullptr;
+    TEditorButton* DEL_KEY = nullptr;
+    TEditorButton* PRV_KEY = nullptr;
+    TEditorButton* NEXT_KEY = nullptr;
+    TEditorButton* Min_BUTTON = nullptr;
+    TEditorButton* SEC_button = nullptr;
+    QLabel* positionLabel = nullptr;  // time of the decoded frame
+    QLabel* durationLabel = nullptr;
+    QLabel* copyHint = nullptr;
+    TEditorButton* okButton = nullptr;
+    QTimer PLAY_Timer;
+    QTimer Timer1;
+    QTimer Timer2;
+
+protected:
+    // Writes a layer of the window's kind into the panel (Updating is set).
+    // Called without the design's mutex: the window copies what it shows
+    // under the mutex and fills its controls after letting go, since a
+    // control may open a message box.
+    virtual void ShowLayer(TLayer& layer) = 0;
+    // Writes key k's values into the panel (Updating is set, the mutex is
+    // not held); the base has already placed the position boxes and the
+    // opacity and rotation knobs.
+    virtual void ShowKeyValues(TLayer&, int) {}
+    // A press on the empty timeline: the text and image windows show the
+    // selected layer's current values again.
+    virtual void OnEmptyTimelinePress() {}
+    // After the layer list changed its selection (row painted selected).
+    virtual void OnSelectionShown() {}
+
+    // Rebuilds the list rows and selects CurrentLayer's row.
+    void SyncLayerList();
+    // Writes the common animated values of a layer record into the knobs
+    // and boxes (Updating must be set).
+    void ShowCommonValues(double PosX, double PosY, int opacity, int baseAngle, int64_t angle);
+    void ShowTileValues(bool tile, int gap);
+    // Printed captions of the background, added before FinishLayout.
+    void AddCaption(QRect where, const QString& text, bool stage = false);
+    // Paints the background once the derived window has placed its panel.
+    void FinishLayout();
+    // Shows "Open File Error!" in a Tips box.
+    void ShowOpenError();
+    // The message box shown by the shared handlers; tests replace it.
+    void ShowTip(const QString& text);
+
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+    Design& design_;
+    Jobs& jobs_;
+    FFDecoder& decoder_;
+    ShellState& shell_;
+    EditorState& state_;
+
+private:
+    enum class StripCursor { Default, Head, Key };
+    enum class CanvasCursor { Default, Move };
+
+    void BuildCanvasAndPlayback(const EditorNames& names);
+    void BuildPanel(const EditorNames& names);
+    void BuildLayerColumn();
+    void BuildTimeline();
+    void ConnectControls();
+    void ShowZoom();
+    bool DecodeOne();
+    // Brings the decoder to t by decoding on from the frame shown, when t
+    // lies a little ahead of it; false when a real seek is needed.
+    bool DecodeForwardTo(int64_t t);
+    void CaptureFrame();
+    void PlaceSeekKnob(int left);
+    void FollowPosition(int64_t p);
+    void FormClose();
+    void SetStripCursor(StripCursor c);
+    void TimeLineHover(QPoint p);
+    void OpacityMoved(int left);
+    void RotateMoved(int left);
+    void TileGapMoved(int left);
+    void SeekKnobMoved(int left);
+    void KnobPressed();
+    void KnobReleased(bool seekKnob);
+    void ROTATE_XChange();
+    void TITLE_boxChange();
+    void PositionChange();
+    void CanvasMouseDown(QPoint view, Qt::MouseButton button);
+    void CanvasMouseMove(QPoint view, Qt::KeyboardModifiers mods);
+    void CanvasMouseUp();
+    void layer_listMouseDown(int row, QPoint p);
+    void RowSelected(int row);
+    // The layer of list row `row` when it is of this kind.
+    TLayer* OwnLayerAtRow(int row) const;
+
+    int32_t kind_;
+    std::vector<std::pair<QRect, std::pair<QString, bool>>> captions_;
+    QImage rawFrame_;
+    bool freeze_ = false;
+    bool copyKeyOnDrag_ = false;
+    StripCursor stripCursor_ = StripCursor::Default;
+    CanvasCursor canvasCursor_ = CanvasCursor::Default;
+    std::optional<QPoint> axisOrigin_;
+    bool activating_ = false;
+};
+
+}  // namespace corvane
