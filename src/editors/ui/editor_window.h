@@ -158,6 +158,12 @@ protected:
     // After the layer list changed its selection (row painted selected).
     virtual void OnSelectionShown() {}
 
+    // The canvas's mouse handlers (view pixels). The text and image windows
+    // pick and move whole layers; the shape window places and reshapes.
+    virtual void CanvasMouseDown(QPoint view, Qt::MouseButton button);
+    virtual void CanvasMouseMove(QPoint view, Qt::KeyboardModifiers mods);
+    virtual void CanvasMouseUp();
+
     // Shows the selected row's layer in the controls, as painting the
     // selected and focused row does: CurrentLayer follows the row.
     void ShowSelectedRow();
@@ -212,9 +218,6 @@ private:
     void ROTATE_XChange();
     void TITLE_boxChange();
     void PositionChange();
-    void CanvasMouseDown(QPoint view, Qt::MouseButton button);
-    void CanvasMouseMove(QPoint view, Qt::KeyboardModifiers mods);
-    void CanvasMouseUp();
     void layer_listMouseDown(int row, QPoint p);
     void RowSelected(int row);
     // The layer of list row `row` when it is of this kind.
