@@ -61,7 +61,7 @@ bool Program::Create(const MediaRequirements& needs) {
     Make(TEXT_setup_Form, *ADD_TEXT_Form);
     Make(ADD_IMAGE_FORM);
     Make(watermark_browse);
-    Make(ADD_SIGN_FORM);
+    Make(ADD_SIGN_FORM, EditorContext{design, jobs, decoder, shell, editorState});
     Make(OutPut_form);
     Make(INFO_form, jobs, decoder);
     Make(effect_form);
