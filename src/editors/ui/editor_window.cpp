@@ -376,7 +376,11 @@ void TEditorWindow::FormActivate() {
     if (haveJob) {
         try {
             decoder_.Open(jobs_.JobList[static_cast<size_t>(job)].FileName);
-            decoder_.Seek(0);
+            try {
+                decoder_.Seek(0);
+            } catch (const std::exception&) {
+                // A stream that cannot seek is at its start after opening.
+            }
             opened = DecodeOne();
         } catch (const std::exception&) {
             opened = false;
