@@ -59,8 +59,10 @@ bool Program::Create(const MediaRequirements& needs) {
     if (!Form1->FormCreate(needs)) return false;
     Make(ADD_TEXT_Form, EditorContext{design, jobs, decoder, shell, editorState});
     Make(TEXT_setup_Form, *ADD_TEXT_Form);
-    Make(ADD_IMAGE_FORM);
-    Make(watermark_browse);
+    Make(ADD_IMAGE_FORM, EditorContext{design, jobs, decoder, shell, editorState});
+    Make(watermark_browse, ADD_IMAGE_FORM->ChosenWatermarkFile,
+         DefaultGalleryFolders(shell.ProgramFolder, shell.DataFolder));
+    ADD_IMAGE_FORM->watermark_browse = watermark_browse.get();
     Make(ADD_SIGN_FORM, EditorContext{design, jobs, decoder, shell, editorState});
     Make(OutPut_form);
     Make(INFO_form, jobs, decoder);
