@@ -94,6 +94,10 @@ public:
     void lock_1Click();
     void lock_2Click();
 
+    // Shows the selected layer in the controls, as painting the selected
+    // and focused row does.
+    void ShowSelectedRow();
+
     bool FreezeOthers() const { return freeze_; }
     bool Playing() const { return PLAY_Timer.isActive(); }
     // The layer the window edits: CurrentLayer when it is of this kind.
@@ -164,9 +168,6 @@ protected:
     virtual void CanvasMouseMove(QPoint view, Qt::KeyboardModifiers mods);
     virtual void CanvasMouseUp();
 
-    // Shows the selected row's layer in the controls, as painting the
-    // selected and focused row does: CurrentLayer follows the row.
-    void ShowSelectedRow();
     // Rebuilds the list rows and selects CurrentLayer's row.
     void SyncLayerList();
     // Writes the common animated values of a layer record into the knobs
