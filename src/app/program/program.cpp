@@ -10,6 +10,7 @@
 #include "editors/ui/shape_editor.h"
 #include "editors/ui/text_editor.h"
 #include "editors/ui/text_style_dialog.h"
+#include "effects/effects.h"
 #include "effects/ui/effect_dialog.h"
 #include "media/log_sink.h"
 #include "media/media_check.h"
@@ -66,7 +67,7 @@ bool Program::Create(const MediaRequirements& needs) {
     Make(ADD_SIGN_FORM, EditorContext{design, jobs, decoder, shell, editorState});
     Make(OutPut_form);
     Make(INFO_form, jobs, decoder);
-    Make(effect_form);
+    Make(effect_form, design, jobs, decoder, SharedEffects());
     Make(option_form);
     Make(ABOUT_Form, shell);
     Make(LOGO_FLASH);
