@@ -235,6 +235,18 @@ TEST_F(EffectDialogTest, AFileThatCannotBeOpenedGivesOneMessageAndCloses) {
     EXPECT_EQ(tips, QStringList{QStringLiteral("Open File Error!")});
 }
 
+TEST_F(EffectDialogTest, AFileThatStopsDecodingStopsPlaybackWithOneMessage) {
+    Open();
+    Click(dialog->Play_Button);
+    ASSERT_TRUE(dialog->Playing());
+    decoder.Close();  // the video is gone from under the dialog
+    QTRY_VERIFY_WITH_TIMEOUT(!dialog->Playing(), 2000);
+    QTest::qWait(100);
+    EXPECT_EQ(tips, QStringList{QStringLiteral("Open File Error!")});
+    EXPECT_TRUE(dialog->Play_Button->isVisible());
+    EXPECT_FALSE(dialog->Pause_Button->isVisible());
+}
+
 TEST_F(EffectDialogTest, AMissingClipIsReportedOnceAndTheDialogStillWorks) {
     Make(QStringLiteral("/nonexistent/oldfilm.dat"));
     EXPECT_EQ(tips, QStringList{QStringLiteral("Can not find required files, please reinstall!")});
