@@ -149,11 +149,23 @@ Twatermark_browse::Twatermark_browse(QString& ChosenWatermarkFile, GalleryFolder
 Twatermark_browse::~Twatermark_browse() = default;
 
 void Twatermark_browse::Build() {
+    // Each button as wide as its caption needs, the row filling the window.
+    std::array<double, kGalleryCategoryCount> needs{};
+    double total = 0;
+    const QFontMetrics metrics(font());
+    for (int i = 0; i < kGalleryCategoryCount; ++i) {
+        needs[static_cast<size_t>(i)] = metrics.horizontalAdvance(QLatin1String(GalleryCategoryAt(i).caption)) + 10;
+        total += needs[static_cast<size_t>(i)];
+    }
+    const double room = width() - 8 - (kGalleryCategoryCount - 1);
+    double left = 4;
     for (int i = 0; i < kGalleryCategoryCount; ++i) {
         const QString caption = QLatin1String(GalleryCategoryAt(i).caption);
         const QString name = QStringLiteral("category%1").arg(i);
-        auto* b = new TEditorButton(this, name.toLatin1().constData(), QRect(4 + 59 * i, 4, 58, 24), caption, caption,
-                                    skin::Glyph::None, skin::Tone::Dialog);
+        const int w = static_cast<int>(needs[static_cast<size_t>(i)] * room / total);
+        auto* b = new TEditorButton(this, name.toLatin1().constData(), QRect(static_cast<int>(left), 4, w, 24), caption,
+                                    caption, skin::Glyph::None, skin::Tone::Dialog);
+        left += w + 1;
         categoryButtons[static_cast<size_t>(i)] = b;
         connect(b, &TQuenButton::clicked, this, [this, i] { RunHandler(this, [&] { CategoryClick(i); }); });
     }

@@ -8,13 +8,14 @@
 #include "layers/colors.h"
 #include "layers/sign_layer.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QColorDialog>
 #include <QDoubleSpinBox>
 #include <QPainter>
 #include <QRadioButton>
-#include <QShortcut>
+#include <QKeyEvent>
 #include <QSpinBox>
 
 #include <mutex>
@@ -79,7 +80,10 @@ TADD_SIGN_FORM::TADD_SIGN_FORM(EditorContext context, QWidget* parent)
     FinishLayout();
 }
 
-TADD_SIGN_FORM::~TADD_SIGN_FORM() { grab_.Release(); }
+TADD_SIGN_FORM::~TADD_SIGN_FORM() {
+    qApp->removeEventFilter(this);
+    grab_.Release();
+}
 
 void TADD_SIGN_FORM::BuildPanel() {
     // The common knobs sit between y 148 and 216; the kind groups go above
@@ -129,16 +133,11 @@ void TADD_SIGN_FORM::BuildPanel() {
                                         QStringLiteral("Add"), skin::Glyph::Plus, skin::Tone::Dialog);
     okButton = new TEditorButton(this, "okButton", QRect(812, 561, 76, 22), QStringLiteral("Ok"), QStringLiteral("Ok"),
                                  skin::Glyph::None, skin::Tone::Dialog);
-    escape_ = new QShortcut(QKeySequence(Qt::Key_Escape), this);
-    escape_->setContext(Qt::WindowShortcut);
 }
 
 void TADD_SIGN_FORM::ConnectPanel() {
     connect(ADD_Sign_BUTTON, &TQuenButton::clicked, this, [this] { RunHandler(this, [&] { ADD_Sign_BUTTONClick(); }); });
     connect(okButton, &TQuenButton::clicked, this, [this] { close(); });
-    connect(escape_, &QShortcut::activated, this, [this] {
-        if (creating_) RunHandler(this, [&] { FinishPlacing(); });
-    });
     const std::pair<QRadioButton*, int32_t> radios[] = {
         {line_radio, kShapeLine}, {BZ_RADIO, kShapeCurve}, {R_RADIO, kShapeRectangle}, {CIR_RADIO, kShapeEllipse}};
     for (auto [radio, kind] : radios)
@@ -358,6 +357,8 @@ void TADD_SIGN_FORM::ADD_Sign_BUTTONClick() {
     TimeLinePaint();
     creating_ = true;
     placing_ = false;
+    // Esc ends placing whichever control of the window has the focus.
+    qApp->installEventFilter(this);
     grab_.Confine(display);
     SetMode(Mode::Cross);
     RefreshCanvas();
@@ -367,6 +368,7 @@ void TADD_SIGN_FORM::FinishPlacing() {
     if (!creating_) return;
     creating_ = false;
     placing_ = false;
+    qApp->removeEventFilter(this);
     if (isVisible()) display->setFocus();
     grab_.Release();
     SetMode(Mode::Default);
@@ -479,6 +481,7 @@ void TADD_SIGN_FORM::CanvasMouseDown(QPoint view, Qt::MouseButton button) {
         if (finished) {
             creating_ = false;
             placing_ = false;
+            qApp->removeEventFilter(this);
             placingShape_ = nullptr;
             grab_.Release();
             SetMode(Mode::Default);
@@ -588,6 +591,18 @@ void TADD_SIGN_FORM::closeEvent(QCloseEvent* event) {
 void TADD_SIGN_FORM::hideEvent(QHideEvent* event) {
     FinishPlacing();
     TEditorWindow::hideEvent(event);
+}
+
+bool TADD_SIGN_FORM::eventFilter(QObject* watched, QEvent* event) {
+    if (creating_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape && watched->isWidgetType()) {
+        auto* w = static_cast<QWidget*>(watched);
+        if (w == this || isAncestorOf(w)) {
+            RunHandler(this, [&] { FinishPlacing(); });
+            return true;
+        }
+    }
+    return TEditorWindow::eventFilter(watched, event);
 }
 
 void TADD_SIGN_FORM::changeEvent(QEvent* event) {

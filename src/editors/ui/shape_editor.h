@@ -17,7 +17,6 @@
 class QCheckBox;
 class QDoubleSpinBox;
 class QRadioButton;
-class QShortcut;
 class QSpinBox;
 
 namespace corvane {
@@ -78,6 +77,7 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     enum class Mode { Default, Cross, Move, Point };
@@ -109,7 +109,6 @@ private:
     const TSignLayer* placingShape_ = nullptr;
     ShapePointerGrab grab_;
     std::optional<QPoint> axisOrigin_;
-    QShortcut* escape_ = nullptr;
 };
 
 }  // namespace corvane
