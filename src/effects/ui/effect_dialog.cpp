@@ -206,6 +206,9 @@ void Teffect_form::Build() {
     valueLabel->setObjectName(QStringLiteral("Label1"));
     valueLabel->setGeometry(550, 338, 60, 18);
     valueLabel->setAccessibleName(QStringLiteral("Effect value"));
+    QPalette onStage = valueLabel->palette();
+    onStage.setColor(QPalette::WindowText, skin::palette::kStageText);
+    valueLabel->setPalette(onStage);
 
     Image_sp1 = new TEffectButton(this, "Image_sp1", QRect(10, 372, 100, 26), QStringLiteral("Mirror"),
                                   QStringLiteral("Mirror"));

@@ -108,7 +108,8 @@ TEST_F(ShapeEditorTest, PlacingEachKind) {
             QTest::mouseMove(editor.display, View(p + QPoint(5, 3)));  // the moving end follows
         }
         if (c.end == End::RightClick) Press(c.clicks.back(), Qt::RightButton);
-        if (c.end == End::Esc) QTest::keyClick(editor.layer_list, Qt::Key_Escape);
+        // Esc reaches the window from whichever control has the focus.
+        if (c.end == End::Esc) QTest::keyClick(editor.LINE_WIDTH, Qt::Key_Escape);
         EXPECT_FALSE(editor.Placing()) << c.name;
         EXPECT_FALSE(editor.PointerHeld()) << c.name;
         ASSERT_EQ(design.LayerList.size(), c.layers) << c.name;
