@@ -4,6 +4,7 @@
 #include "editors/gallery_logic.h"
 #include "editors/ui/editor_widgets.h"
 #include "editors/ui/gallery.h"
+#include "layers/image_layer.h"
 
 #include <QAccessible>
 #include <QScrollBar>
@@ -235,6 +236,47 @@ TEST_F(GalleryTest, DeleteWorksOnlyOnTheUsersOwnPictures) {
     QFile::remove(User("01.png"));
     ClickWidget(gallery.del_button);
     EXPECT_EQ(tips, QStringList{QStringLiteral("Can not delete the image watermark!")});
+}
+
+TEST(GalleryCopy, AFailedCopyIsReported) {
+    QTemporaryDir root;
+    // The user's folder cannot be made: a file stands where its parent should be.
+    WriteBytes(root.filePath(QStringLiteral("data")), "a file, not a folder");
+    QString chosen;
+    Twatermark_browse gallery{chosen, GalleryFolders{root.filePath(QStringLiteral("program/Example")),
+                                                     root.filePath(QStringLiteral("data/Example/User"))}};
+    QStringList tips;
+    gallery.ShowTip = [&](const QString& t) { tips << t; };
+    const QString picked = WritePicture(root.filePath(QStringLiteral("mine/logo.png")), {30, 30}, 0x00FF00);
+    gallery.PickFile = [&] { return picked; };
+    gallery.show();
+    Settle();
+    ClickWidget(gallery.browse_button);
+    EXPECT_EQ(tips, QStringList{QStringLiteral("Can not copy the picture!")});
+    EXPECT_TRUE(gallery.GalleryFiles().isEmpty());
+    gallery.hide();
+}
+
+TEST_F(GalleryTest, DeletingAPictureALayerUsesLeavesTheLayerItsPicture) {
+    const QString used = WritePicture(User("01.png"), {30, 30}, 0xFF0000);
+    TImageLayer layer(QImage(), QImage(), used);
+    ASSERT_TRUE(layer.PictureFromFile());
+    const QImage picture = layer.Picture;
+    Open();
+    ClickWidget(gallery.categoryButtons[kUserCategory]);
+    QTRY_VERIFY_WITH_TIMEOUT(gallery.ThumbnailsDone(), 5000);
+    ClickWidget(gallery.del_button);
+    EXPECT_FALSE(QFileInfo::exists(used));
+    QImage frame(100, 100, QImage::Format_RGB32);
+    frame.fill(Qt::black);
+    layer.State = TMyImage_LAYER{};
+    layer.State.ScaleW = layer.State.ScaleH = 100;
+    layer.State.Opacity = 255;
+    layer.Draw(frame, true, 0);
+    EXPECT_EQ(layer.Picture, picture);
+    // The picture is still drawn (red, within the blend's rounding).
+    EXPECT_GE(qRed(frame.pixel(15, 15)), 250);
+    EXPECT_LE(qGreen(frame.pixel(15, 15)), 5);
 }
 
 TEST_F(GalleryTest, ControlsHaveRolesAndNames) {
