@@ -24,6 +24,8 @@ constexpr int64_t kBackoffStep = 10000;
 // Decode attempts of one playback tick (a failure, the loop back to the
 // start at the end of the stream, and one more).
 constexpr int kMaxTickAttempts = 3;
+// How far ahead of the frame shown a seek decodes on instead of seeking.
+constexpr int64_t kForwardDecodeWindow = 1000000;
 }  // namespace
 
 void TEditorWindow::TimeLinePaint() {
@@ -295,6 +297,7 @@ void TEditorWindow::SeekPreview(int64_t t) {
         state_.ResumeAfterDrag = true;
     }
     if (!decoder_.IsOpen()) return;
+    if (DecodeForwardTo(t)) return;
     bool ok = false;
     try {
         decoder_.Seek(t);
@@ -313,6 +316,29 @@ void TEditorWindow::SeekPreview(int64_t t) {
         } catch (const std::exception&) {
         }
     }
+}
+
+bool TEditorWindow::DecodeForwardTo(int64_t t) {
+    // A drag to the right asks for a time a little after the frame shown:
+    // decoding on from it is cheaper than going back to the key frame.
+    const VideoStreamInfo& video = decoder_.Video();
+    if (video.frameRateNum <= 0 || video.frameRateDen <= 0) return false;
+    const int64_t interval = static_cast<int64_t>(1000000) * video.frameRateDen / video.frameRateNum;
+    const int64_t p0 = decoder_.FramePosition();
+    if (interval <= 0 || p0 < 0 || rawFrame_.isNull() || t < p0 || t - p0 > kForwardDecodeWindow) return false;
+    bool decoded = false;
+    try {
+        // The frame on show at t is the last one that starts at or before it.
+        while (decoder_.FramePosition() + interval <= t) {
+            if (!decoder_.DecodeNextVideoFrame()) return false;
+            decoded = true;
+        }
+    } catch (const std::exception&) {
+        return false;
+    }
+    if (decoder_.FramePosition() < 0) return false;
+    if (decoded) CaptureFrame();
+    return true;
 }
 
 void TEditorWindow::PlaceSeekKnob(int left) {

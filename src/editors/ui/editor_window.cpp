@@ -32,8 +32,14 @@ namespace {
 using skin::Glyph;
 using skin::Tone;
 
-QLabel* MakeLabel(QWidget* parent, const char* name, QRect where, const QString& text, bool stage = false) {
+QLabel* MakeLabel(QWidget* parent, const char* name, QRect where, const QString& text, bool stage = false,
+                  int pixelSize = 0) {
     auto* l = new QLabel(text, parent);
+    if (pixelSize > 0) {
+        QFont f = l->font();
+        f.setPixelSize(pixelSize);
+        l->setFont(f);
+    }
     l->setObjectName(QLatin1String(name));
     l->setGeometry(where);
     QPalette pal = l->palette();
@@ -99,10 +105,10 @@ void TEditorWindow::BuildCanvasAndPlayback(const EditorNames& names) {
 void TEditorWindow::BuildPanel(const EditorNames& names) {
     AddCaption(QRect(497, 148, 54, 18), QStringLiteral("Opacity"));
     Opacity_JD = new TKnobSlider(this, "Opacity_JD", QStringLiteral("Opacity"), kOpacityTrack, 150);
-    opacityLabel = MakeLabel(this, "opacityLabel", QRect(727, 148, 30, 18), QStringLiteral("0"));
+    opacityLabel = MakeLabel(this, "opacityLabel", QRect(726, 148, 18, 18), QStringLiteral("0"), false, 10);
     AddCaption(QRect(497, 172, 54, 18), QStringLiteral("Rotate"));
     Rotate_JD = new TKnobSlider(this, "Rotate_JD", QStringLiteral("Rotate"), kRotateTrack, 174);
-    rotateLabel = MakeLabel(this, "rotateLabel", QRect(727, 172, 30, 18), QStringLiteral("0"));
+    rotateLabel = MakeLabel(this, "rotateLabel", QRect(726, 172, 18, 18), QStringLiteral("0"), false, 10);
     AddCaption(QRect(640, 194, 12, 20), QStringLiteral("\u00D7"));
     ROTATE_X = new QSpinBox(this);
     ROTATE_X->setObjectName(QStringLiteral("ROTATE_X"));
@@ -118,7 +124,7 @@ void TEditorWindow::BuildPanel(const EditorNames& names) {
         TITLE_box->setGeometry(497, 220, 80, 22);
         TITLE_box->setAccessibleName(QStringLiteral("Layout"));
         TITLE_JD = new TKnobSlider(this, "TITLE_JD", QStringLiteral("Tile gap"), kTileGapTrack, 224);
-        tileGapLabel = MakeLabel(this, "tileGapLabel", QRect(727, 222, 30, 18), QStringLiteral("0"));
+        tileGapLabel = MakeLabel(this, "tileGapLabel", QRect(726, 222, 18, 18), QStringLiteral("0"), false, 10);
     }
     if (names.positionBoxes) {
         auto box = [this](const char* name, int y, const QString& axis) {
@@ -138,7 +144,9 @@ void TEditorWindow::BuildPanel(const EditorNames& names) {
         positionX->setValue(10);
         positionY->setValue(50);
     }
-    addHint = MakeLabel(this, "addHint", QRect(497, 413, 150, 18), QStringLiteral("Click the 'Add' button to start ->"));
+    addHint = MakeLabel(this, "addHint", QRect(497, 404, 146, 34), QStringLiteral("Click the 'Add' button to start ->"),
+                        false, 11);
+    addHint->setWordWrap(true);
 }
 
 void TEditorWindow::BuildLayerColumn() {
@@ -162,22 +170,23 @@ void TEditorWindow::BuildTimeline() {
     positionLabel = MakeLabel(this, "positionLabel", QRect(10, 446, 60, 18), FormatClock(0));
     MakeLabel(this, "slashLabel", QRect(70, 446, 10, 18), QStringLiteral("/"));
     durationLabel = MakeLabel(this, "durationLabel", QRect(80, 446, 60, 18), FormatClock(0));
-    copyHint = MakeLabel(this, "copyHint", QRect(160, 446, 330, 18),
-                         QStringLiteral("You can press 'Shift' and drag key point to copy the key."));
+    copyHint = MakeLabel(this, "copyHint", QRect(150, 446, 350, 18),
+                         QStringLiteral("You can press 'Shift' and drag key point to copy the key."), false, 11);
     auto keyButton = [this](const char* name, int x, const QString& caption, const QString& a11y) {
-        auto* b = new TEditorButton(this, name, QRect(x, 444, 60, 22), caption, a11y, Glyph::None, Tone::BottomBar);
+        auto* b = new TEditorButton(this, name, QRect(x, 444, 54, 22), caption, a11y, Glyph::None, Tone::BottomBar);
         b->setEnabled(false);
         return b;
     };
-    PRV_KEY = keyButton("PRV_KEY", 500, QStringLiteral("< Key"), QStringLiteral("Previous key"));
-    ADD_KEY = keyButton("ADD_KEY", 562, QStringLiteral("+ Key"), QStringLiteral("Add key"));
-    DEL_KEY = keyButton("DEL_KEY", 624, QStringLiteral("- Key"), QStringLiteral("Delete key"));
-    NEXT_KEY = keyButton("NEXT_KEY", 686, QStringLiteral("Key >"), QStringLiteral("Next key"));
+    PRV_KEY = keyButton("PRV_KEY", 508, QStringLiteral("< Key"), QStringLiteral("Previous key"));
+    ADD_KEY = keyButton("ADD_KEY", 564, QStringLiteral("+ Key"), QStringLiteral("Add key"));
+    DEL_KEY = keyButton("DEL_KEY", 620, QStringLiteral("- Key"), QStringLiteral("Delete key"));
+    NEXT_KEY = keyButton("NEXT_KEY", 676, QStringLiteral("Key >"), QStringLiteral("Next key"));
     AddCaption(QRect(760, 446, 30, 18), QStringLiteral("Min."));
     AddCaption(QRect(852, 446, 30, 18), QStringLiteral("Sec."));
-    Min_BUTTON = new TEditorButton(this, "Min_BUTTON", QRect(790, 444, 58, 22), QStringLiteral("Min."),
+    // The switch points at the zoom in use.
+    Min_BUTTON = new TEditorButton(this, "Min_BUTTON", QRect(790, 444, 58, 22), QStringLiteral("\u25C0"),
                                    QStringLiteral("Minutes"), Glyph::None, Tone::Dialog);
-    SEC_button = new TEditorButton(this, "SEC_button", QRect(790, 444, 58, 22), QStringLiteral("Sec."),
+    SEC_button = new TEditorButton(this, "SEC_button", QRect(790, 444, 58, 22), QStringLiteral("\u25B6"),
                                    QStringLiteral("Seconds"), Glyph::None, Tone::Dialog);
     Min_BUTTON->raise();
 

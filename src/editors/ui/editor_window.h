@@ -204,6 +204,9 @@ private:
     void ConnectControls();
     void ShowZoom();
     bool DecodeOne();
+    // Brings the decoder to t by decoding on from the frame shown, when t
+    // lies a little ahead of it; false when a real seek is needed.
+    bool DecodeForwardTo(int64_t t);
     void CaptureFrame();
     void PlaceSeekKnob(int left);
     void FollowPosition(int64_t p);

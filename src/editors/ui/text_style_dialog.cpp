@@ -83,6 +83,8 @@ QImage StyleBackground(QSize size) {
     QFont f = p.font();
     f.setPixelSize(12);
     p.setFont(f);
+    QFont small = f;
+    small.setPixelSize(11);
     for (const auto& g : groups) {
         p.setPen(QPen(skin::palette::kLine, 1));
         p.setBrush(Qt::NoBrush);
@@ -97,13 +99,14 @@ QImage StyleBackground(QSize size) {
         QRect where;
         const char* text;
     } captions[] = {
-        {QRect(22, 74, 22, 20), "Font"},     {QRect(22, 102, 22, 20), "Size"},    {QRect(112, 102, 34, 20), "Char"},
+        {QRect(18, 74, 26, 20), "Face"},     {QRect(22, 102, 22, 20), "Size"},    {QRect(112, 102, 34, 20), "Char"},
         {QRect(112, 130, 34, 20), "Line"},   {QRect(214, 102, 30, 20), "W"},      {QRect(214, 130, 30, 20), "H"},
-        {QRect(100, 181, 46, 20), "Offset"}, {QRect(92, 239, 40, 20), "Width"},   {QRect(96, 298, 44, 20), "Radius X"},
-        {QRect(96, 330, 44, 20), "Radius Y"}, {QRect(205, 298, 38, 20), "Start"}, {QRect(205, 330, 38, 20), "End"},
+        {QRect(100, 181, 46, 20), "Offset"}, {QRect(92, 239, 40, 20), "Width"},   {QRect(96, 298, 44, 20), "Rad. X"},
+        {QRect(96, 330, 44, 20), "Rad. Y"}, {QRect(205, 298, 38, 20), "Start"}, {QRect(205, 330, 38, 20), "End"},
         {QRect(204, 243, 16, 20), "\u25A8"},
     };
     p.setPen(skin::palette::kMutedText);
+    p.setFont(small);
     for (const auto& c : captions) p.drawText(c.where, Qt::AlignVCenter, QString::fromUtf8(c.text));
     p.end();
     return back;

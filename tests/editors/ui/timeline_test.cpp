@@ -257,6 +257,22 @@ TEST_F(TimelineTest, SeekKnobFollowsThePointer) {
     EXPECT_EQ(state.CursorX, (100 * decoder.FramePosition()) / 2000000 + 10);
 }
 
+TEST_F(TimelineTest, SeekingAheadShowsTheSameFrameAsAnExactSeek) {
+    OpenWithLayer();
+    FFDecoder reference;
+    reference.Open(jobs.JobList.back().FileName);
+    struct Case {
+        int64_t t;
+    } cases[] = {{1000000}, {1000000}, {1030000}, {1040000}, {1500000}, {1200000}, {1999000}, {0}};
+    for (const auto& c : cases) {
+        editor.SeekPreview(c.t);
+        reference.Seek(c.t);
+        ASSERT_TRUE(reference.DecodeNextVideoFrame());
+        EXPECT_EQ(decoder.FramePosition(), reference.FramePosition()) << c.t;
+        EXPECT_EQ(editor.DecodedFrame(), reference.CopyFrameImage()) << c.t;
+    }
+}
+
 TEST_F(TimelineTest, UnknownDurationSkipsEveryStepThatDividesByIt) {
     UseClip("h264_aac.mp4", -1);  // the probe found no duration
     Open();
