@@ -155,27 +155,38 @@ TEST_F(ShapeEditorTest, AFinishedLineTakesItsPositionFromItsPoints) {
     EXPECT_DOUBLE_EQ(Shape(0)->State.PosX, 18.75);
 }
 
-TEST_F(ShapeEditorTest, PlacingEndsWhenTheWindowClosesOrHides) {
-    for (bool byClose : {true, false}) {
+TEST_F(ShapeEditorTest, PlacingEndsWhenTheWindowClosesHidesOrLosesFocus) {
+    enum class Leave { Close, Hide, Focus };
+    for (Leave leave : {Leave::Close, Leave::Hide, Leave::Focus}) {
         design.Clear();
         editor.layer_list->SyncRows(-1);
         if (!editor.isVisible()) {
             editor.show();
-            for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+            Settle();
         }
+        QApplication::setActiveWindow(&editor);
         Add(editor.line_radio);
         Press({10, 10});
         Press({80, 10});
         ASSERT_TRUE(editor.PointerHeld());
-        if (byClose) editor.close();
-        else editor.hide();
-        EXPECT_FALSE(editor.Placing()) << byClose;
-        EXPECT_FALSE(editor.PointerHeld()) << byClose;
+        QWidget other;
+        switch (leave) {
+            case Leave::Close: editor.close(); break;
+            case Leave::Hide: editor.hide(); break;
+            case Leave::Focus:
+                other.show();
+                QApplication::setActiveWindow(&other);
+                Settle();
+                break;
+        }
+        const int at = static_cast<int>(leave);
+        EXPECT_FALSE(editor.Placing()) << at;
+        EXPECT_FALSE(editor.PointerHeld()) << at;
         ASSERT_EQ(design.LayerList.size(), 1u);
         EXPECT_FALSE(Shape(0)->Creating);
-        EXPECT_EQ(Shape(0)->State.Points, (std::vector<TFixedPoint>{Px(10, 10), Px(80, 10)}));
+        EXPECT_EQ(Shape(0)->State.Points, (std::vector<TFixedPoint>{Px(10, 10), Px(80, 10)})) << at;
         // Closing also hides every handle.
-        if (byClose) {
+        if (leave == Leave::Close) {
             EXPECT_FALSE(Shape(0)->ShowHandles);
         }
     }
