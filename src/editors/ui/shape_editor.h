@@ -38,6 +38,8 @@ public:
     bool Placing() const { return creating_; }
     // Whether the pointer is held in the canvas.
     bool PointerHeld() const { return grab_.active(); }
+    // Whether the window system itself keeps the pointer in the canvas (X11).
+    bool PointerConfinedBySystem() const { return grab_.confinedBySystem(); }
     // The hint is shown once in a program run; tests start a new "run".
     static void ResetHintForTests();
     static bool HintShown();

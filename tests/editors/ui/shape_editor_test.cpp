@@ -102,6 +102,8 @@ TEST_F(ShapeEditorTest, PlacingEachKind) {
         Add(editor.*c.radio);
         EXPECT_TRUE(editor.Placing()) << c.name;
         EXPECT_TRUE(editor.PointerHeld()) << c.name;
+        // On X11 the server holds the pointer in the canvas's window.
+        EXPECT_EQ(editor.PointerConfinedBySystem(), QGuiApplication::platformName() == QLatin1String("xcb")) << c.name;
         EXPECT_TRUE(Shape(0)->Creating) << c.name;
         for (QPoint p : c.clicks) {
             Press(p);
@@ -112,6 +114,7 @@ TEST_F(ShapeEditorTest, PlacingEachKind) {
         if (c.end == End::Esc) QTest::keyClick(editor.LINE_WIDTH, Qt::Key_Escape);
         EXPECT_FALSE(editor.Placing()) << c.name;
         EXPECT_FALSE(editor.PointerHeld()) << c.name;
+        EXPECT_FALSE(editor.PointerConfinedBySystem()) << c.name;
         ASSERT_EQ(design.LayerList.size(), c.layers) << c.name;
         EXPECT_EQ(editor.layer_list->count(), static_cast<int>(c.layers)) << c.name;
         if (c.layers == 0) {
