@@ -169,10 +169,13 @@ void TSignLayer::Draw(QImage& frame, bool ForOutput, int64_t time) {
     const int opacity = std::min(State.Opacity, 255);
     if (o.filled) FillOutlined(frame, o.points, State.FillColor, State.Color, opacity);
     StrokeOnto(frame, MakeStroke(o.points, o.closed, o.arrow, State.ArrowSize), State.Color, State.LineWidth, opacity);
+    // The editing marks belong to the editor's canvas only: never to an
+    // output frame or a snapshot.
     const bool handles = ShowHandles && State.Angle == 0 && !ForOutput;
-    if (!Creating && !handles) return;
+    const bool creatingFrame = Creating && !ForOutput;
+    if (!creatingFrame && !handles) return;
     QPainter painter(&frame);
-    if (Creating) DrawCreatingFrame(painter, frame.width(), frame.height());
+    if (creatingFrame) DrawCreatingFrame(painter, frame.width(), frame.height());
     if (handles) DrawHandles(painter, State.Points, SelectedPoint, frame.width());
 }
 
@@ -180,8 +183,6 @@ QRect TSignLayer::Extent(const QSize& frameSize, int64_t time) {
     if (frameSize.isEmpty()) return {};
     const Outline o = Prepare(time);
     if (!o.drawn) return {};
-    // The creating frame runs round the whole canvas.
-    if (Creating) return QRect(QPoint(0, 0), frameSize);
     const Stroke stroke = MakeStroke(o.points, o.closed, o.arrow, State.ArrowSize);
     const bool stroked = stroke.line.size() >= 2;
     const bool filled = o.filled && o.points.size() >= 3;

@@ -195,20 +195,37 @@ TEST(ShapeLayer, HandlesOnlyInTheEditorAndOnlyUnturned) {
     }
 }
 
-TEST(ShapeLayer, CreatingFramesTheWholeCanvas) {
+TEST(ShapeLayer, CreatingFramesTheWholeCanvasOnlyInTheEditor) {
+    struct Case {
+        bool forOutput;
+        bool framed;
+    } cases[] = {{false, true}, {true, false}};
+    for (const auto& c : cases) {
+        auto layer = Shape(kShapeLine, {Px(0, 0)});
+        layer->Creating = true;
+        QImage frame = FlatFrame(320, 200, 0x404040);
+        layer->Draw(frame, c.forOutput, 0);
+        int red = 0, black = 0;
+        for (int x = 0; x < 300; ++x) {
+            const uint32_t px = Rgb(frame, x, 1);
+            red += px == 0xFF0000u;
+            black += px == 0x000000u;
+        }
+        if (c.framed) {
+            EXPECT_GT(red, 100);
+            EXPECT_GT(black, 60);
+        } else {
+            // An output frame or a snapshot never carries the editing frame.
+            EXPECT_EQ(red + black, 0);
+            EXPECT_EQ(frame, FlatFrame(320, 200, 0x404040));
+        }
+        EXPECT_EQ(Rgb(frame, 160, 100), 0x404040u);
+    }
+    // What the conversion redraws is measured for output frames: a shape
+    // being placed with a single point covers nothing there.
     auto layer = Shape(kShapeLine, {Px(0, 0)});
     layer->Creating = true;
-    QImage frame = FlatFrame(320, 200, 0x404040);
-    layer->Draw(frame, false, 0);
-    int red = 0, black = 0;
-    for (int x = 0; x < 300; ++x) {
-        const uint32_t c = Rgb(frame, x, 1);
-        red += c == 0xFF0000u;
-        black += c == 0x000000u;
-    }
-    EXPECT_GT(red, 100);
-    EXPECT_GT(black, 60);
-    EXPECT_EQ(Rgb(frame, 160, 100), 0x404040u);
+    EXPECT_TRUE(layer->Extent(QSize(320, 200), 0).isEmpty());
 }
 
 TEST(ShapeLayer, HalfOpacityBlendsStrokeAndFillAtHalfStrength) {

@@ -10,6 +10,7 @@
 #include "editors/ui/shape_editor.h"
 #include "editors/ui/text_editor.h"
 #include "editors/ui/text_style_dialog.h"
+#include "effects/effects.h"
 #include "effects/ui/effect_dialog.h"
 #include "media/log_sink.h"
 #include "media/media_check.h"
@@ -62,13 +63,15 @@ bool Program::Create(const MediaRequirements& needs) {
     if (!Form1->FormCreate(needs)) return false;
     Make(ADD_TEXT_Form, EditorContext{design, jobs, decoder, shell, editorState});
     Make(TEXT_setup_Form, *ADD_TEXT_Form);
-    Make(ADD_IMAGE_FORM);
-    Make(watermark_browse);
-    Make(ADD_SIGN_FORM);
+    Make(ADD_IMAGE_FORM, EditorContext{design, jobs, decoder, shell, editorState});
+    Make(watermark_browse, ADD_IMAGE_FORM->ChosenWatermarkFile,
+         DefaultGalleryFolders(shell.ProgramFolder, shell.DataFolder));
+    ADD_IMAGE_FORM->watermark_browse = watermark_browse.get();
+    Make(ADD_SIGN_FORM, EditorContext{design, jobs, decoder, shell, editorState});
     Make(OutPut_form, shell, jobs, design, runEncoder, silentTracks, systemActions);
     OutPut_form->AttachMainWindow(*Form1);
     Make(INFO_form, jobs, decoder);
-    Make(effect_form);
+    Make(effect_form, design, jobs, decoder, SharedEffects());
     Make(option_form, shell);
     Make(ABOUT_Form, shell);
     Make(LOGO_FLASH);

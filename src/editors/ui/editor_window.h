@@ -162,6 +162,12 @@ protected:
     // After the layer list changed its selection (row painted selected).
     virtual void OnSelectionShown() {}
 
+    // The canvas's mouse handlers (view pixels). The text and image windows
+    // pick and move whole layers; the shape window places and reshapes.
+    virtual void CanvasMouseDown(QPoint view, Qt::MouseButton button);
+    virtual void CanvasMouseMove(QPoint view, Qt::KeyboardModifiers mods);
+    virtual void CanvasMouseUp();
+
     // Rebuilds the list rows and selects CurrentLayer's row.
     void SyncLayerList();
     // Writes the common animated values of a layer record into the knobs
@@ -216,9 +222,6 @@ private:
     void ROTATE_XChange();
     void TITLE_boxChange();
     void PositionChange();
-    void CanvasMouseDown(QPoint view, Qt::MouseButton button);
-    void CanvasMouseMove(QPoint view, Qt::KeyboardModifiers mods);
-    void CanvasMouseUp();
     void layer_listMouseDown(int row, QPoint p);
     void RowSelected(int row);
     // The layer of list row `row` when it is of this kind.

@@ -1,12 +1,547 @@
 #include "effects/ui/effect_dialog.h"
 
 #include "app/ui/skin.h"
+#include "effects/effect_dialog_logic.h"
+#include "effects/effects.h"
+#include "media/ff_decoder.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <exception>
+#include <mutex>
 
 namespace corvane {
 
-Teffect_form::Teffect_form(QWidget* parent)
-    : TSkinWindow(QStringLiteral("effect_form"), QStringLiteral("Effect"), QSize(644, 443), parent) {
-    setBackground(skin::DialogBackground(size(), QString()));
+namespace {
+
+// Tries of the playback tick before a file that stops decoding is given up.
+constexpr int kPlaybackTries = 3;
+constexpr QSize kKnobSize{13, 14};
+
+class EffectButtonAccessible : public QAccessibleWidget {
+public:
+    explicit EffectButtonAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Button) {}
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Name) return widget()->accessibleName();
+        return QAccessibleWidget::text(t);
+    }
+    QStringList actionNames() const override { return {pressAction()}; }
+    void doAction(const QString& name) override {
+        if (name == pressAction() && widget()->isEnabled()) emit static_cast<TEffectButton*>(widget())->clicked();
+    }
+};
+
+QAccessibleInterface* EffectAccessibleFactory(const QString& className, QObject* object) {
+    if (className == QLatin1String("corvane::TEffectButton") && object && object->isWidgetType())
+        return new EffectButtonAccessible(static_cast<QWidget*>(object));
+    return nullptr;
+}
+
+void InstallEffectAccessibility() {
+    static const bool installed = [] {
+        QAccessible::installFactory(EffectAccessibleFactory);
+        return true;
+    }();
+    (void)installed;
+}
+
+}  // namespace
+
+// ---- controls ------------------------------------------------------------------------
+
+TEffectButton::TEffectButton(QWidget* parent, const char* objectName, QRect geometry, const QString& caption,
+                             const QString& accessibleName, int glyph)
+    : TQuenButton(parent) {
+    InstallEffectAccessibility();
+    setObjectName(QLatin1String(objectName));
+    setPicture(skin::ButtonStrip({geometry.size(), caption, static_cast<skin::Glyph>(glyph),
+                                  glyph ? skin::Tone::Stage : skin::Tone::Dialog}));
+    move(geometry.topLeft());
+    setAccessibleName(accessibleName);
+    setToolTip(accessibleName);
+}
+
+TEffectKnob::TEffectKnob(QWidget* parent, const char* objectName, const QString& accessibleName, int low, int high,
+                         int top)
+    : QAbstractSlider(parent), low_(low), high_(high) {
+    setObjectName(QLatin1String(objectName));
+    setAccessibleName(accessibleName);
+    setOrientation(Qt::Horizontal);
+    setRange(low + 1, high - 1);
+    setSingleStep(1);
+    setFocusPolicy(Qt::StrongFocus);
+    setGeometry(low + 1, top, high - low - 1 + kKnobSize.width(), kKnobSize.height());
+    knob_ = skin::ButtonStrip({kKnobSize, QString(), skin::Glyph::Knob, skin::Tone::Knob})
+                .copy(0, 0, kKnobSize.width(), kKnobSize.height());
+    connect(this, &QAbstractSlider::valueChanged, this, qOverload<>(&QWidget::update));
+}
+
+void TEffectKnob::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), skin::palette::kStage);
+    const int mid = height() / 2;
+    p.setPen(QPen(QColor(0x55, 0x5C, 0x66), 1));
+    p.drawLine(kKnobSize.width() / 2, mid, width() - kKnobSize.width() / 2, mid);
+    p.drawImage(value() - minimum(), 0, isEnabled() ? knob_ : knob_.convertToFormat(QImage::Format_Grayscale8));
+}
+
+void TEffectKnob::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    dragging_ = true;
+    lastScreenX_ = qRound(event->globalPosition().x());
+    emit knobPressed();
+}
+
+void TEffectKnob::mouseMoveEvent(QMouseEvent* event) {
+    if (!dragging_) return;
+    const int x = qRound(event->globalPosition().x());
+    const int left = value() + x - lastScreenX_;
+    lastScreenX_ = x;
+    if (left > low_ && left < high_) emit moveRequested(left);
+}
+
+void TEffectKnob::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !dragging_) return;
+    dragging_ = false;
+    emit knobReleased();
+}
+
+void TEffectKnob::keyPressEvent(QKeyEvent* event) {
+    const int step = event->key() == Qt::Key_Left ? -1 : event->key() == Qt::Key_Right ? 1 : 0;
+    if (step == 0) return QAbstractSlider::keyPressEvent(event);
+    const int left = value() + step;
+    if (left > low_ && left < high_) {
+        emit knobPressed();
+        emit moveRequested(left);
+        emit knobReleased();
+    }
+}
+
+TFrameView::TFrameView(QWidget* parent, const char* objectName, const QString& accessibleName, QRect where)
+    : QWidget(parent) {
+    setObjectName(QLatin1String(objectName));
+    setAccessibleName(accessibleName);
+    setGeometry(where);
+}
+
+void TFrameView::setFrame(const QImage& frame) {
+    frame_ = frame;
+    update();
+}
+
+void TFrameView::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.fillRect(rect(), Qt::black);
+    if (frame_.isNull()) return;
+    const QSize fitted = frame_.size().scaled(size(), Qt::KeepAspectRatio);
+    const QRect target(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
+    p.drawImage(target, frame_);
+}
+
+// ---- the dialog ----------------------------------------------------------------------
+
+Teffect_form::Teffect_form(Design& design, Jobs& jobs, FFDecoder& decoder, EffectProcessor& effects, QWidget* parent)
+    : TSkinWindow(QStringLiteral("effect_form"), QStringLiteral("Effect"), QSize(644, 443), parent),
+      design_(design),
+      jobs_(jobs),
+      decoder_(decoder),
+      effects_(effects) {
+    ShowTip = [this](const QString& text) {
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Tips"), text, QMessageBox::Ok, this);
+        box.setObjectName(QStringLiteral("TipsBox"));
+        box.exec();
+    };
+    PLAY_Timer.setInterval(30);
+    Timer2.setInterval(500);
+    Timer2.setSingleShot(true);
+    Build();
+    Connect();
+    // The clip is looked for once, after start-up has shown the main window.
+    QMetaObject::invokeMethod(this, [this] { CheckOldFilmClip(); }, Qt::QueuedConnection);
+}
+
+Teffect_form::~Teffect_form() = default;
+
+void Teffect_form::Build() {
+    Image32 = new TFrameView(this, "Image32", QStringLiteral("Original picture"), QRect(0, 0, 322, 240));
+    Image = new TFrameView(this, "Image", QStringLiteral("Picture with effects"), QRect(324, 0, 320, 240));
+    JD_Button = new TEffectKnob(this, "JD_Button", QStringLiteral("Position"), 36, 608, 246);
+    JD_Button->setValue(kPositionRestLeft);
+    JD_WIDTH = new QWidget(this);
+    JD_WIDTH->setObjectName(QStringLiteral("JD_WIDTH"));
+    JD_WIDTH->setAutoFillBackground(true);
+    QPalette fill = JD_WIDTH->palette();
+    fill.setColor(QPalette::Window, skin::palette::kAccent);
+    JD_WIDTH->setPalette(fill);
+    JD_WIDTH->setGeometry(kPositionFillLeft, 252, 0, 2);
+
+    const QRect playRect(10, 266, 26, 24);
+    Play_Button = new TEffectButton(this, "Play_Button", playRect, QString(), QStringLiteral("Play"),
+                                    static_cast<int>(skin::Glyph::Play));
+    Pause_Button = new TEffectButton(this, "Pause_Button", playRect, QString(), QStringLiteral("Pause"),
+                                     static_cast<int>(skin::Glyph::Pause));
+    Pause_Button->hide();
+    Stop_Button = new TEffectButton(this, "Stop_Button", QRect(40, 266, 26, 24), QString(), QStringLiteral("Stop"),
+                                    static_cast<int>(skin::Glyph::Stop));
+
+    for (int i = 0; i < kDialogEffectCount; ++i) {
+        const QString name = QLatin1String(DialogEffectName(i));
+        const QString object = QStringLiteral("QuenButton%1").arg(i);
+        effectButtons[static_cast<size_t>(i)] =
+            new TEffectButton(this, object.toLatin1().constData(), QRect(4 + 71 * i, 298, 69, 26), name, name);
+    }
+    EJD_BUTTON = new TEffectKnob(this, "EJD_BUTTON", QStringLiteral("Effect value"), kValueKnobFrom - 1,
+                                 kValueKnobTo + 1, 340);
+    EJD_BUTTON->setValue(EffectZeroLeft(0));
+    valueLabel = new QLabel(QStringLiteral("0"), this);
+    valueLabel->setObjectName(QStringLiteral("Label1"));
+    valueLabel->setGeometry(550, 338, 60, 18);
+    valueLabel->setAccessibleName(QStringLiteral("Effect value"));
+    QPalette onStage = valueLabel->palette();
+    onStage.setColor(QPalette::WindowText, skin::palette::kStageText);
+    valueLabel->setPalette(onStage);
+
+    Image_sp1 = new TEffectButton(this, "Image_sp1", QRect(10, 372, 100, 26), QStringLiteral("Mirror"),
+                                  QStringLiteral("Mirror"));
+    Image_sp2 = new TEffectButton(this, "Image_sp2", QRect(10, 372, 100, 26), QStringLiteral("Mirror \u2713"),
+                                  QStringLiteral("Mirror on"));
+    Image_cz1 = new TEffectButton(this, "Image_cz1", QRect(116, 372, 100, 26), QStringLiteral("Flip"),
+                                  QStringLiteral("Flip"));
+    Image_cz2 = new TEffectButton(this, "Image_cz2", QRect(116, 372, 100, 26), QStringLiteral("Flip \u2713"),
+                                  QStringLiteral("Flip on"));
+    Image_sp2->hide();
+    Image_cz2->hide();
+
+    RESET_BUTTON = new TEffectButton(this, "RESET_BUTTON", QRect(248, 410, 80, 26), QStringLiteral("Reset"),
+                                     QStringLiteral("Reset"));
+    RESETALL_BUTTON = new TEffectButton(this, "RESETALL_BUTTON", QRect(334, 410, 90, 26), QStringLiteral("Reset All"),
+                                        QStringLiteral("Reset All"));
+    OK_BUTTON = new TEffectButton(this, "OK_BUTTON", QRect(470, 410, 80, 26), QStringLiteral("Ok"), QStringLiteral("Ok"));
+    CANCEL_BUTTON = new TEffectButton(this, "CANCEL_BUTTON", QRect(558, 410, 80, 26), QStringLiteral("Cancel"),
+                                      QStringLiteral("Cancel"));
+
+    QImage back = skin::DialogBackground(size(), QString());
+    QPainter p(&back);
+    p.fillRect(QRect(0, 0, 644, 292), skin::palette::kStage);
+    p.fillRect(QRect(0, 0, 644, 240), Qt::black);
+    p.fillRect(QRect(0, 334, 644, 26), skin::palette::kStage);
+    p.setPen(skin::palette::kStageText);
+    p.drawText(QRect(40, 336, 64, 22), Qt::AlignVCenter, QStringLiteral("Value:"));
+    p.end();
+    setBackground(back);
+}
+
+void Teffect_form::Connect() {
+    auto on = [this](TEffectButton* b, std::function<void()> handler) {
+        connect(b, &TQuenButton::clicked, this, [this, handler] { RunHandler(this, handler); });
+    };
+    on(Play_Button, [this] { Play_ButtonClick(); });
+    on(Pause_Button, [this] { Pause_ButtonClick(); });
+    on(Stop_Button, [this] { Stop_ButtonClick(); });
+    for (int i = 0; i < kDialogEffectCount; ++i) on(effectButtons[static_cast<size_t>(i)], [this, i] { EffectButtonClick(i); });
+    on(RESET_BUTTON, [this] { RESET_BUTTONClick(); });
+    on(RESETALL_BUTTON, [this] { RESETALL_BUTTONClick(); });
+    on(Image_sp1, [this] { MirrorClick(true); });
+    on(Image_sp2, [this] { MirrorClick(false); });
+    on(Image_cz1, [this] { FlipClick(true); });
+    on(Image_cz2, [this] { FlipClick(false); });
+    on(OK_BUTTON, [this] { OK_BUTTONClick(); });
+    on(CANCEL_BUTTON, [this] { CANCEL_BUTTONClick(); });
+    for (TEffectKnob* knob : {JD_Button, EJD_BUTTON}) {
+        connect(knob, &TEffectKnob::knobPressed, this, [this] { dragging_ = true; });
+        connect(knob, &TEffectKnob::knobReleased, this, [this] { KnobReleased(); });
+    }
+    connect(JD_Button, &TEffectKnob::moveRequested, this, [this](int L) { RunHandler(this, [&] { PositionKnobMoved(L); }); });
+    connect(EJD_BUTTON, &TEffectKnob::moveRequested, this, [this](int L) { RunHandler(this, [&] { ValueKnobMoved(L); }); });
+    connect(&PLAY_Timer, &QTimer::timeout, this, [this] { RunHandler(this, [&] { PLAY_TimerTimer(); }); });
+    connect(&Timer2, &QTimer::timeout, this, [this] {
+        if (ShowTip) ShowTip(QStringLiteral("Open File Error!"));
+        close();
+    });
+}
+
+void Teffect_form::CheckOldFilmClip() {
+    if (effects_.OpenOldFilmClip()) return;
+    // Old Film then goes without the film grain; the dialog itself works.
+    if (ShowTip) ShowTip(QStringLiteral("Can not find required files, please reinstall!"));
+}
+
+EffectValues Teffect_form::Settings() const {
+    std::lock_guard lock(design_.Mutex);
+    return design_.EffectSettings;
+}
+
+// ---- opening -----------------------------------------------------------------------
+
+void Teffect_form::showEvent(QShowEvent* event) {
+    TSkinWindow::showEvent(event);
+    if (event->spontaneous()) return;
+    QMetaObject::invokeMethod(this, [this] { RunHandler(this, [&] { FormActivate(); }); }, Qt::QueuedConnection);
+}
+
+void Teffect_form::FormActivate() {
+    if (!isVisible()) return;
+    effects_.RewindOldFilmClip();
+    PlacePositionKnob(kPositionRestLeft);
+    selectedEffect_ = 0;
+    EffectButtonClick(0);
+    saved_ = Settings();
+    ShowMirrorFlip(saved_);
+    Play_Button->show();
+    Pause_Button->hide();
+
+    const int job = jobs_.CurrentJob;
+    const bool haveJob = job >= 0 && job < static_cast<int>(jobs_.JobList.size());
+    duration_ = haveJob ? jobs_.JobList[static_cast<size_t>(job)].Duration : 0;
+    previewFrame_ = QImage();
+    bool opened = false;
+    if (haveJob) {
+        try {
+            decoder_.Open(jobs_.JobList[static_cast<size_t>(job)].FileName);
+            decoder_.Seek(0);
+            opened = DecodeOne();
+        } catch (const std::exception&) {
+            opened = false;
+        }
+    }
+    if (!opened) {
+        decoder_.Close();
+        Timer2.start();
+        return;
+    }
+    ShowPreviews();
+}
+
+bool Teffect_form::DecodeOne() {
+    try {
+        if (!decoder_.IsOpen() || !decoder_.DecodeNextVideoFrame()) return false;
+    } catch (const std::exception&) {
+        return false;
+    }
+    QImage frame = decoder_.CopyFrameImage();
+    if (frame.isNull()) return false;
+    previewFrame_ = std::move(frame);
+    return true;
+}
+
+void Teffect_form::ShowPreviews() {
+    Image32->setFrame(previewFrame_);
+    if (previewFrame_.isNull()) {
+        Image->setFrame(QImage());
+        return;
+    }
+    Image->setFrame(effects_.PreviewEffects(previewFrame_, Settings()));
+}
+
+void Teffect_form::PlacePositionKnob(int left) {
+    JD_Button->setValue(left);
+    JD_WIDTH->resize(std::max(0, left - kPositionFillLeft), JD_WIDTH->height());
+}
+
+// ---- knobs -------------------------------------------------------------------------
+
+void Teffect_form::PauseForDrag() {
+    if (!PLAY_Timer.isActive()) return;
+    PLAY_Timer.stop();
+    resumeAfterDrag_ = true;
+}
+
+void Teffect_form::KnobReleased() {
+    dragging_ = false;
+    if (resumeAfterDrag_) {
+        resumeAfterDrag_ = false;
+        PLAY_Timer.start();
+    }
+}
+
+void Teffect_form::PositionKnobMoved(int left) {
+    if (!DialogKnobInTrack(left)) return;
+    PlacePositionKnob(left);
+    PauseForDrag();
+    // Without a known duration there is no time for a knob position.
+    const auto t = DialogSeekTime(left, duration_);
+    if (!t || !decoder_.IsOpen()) return;
+    bool ok = false;
+    try {
+        decoder_.Seek(*t);
+        ok = DecodeOne();
+    } catch (const std::exception&) {
+        ok = false;
+    }
+    // Past the last frame: back off from the end until a frame comes, never
+    // before the start.
+    for (int step = 0; !ok; ++step) {
+        const auto back = BackOffTime(duration_, step);
+        if (!back) break;
+        try {
+            decoder_.Seek(*back);
+            ok = DecodeOne();
+        } catch (const std::exception&) {
+            ok = false;
+        }
+    }
+    ShowPreviews();
+}
+
+void Teffect_form::ValueKnobMoved(int left) {
+    if (!ValueKnobInTrack(left)) return;
+    EJD_BUTTON->setValue(left);
+    PauseForDrag();
+    const int value = EffectValueAtLeft(selectedEffect_, left);
+    {
+        std::lock_guard lock(design_.Mutex);
+        EffectSetting(design_.EffectSettings, selectedEffect_) = value;
+    }
+    valueLabel->setText(QString::number(value));
+    if (selectedEffect_ == static_cast<int>(DialogEffect::OldFilm))
+        effects_.RebuildScratchLines(value, previewFrame_.isNull() ? 0 : previewFrame_.width());
+    ShowPreviews();
+}
+
+// ---- playback ------------------------------------------------------------------------
+
+void Teffect_form::PLAY_TimerTimer() {
+    if (effects_.EffectBusy()) return;
+    bool ok = false;
+    for (int attempt = 0; attempt < kPlaybackTries && !ok; ++attempt) {
+        ok = DecodeOne();
+        if (ok) break;
+        bool atEnd = true;
+        try {
+            atEnd = decoder_.EndOfStream();
+            if (atEnd) decoder_.Seek(0);
+        } catch (const std::exception&) {
+            atEnd = false;
+        }
+        if (!atEnd) break;
+        QCoreApplication::processEvents();
+    }
+    if (!ok) {
+        // A file that stops decoding stops playback instead of spinning.
+        Pause_ButtonClick();
+        if (ShowTip) ShowTip(QStringLiteral("Open File Error!"));
+        return;
+    }
+    if (dragging_) return;
+    if (const auto left = DialogKnobForPosition(decoder_.FramePosition(), duration_)) PlacePositionKnob(*left);
+    ShowPreviews();
+}
+
+void Teffect_form::Play_ButtonClick() {
+    PLAY_Timer.start();
+    Play_Button->hide();
+    Pause_Button->show();
+}
+
+void Teffect_form::Pause_ButtonClick() {
+    PLAY_Timer.stop();
+    Pause_Button->hide();
+    Play_Button->show();
+}
+
+void Teffect_form::Stop_ButtonClick() {
+    PlacePositionKnob(kPositionRestLeft);
+    Pause_ButtonClick();
+    if (!decoder_.IsOpen()) return;
+    try {
+        decoder_.Seek(0);
+    } catch (const std::exception&) {
+        return;
+    }
+    if (DecodeOne()) ShowPreviews();
+}
+
+// ---- effects -------------------------------------------------------------------------
+
+void Teffect_form::EffectButtonClick(int effect) {
+    selectedEffect_ = std::clamp(effect, 0, kDialogEffectCount - 1);
+    const int value = EffectSetting(Settings(), selectedEffect_);
+    EJD_BUTTON->setValue(EffectLeftForValue(selectedEffect_, value));
+    EJD_BUTTON->setAccessibleDescription(QLatin1String(DialogEffectName(selectedEffect_)));
+    valueLabel->setText(QString::number(value));
+    for (int i = 0; i < kDialogEffectCount; ++i) effectButtons[static_cast<size_t>(i)]->setEnabled(i != selectedEffect_);
+}
+
+void Teffect_form::RESET_BUTTONClick() {
+    {
+        std::lock_guard lock(design_.Mutex);
+        EffectSetting(design_.EffectSettings, selectedEffect_) = 0;
+    }
+    EJD_BUTTON->setValue(EffectZeroLeft(selectedEffect_));
+    valueLabel->setText(QStringLiteral("0"));
+    ShowPreviews();
+}
+
+void Teffect_form::RESETALL_BUTTONClick() {
+    {
+        std::lock_guard lock(design_.Mutex);
+        design_.EffectSettings = EffectValues{};
+    }
+    EJD_BUTTON->setValue(EffectZeroLeft(selectedEffect_));
+    valueLabel->setText(QStringLiteral("0"));
+    ShowMirrorFlip(EffectValues{});
+    ShowPreviews();
+}
+
+void Teffect_form::ShowMirrorFlip(const EffectValues& v) {
+    Image_sp1->setVisible(v.Mirror == 0);
+    Image_sp2->setVisible(v.Mirror != 0);
+    Image_cz1->setVisible(v.Flip == 0);
+    Image_cz2->setVisible(v.Flip != 0);
+}
+
+void Teffect_form::MirrorClick(bool on) {
+    EffectValues v;
+    {
+        std::lock_guard lock(design_.Mutex);
+        design_.EffectSettings.Mirror = on ? 1 : 0;
+        v = design_.EffectSettings;
+    }
+    ShowMirrorFlip(v);
+    ShowPreviews();
+}
+
+void Teffect_form::FlipClick(bool on) {
+    EffectValues v;
+    {
+        std::lock_guard lock(design_.Mutex);
+        design_.EffectSettings.Flip = on ? 1 : 0;
+        v = design_.EffectSettings;
+    }
+    ShowMirrorFlip(v);
+    ShowPreviews();
+}
+
+// ---- closing -------------------------------------------------------------------------
+
+void Teffect_form::OK_BUTTONClick() { accept(); }
+
+void Teffect_form::CANCEL_BUTTONClick() {
+    {
+        std::lock_guard lock(design_.Mutex);
+        design_.EffectSettings = saved_;
+    }
+    TSkinWindow::reject();
+}
+
+// Esc is the Cancel button of the dialog.
+void Teffect_form::reject() { CANCEL_BUTTONClick(); }
+
+void Teffect_form::closeEvent(QCloseEvent* event) {
+    PLAY_Timer.stop();
+    Timer2.stop();
+    // Closed by the title bar: the settings stay as edited.
+    event->accept();
+    if (isVisible()) done(QDialog::Accepted);
 }
 
 }  // namespace corvane
