@@ -144,9 +144,14 @@ void TEditorWindow::BuildPanel(const EditorNames& names) {
         positionX->setValue(10);
         positionY->setValue(50);
     }
-    addHint = MakeLabel(this, "addHint", QRect(497, 404, 146, 34), QStringLiteral("Click the 'Add' button to start ->"),
-                        false, 11);
+    // Two lines beside "Add"; the word joiner keeps the arrow "->" from being
+    // split across them. Screen readers get the plain caption.
+    const QString addCaption = QStringLiteral("Click the 'Add' button to start ->");
+    QString shown = addCaption;
+    shown.replace(QStringLiteral("->"), QStringLiteral("-\u2060>"));
+    addHint = MakeLabel(this, "addHint", QRect(497, 404, 146, 34), shown, false, 11);
     addHint->setWordWrap(true);
+    addHint->setAccessibleName(addCaption);
 }
 
 void TEditorWindow::BuildLayerColumn() {

@@ -96,7 +96,6 @@ TADD_TEXT_Form::TADD_TEXT_Form(EditorContext context, QWidget* parent)
                               QStringLiteral("Auto text size to adapt each videos."));
     ADD_TEXT_BUTTON = new TEditorButton(this, "ADD_TEXT_BUTTON", QRect(647, 409, 80, 26), QStringLiteral("Add"),
                                         QStringLiteral("Add"), skin::Glyph::Plus, skin::Tone::Dialog);
-    addHint->setGeometry(497, 413, 150, 18);
     okButton = new TEditorButton(this, "okButton", QRect(812, 561, 76, 22), QStringLiteral("Ok"), QStringLiteral("Ok"),
                                  skin::Glyph::None, skin::Tone::Dialog);
 

@@ -124,6 +124,10 @@ TColorSwatch::TColorSwatch(QWidget* parent, const char* objectName, QRect where,
     setAccessibleName(accessibleName);
     setToolTip(accessibleName);
     setFlat(true);
+    // Every window that holds a swatch is a dialog, where an auto-default
+    // button takes the Return key: Return typed into a number box would open
+    // the colour picker.
+    setAutoDefault(false);
 }
 
 void TColorSwatch::setColor(TColor color) {

@@ -1,0 +1,105 @@
+// What the three editor windows share, looked at as a user sees it: texts
+// that must read whole, and keys that must not set off a control the user
+// did not press.
+#include "editor_fixture.h"
+
+#include "editors/ui/image_editor.h"
+#include "editors/ui/shape_editor.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSpinBox>
+#include <QTextLayout>
+
+namespace corvane::test {
+namespace {
+
+class EditorWindowTest : public EditorTest {
+protected:
+    TADD_IMAGE_FORM imageEditor{EditorContext{design, jobs, decoder, shell, state}};
+    TADD_SIGN_FORM shapeEditor{EditorContext{design, jobs, decoder, shell, state}};
+
+    void TearDown() override {
+        imageEditor.hide();
+        shapeEditor.hide();
+        EditorTest::TearDown();
+    }
+
+    // The lines a word-wrapping label breaks its text into at its width.
+    static QStringList WrappedLines(const QLabel& label) {
+        QTextLayout layout(label.text(), label.font());
+        QTextOption option;
+        option.setWrapMode(QTextOption::WordWrap);
+        layout.setTextOption(option);
+        QStringList lines;
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(label.width());
+            lines << label.text().mid(line.textStart(), line.textLength()).trimmed();
+        }
+        layout.endLayout();
+        return lines;
+    }
+};
+
+TEST_F(EditorWindowTest, AddHintReadsWholeInEveryEditor) {
+    UseClip("h264_aac.mp4");
+    const struct {
+        const char* window;
+        TEditorWindow* editor;
+    } cases[] = {{"text", &editor}, {"image", &imageEditor}, {"shape", &shapeEditor}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window);
+        c.editor->show();
+        Settle();
+        const QLabel& hint = *c.editor->addHint;
+        EXPECT_EQ(hint.accessibleName(), QStringLiteral("Click the 'Add' button to start ->"));
+        // Every line fits in the label's height, and the arrow stays in one piece.
+        EXPECT_LE(hint.heightForWidth(hint.width()), hint.height());
+        const QStringList lines = WrappedLines(hint);
+        ASSERT_FALSE(lines.isEmpty());
+        for (const QString& line : lines) EXPECT_FALSE(line.startsWith(QLatin1Char('>'))) << line.toStdString();
+        EXPECT_TRUE(lines.last().endsWith(QLatin1Char('>'))) << lines.last().toStdString();
+        c.editor->hide();
+    }
+}
+
+// Return typed into a number box finishes the entry; it must not open the
+// colour picker of a swatch elsewhere in the window.
+TEST_F(EditorWindowTest, ReturnInANumberBoxOpensNoColourPicker) {
+    UseClip("h264_aac.mp4");
+    int picks = 0;
+    const auto countPick = [&picks](const QColor&) {
+        ++picks;
+        return std::optional<QColor>();
+    };
+    dialog.PickColor = countPick;
+    shapeEditor.PickColor = countPick;
+
+    const struct {
+        const char* box;
+        QWidget* window;
+        std::function<QWidget*()> field;
+    } cases[] = {
+        {"style dialog size", &dialog, [&] { return static_cast<QWidget*>(dialog.fontsizeBox->lineEdit()); }},
+        {"style dialog shadow offset", &dialog, [&] { return static_cast<QWidget*>(dialog.shadowOffsetBox); }},
+        {"shape line width", &shapeEditor, [&] { return static_cast<QWidget*>(shapeEditor.LINE_WIDTH); }},
+    };
+    Open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        picks = 0;
+        c.window->show();
+        Settle();
+        QWidget* field = c.field();
+        field->setFocus();
+        QTest::keyClick(field, Qt::Key_Return);
+        Settle();
+        EXPECT_EQ(picks, 0);
+        c.window->hide();
+    }
+}
+
+}  // namespace
+}  // namespace corvane::test
