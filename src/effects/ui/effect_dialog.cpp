@@ -14,7 +14,9 @@
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 
+#include <algorithm>
 #include <exception>
 #include <mutex>
 
@@ -115,14 +117,48 @@ void TEffectKnob::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TEffectKnob::keyPressEvent(QKeyEvent* event) {
-    const int step = event->key() == Qt::Key_Left ? -1 : event->key() == Qt::Key_Right ? 1 : 0;
-    if (step == 0) return QAbstractSlider::keyPressEvent(event);
-    const int left = value() + step;
-    if (left > low_ && left < high_) {
-        emit knobPressed();
-        emit moveRequested(left);
-        emit knobReleased();
+    // The slider's own key handling would move the knob without the dialog
+    // hearing of it: the knob would show a value that is not set.
+    int left = value();
+    switch (event->key()) {
+    case Qt::Key_Left:
+    case Qt::Key_Down:
+        left -= singleStep();
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+        left += singleStep();
+        break;
+    case Qt::Key_PageUp:
+        left += pageStep();
+        break;
+    case Qt::Key_PageDown:
+        left -= pageStep();
+        break;
+    case Qt::Key_Home:
+        left = minimum();
+        break;
+    case Qt::Key_End:
+        left = maximum();
+        break;
+    default:
+        return QWidget::keyPressEvent(event);
     }
+    StepTo(left);
+}
+
+void TEffectKnob::wheelEvent(QWheelEvent* event) {
+    const int notches = event->angleDelta().y() / 120;
+    if (notches == 0) return event->ignore();
+    StepTo(value() + notches * singleStep());
+}
+
+void TEffectKnob::StepTo(int left) {
+    left = std::clamp(left, low_ + 1, high_ - 1);
+    if (left == value()) return;
+    emit knobPressed();
+    emit moveRequested(left);
+    emit knobReleased();
 }
 
 TFrameView::TFrameView(QWidget* parent, const char* objectName, const QString& accessibleName, QRect where)

@@ -56,8 +56,12 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
+    // A move from the keyboard or the wheel, as a press, one drag step and a
+    // release.
+    void StepTo(int left);
     int low_, high_;
     bool dragging_ = false;
     int lastScreenX_ = 0;

@@ -6,11 +6,14 @@
 #include "media/ff_decoder.h"
 
 #include <QAccessible>
+#include <QApplication>
 #include <QLabel>
+#include <QWheelEvent>
 #include <QTest>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace corvane::test {
 namespace {
@@ -126,6 +129,45 @@ TEST_F(EffectDialogTest, ValueKnobScalesAndTheirEnds) {
     EXPECT_EQ(dialog->valueLabel->text(), QStringLiteral("20"));
     // The right-hand preview shows the effect.
     EXPECT_NE(dialog->Image->frame(), dialog->Image32->frame());
+}
+
+// Keys and the wheel move the knob as a drag does: the knob, the setting and
+// the number beside it always agree.
+TEST_F(EffectDialogTest, KeysAndWheelOnTheValueKnobSetTheEffect) {
+    Open();
+    struct Case {
+        const char* what;
+        int button;
+        int key;         // 0: one wheel notch up instead
+        int left;        // where the knob ends, from the effect's zero position
+        int32_t EffectValues::*field;
+        std::optional<int> value;  // none: the value the knob's place gives
+    } cases[] = {
+        {"End", 0, Qt::Key_End, 524, &EffectValues::Brightness, 255},
+        {"Home", 0, Qt::Key_Home, 108, &EffectValues::Brightness, -255},
+        {"Right", 0, Qt::Key_Right, 317, &EffectValues::Brightness, std::nullopt},
+        {"PageUp", 3, Qt::Key_PageUp, 118, &EffectValues::Mosaic, std::nullopt},
+        {"End on Mosaic", 3, Qt::Key_End, 524, &EffectValues::Mosaic, std::nullopt},
+        {"wheel, three notches", 0, 0, 319, &EffectValues::Brightness, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (dialog->SelectedEffect() != c.button) Click(dialog->effectButtons[static_cast<size_t>(c.button)]);
+        Click(dialog->RESET_BUTTON);
+        TEffectKnob* knob = dialog->EJD_BUTTON;
+        if (c.key) {
+            QTest::keyClick(knob, static_cast<Qt::Key>(c.key));
+        } else {
+            QWheelEvent wheel(QPointF(10, 7), QPointF(knob->mapToGlobal(QPoint(10, 7))), QPoint(), QPoint(0, 360),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(knob, &wheel);
+        }
+        EXPECT_EQ(knob->value(), c.left);
+        const int expected = c.value.value_or(EffectValueAtLeft(c.button, c.left));
+        EXPECT_EQ(Values().*c.field, expected);
+        EXPECT_NE(expected, 0);
+        EXPECT_EQ(dialog->valueLabel->text(), QString::number(expected));
+    }
 }
 
 TEST_F(EffectDialogTest, ResetClearsTheSelectedEffectAndResetAllEverything) {
