@@ -107,9 +107,17 @@ struct Session {
     }
 };
 
-Session& Shared() {
-    static Session session;
+// Made on first use and ended in main while the application still lives: a
+// window outliving QApplication crashes on the way out.
+std::unique_ptr<Session>& SharedSlot() {
+    static std::unique_ptr<Session> session;
     return session;
+}
+
+Session& Shared() {
+    auto& session = SharedSlot();
+    if (!session) session = std::make_unique<Session>();
+    return *session;
 }
 
 double Median(std::vector<double> v) {
@@ -229,6 +237,7 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
+    corvane::SharedSlot().reset();
     benchmark::Shutdown();
     return 0;
 }
