@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
@@ -21,6 +22,7 @@
 #include <QToolButton>
 
 #include <mutex>
+#include <tuple>
 
 namespace corvane {
 
@@ -99,7 +101,7 @@ QImage StyleBackground(QSize size) {
         QRect where;
         const char* text;
     } captions[] = {
-        {QRect(18, 74, 26, 20), "Face"},     {QRect(22, 102, 22, 20), "Size"},    {QRect(112, 102, 34, 20), "Char"},
+        {QRect(112, 102, 34, 20), "Char"},
         {QRect(112, 130, 34, 20), "Line"},   {QRect(214, 102, 30, 20), "W"},      {QRect(214, 130, 30, 20), "H"},
         {QRect(100, 181, 46, 20), "Offset"}, {QRect(92, 239, 40, 20), "Width"},   {QRect(96, 298, 44, 20), "Rad. X"},
         {QRect(96, 330, 44, 20), "Rad. Y"}, {QRect(205, 298, 38, 20), "Start"}, {QRect(205, 330, 38, 20), "End"},
@@ -220,6 +222,22 @@ void TTEXT_setup_Form::Build() {
     fontsizeBox->setAccessibleName(QStringLiteral("Size"));
     fontsizeBox->lineEdit()->setAccessibleName(QStringLiteral("Size"));
     fontsizeBox->lineEdit()->installEventFilter(this);
+    // On Linux a list is named by its current item; screen readers learn what
+    // the list is from the label that names it, so these two captions are
+    // labels rather than printed on the background.
+    for (auto [where, text, list] : {std::tuple{QRect(18, 74, 26, 20), "Face", font_list1},
+                                     std::tuple{QRect(22, 102, 22, 20), "Size", fontsizeBox}}) {
+        auto* caption = new QLabel(QLatin1String(text), this);
+        QFont f = caption->font();
+        f.setPixelSize(11);
+        caption->setFont(f);
+        QPalette pal = caption->palette();
+        pal.setColor(QPalette::WindowText, skin::palette::kMutedText);
+        caption->setPalette(pal);
+        caption->setGeometry(where);
+        caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        caption->setBuddy(list);
+    }
     charSpacingBox = Spin(this, "charSpacingBox", QRect(148, 101, 62, 22), 0, 10000, 5, 0,
                           QStringLiteral("Character spacing"));
     scaleWidthBox = Spin(this, "scaleWidthBox", QRect(246, 101, 66, 22), 1, 500, 5, 100, QStringLiteral("Width scale"),

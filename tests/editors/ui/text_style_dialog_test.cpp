@@ -2,6 +2,7 @@
 
 #include "layers/colors.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -42,6 +43,24 @@ protected:
                x.AutoSize == y.AutoSize && x.FontScale == y.FontScale && x.SpacingScale == y.SpacingScale;
     }
 };
+
+// Qt on Linux names a list after its current item; what the list is comes
+// from the label that names it.
+TEST_F(StyleDialogTest, TheTypefaceAndSizeListsAreLabelled) {
+    ShowDialog();
+    const struct {
+        QComboBox* list;
+        const char* label;
+    } cases[] = {{dialog.font_list1, "Face"}, {dialog.fontsizeBox, "Size"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(c.list);
+        ASSERT_NE(list, nullptr);
+        QStringList labels;
+        for (const auto& relation : list->relations(QAccessible::Label)) labels << relation.first->text(QAccessible::Name);
+        EXPECT_EQ(labels, QStringList{QLatin1String(c.label)});
+    }
+}
 
 TEST_F(StyleDialogTest, EveryControlWritesItsField) {
     OpenWithLayer();
