@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPolygon>
+#include <QWheelEvent>
 
 #include <algorithm>
 
@@ -150,6 +151,18 @@ void TKnobSlider::keyPressEvent(QKeyEvent* event) {
     default:
         return QWidget::keyPressEvent(event);
     }
+    StepBy(dx);
+}
+
+void TKnobSlider::wheelEvent(QWheelEvent* event) {
+    // The slider's own wheel handling would move the knob without the window
+    // hearing of it; one notch is one pixel, as an arrow key.
+    const int notches = event->angleDelta().y() / 120;
+    if (notches == 0) return event->ignore();
+    StepBy(notches);
+}
+
+void TKnobSlider::StepBy(int dx) {
     const int target = std::clamp(value() + dx, track_.from, track_.to);
     emit knobPressed();
     if (target != value()) emit moveRequested(target);

@@ -60,8 +60,11 @@ protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
 private:
+    // A move from the keyboard or the wheel: a press, the step, a release.
+    void StepBy(int dx);
     KnobTrack track_;
     QSize knobSize_;
     QImage knob_;

@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QSpinBox>
 #include <QTextLayout>
+#include <QWheelEvent>
 
 namespace corvane::test {
 namespace {
@@ -24,6 +25,13 @@ protected:
         imageEditor.hide();
         shapeEditor.hide();
         EditorTest::TearDown();
+    }
+
+    static void Wheel(QWidget* w, int notches) {
+        const QPoint at = w->rect().center();
+        QWheelEvent wheel(QPointF(at), QPointF(w->mapToGlobal(at)), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w, &wheel);
     }
 
     // The lines a word-wrapping label breaks its text into at its width.
@@ -98,6 +106,36 @@ TEST_F(EditorWindowTest, ReturnInANumberBoxOpensNoColourPicker) {
         Settle();
         EXPECT_EQ(picks, 0);
         c.window->hide();
+    }
+}
+
+// The wheel on a knob moves it as the arrow keys do: the layer and the
+// number beside the knob follow the knob.
+TEST_F(EditorWindowTest, TheWheelOnAKnobSetsTheLayer) {
+    Open();
+    Click(editor.ADD_TEXT_BUTTON);
+    const struct {
+        const char* knob;
+        TKnobSlider* slider;
+        QLabel* label;
+        int notches;
+        int left;
+        QString shown;
+        std::function<int()> field;
+        int value;
+    } cases[] = {
+        {"opacity", editor.Opacity_JD, editor.opacityLabel, -3, 708, "98", [&] { return int(Text(0)->State.Opacity); },
+         250},
+        {"rotate", editor.Rotate_JD, editor.rotateLabel, 3, 554, "7", [&] { return Text(0)->State.BaseAngle; }, 7},
+        {"tile gap", editor.TITLE_JD, editor.tileGapLabel, 3, 642, "4", [&] { return Text(0)->State.TileGap; }, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.knob);
+        Wheel(c.slider, c.notches);
+        Settle();
+        EXPECT_EQ(c.slider->value(), c.left);
+        EXPECT_EQ(c.label->text(), c.shown);
+        EXPECT_EQ(c.field(), c.value);
     }
 }
 
