@@ -99,6 +99,8 @@ void TEditorWindow::BuildCanvasAndPlayback(const EditorNames& names) {
                          QStringLiteral("15 fps/s"), QStringLiteral("8 fps/s"), QStringLiteral("4 fps/s")});
     speed_box->setGeometry(392, 416, 84, 22);
     speed_box->setAccessibleName(QStringLiteral("Preview Speed"));
+    // Qt reads a list by its current item; the description says what it is.
+    speed_box->setAccessibleDescription(QStringLiteral("Preview Speed"));
     speedLabel->setBuddy(speed_box);
 }
 
@@ -123,6 +125,8 @@ void TEditorWindow::BuildPanel(const EditorNames& names) {
         TITLE_box->addItems({QStringLiteral("General"), QStringLiteral("Tile")});
         TITLE_box->setGeometry(497, 220, 80, 22);
         TITLE_box->setAccessibleName(QStringLiteral("Layout"));
+        // Qt reads a list by its current item; the description says what it is.
+        TITLE_box->setAccessibleDescription(QStringLiteral("Layout"));
         TITLE_JD = new TKnobSlider(this, "TITLE_JD", QStringLiteral("Tile gap"), kTileGapTrack, 224);
         tileGapLabel = MakeLabel(this, "tileGapLabel", QRect(726, 222, 18, 18), QStringLiteral("0"), false, 10);
     }

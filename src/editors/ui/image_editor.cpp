@@ -164,6 +164,8 @@ void TADD_IMAGE_FORM::BuildPanel() {
                           QStringLiteral("Darken"), QStringLiteral("Exclusion"), QStringLiteral("Difference")});
     Effect_box->setGeometry(743, 54, 146, 22);
     Effect_box->setAccessibleName(QStringLiteral("Blend mode"));
+    // Qt reads a list by its current item; the description says what it is.
+    Effect_box->setAccessibleDescription(QStringLiteral("Blend mode"));
     layer_list->setGeometry(744, 80, 144, 325);
 
     ADD_TEXT_BUTTON = new TEditorButton(this, "ADD_TEXT_BUTTON", QRect(647, 409, 80, 26), QStringLiteral("Add"),

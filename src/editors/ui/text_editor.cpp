@@ -84,6 +84,8 @@ TADD_TEXT_Form::TADD_TEXT_Form(EditorContext context, QWidget* parent)
     scrollDirectionBox->addItems({QStringLiteral("Horizontal"), QStringLiteral("Vertical")});
     scrollDirectionBox->setGeometry(605, 339, 70, 21);
     scrollDirectionBox->setAccessibleName(QStringLiteral("Scroll direction"));
+    // Qt reads a list by its current item; the description says what it is.
+    scrollDirectionBox->setAccessibleDescription(QStringLiteral("Scroll direction"));
     scrollSpeedBox = MakeSpin(this, "scrollSpeedBox", QRect(679, 339, 50, 21), 1, 100, 50, QStringLiteral("Scroll speed"));
     AddCaption(QRect(512, 361, 60, 18), QStringLiteral("Loop"));
     scrollLoopCheck = MakeCheck(this, "scrollLoopCheck", QPoint(574, 361), QString(), QStringLiteral("Loop"));

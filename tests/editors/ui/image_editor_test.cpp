@@ -318,5 +318,26 @@ TEST_F(ImageEditorTest, ControlsHaveRolesAndNames) {
     }
 }
 
+TEST_F(ImageEditorTest, ListsSayWhatTheyAreBesideTheirCurrentItem) {
+    Open();
+    // Qt reads a list by its current item ("Normal", "General"); the
+    // description is where a screen reader learns which list it is.
+    struct Case {
+        QWidget* w;
+        const char* current;
+        const char* description;
+    } cases[] = {
+        {editor->Effect_box, "Normal", "Blend mode"},
+        {editor->speed_box, "30 fps/s", "Preview Speed"},
+    };
+    for (const auto& c : cases) {
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(c.w);
+        ASSERT_NE(a, nullptr) << c.description;
+        EXPECT_EQ(a->role(), QAccessible::ComboBox) << c.description;
+        EXPECT_EQ(a->text(QAccessible::Value), QLatin1String(c.current)) << c.description;
+        EXPECT_EQ(a->text(QAccessible::Description), QLatin1String(c.description));
+    }
+}
+
 }  // namespace
 }  // namespace corvane::test
