@@ -5,8 +5,6 @@
 #include "effects/effects.h"
 #include "media/ff_decoder.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -26,33 +24,6 @@ namespace {
 constexpr int kPlaybackTries = 3;
 constexpr QSize kKnobSize{13, 14};
 
-class EffectButtonAccessible : public QAccessibleWidget {
-public:
-    explicit EffectButtonAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Button) {}
-    QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Name) return widget()->accessibleName();
-        return QAccessibleWidget::text(t);
-    }
-    QStringList actionNames() const override { return {pressAction()}; }
-    void doAction(const QString& name) override {
-        if (name == pressAction() && widget()->isEnabled()) emit static_cast<TEffectButton*>(widget())->clicked();
-    }
-};
-
-QAccessibleInterface* EffectAccessibleFactory(const QString& className, QObject* object) {
-    if (className == QLatin1String("corvane::TEffectButton") && object && object->isWidgetType())
-        return new EffectButtonAccessible(static_cast<QWidget*>(object));
-    return nullptr;
-}
-
-void InstallEffectAccessibility() {
-    static const bool installed = [] {
-        QAccessible::installFactory(EffectAccessibleFactory);
-        return true;
-    }();
-    (void)installed;
-}
-
 }  // namespace
 
 // ---- controls ------------------------------------------------------------------------
@@ -60,7 +31,6 @@ void InstallEffectAccessibility() {
 TEffectButton::TEffectButton(QWidget* parent, const char* objectName, QRect geometry, const QString& caption,
                              const QString& accessibleName, int glyph)
     : TQuenButton(parent) {
-    InstallEffectAccessibility();
     setObjectName(QLatin1String(objectName));
     setPicture(skin::ButtonStrip({geometry.size(), caption, static_cast<skin::Glyph>(glyph),
                                   glyph ? skin::Tone::Stage : skin::Tone::Dialog}));
