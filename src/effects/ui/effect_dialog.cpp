@@ -1,5 +1,6 @@
 #include "effects/ui/effect_dialog.h"
 
+#include "app/ui/message_boxes.h"
 #include "app/ui/skin.h"
 #include "effects/effect_dialog_logic.h"
 #include "effects/effects.h"
@@ -9,7 +10,6 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -125,11 +125,7 @@ Teffect_form::Teffect_form(Design& design, Jobs& jobs, FFDecoder& decoder, Effec
       jobs_(jobs),
       decoder_(decoder),
       effects_(effects) {
-    ShowTip = [this](const QString& text) {
-        QMessageBox box(QMessageBox::Information, QStringLiteral("Tips"), text, QMessageBox::Ok, this);
-        box.setObjectName(QStringLiteral("TipsBox"));
-        box.exec();
-    };
+    ShowTip = [this](const QString& text) { ShowTips(this, text); };
     PLAY_Timer.setInterval(30);
     Timer2.setInterval(500);
     Timer2.setSingleShot(true);

@@ -1,10 +1,10 @@
 #include "options/ui/options_dialog.h"
 
+#include "app/ui/message_boxes.h"
 #include "app/ui/skin.h"
 #include "options/options_settings.h"
 #include "platform/folders.h"
 #include "options/update_schedule.h"
-#include "options/ui/message_boxes.h"
 #include "options/ui/update_window.h"
 
 #include <QApplication>
