@@ -4,15 +4,13 @@
 //
 // Threads: main thread.
 
+#include "app/run_settings.h"
 #include "app/shell_state.h"
 
 #include <QString>
 
 namespace corvane {
 
-inline constexpr char kKeyThreadMode[] = "ThreadMode";
-inline constexpr char kKeySound[] = "Sound";
-inline constexpr char kKeySoundFile[] = "SoundFile";
 inline constexpr char kKeyUpdata[] = "Updata";
 inline constexpr char kKeyAutoupdata[] = "Autoupdata";
 inline constexpr char kKeyDate[] = "Date";
@@ -20,7 +18,6 @@ inline constexpr char kKeyDateCount[] = "Date_count";
 inline constexpr char kKeyUpdateHost[] = "UpdateHost";
 inline constexpr char kKeyUpdateCAFile[] = "UpdateCAFile";
 
-inline constexpr int kDefaultThreadMode = 3;        // Normal
 inline constexpr int kDefaultAfterDone = 2;         // Open Destination Folder
 inline constexpr int kDefaultAutoupdata = 1;        // Every Week
 inline constexpr char kDefaultDate[] = "2010-02-02";

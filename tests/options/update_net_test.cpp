@@ -1,8 +1,8 @@
 #include "options/update_net.h"
 
+#include "options/folder_files.h"
 #include "options/https_test_server.h"
 
-#include <QDirIterator>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -40,19 +40,8 @@ Fetched FetchNow(UpdateNetwork& network) {
     return result.value_or(Fetched{TransferStatus::Cancelled, {}});
 }
 
-// Every file under `root`, relative, sorted.
-QStringList FilesUnder(const QString& root) {
-    QStringList files;
-    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) files << QDir(root).relativeFilePath(it.next());
-    files.sort();
-    return files;
-}
-
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
+using test::FilesUnder;
+using test::ReadAll;
 
 TEST(UpdateNetTest, FetchesTheUpdateTextOnlyWhenTheResponseIsWhole) {
     HttpsTestServer server;

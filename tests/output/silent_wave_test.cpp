@@ -5,8 +5,6 @@
 #include "../media/encoder_test_util.h"
 
 #include <QFile>
-#include <QtEndian>
-
 #include <gtest/gtest.h>
 
 namespace corvane {
@@ -17,6 +15,13 @@ struct WaveFile {
     QByteArray data;
 };
 
+// Little-endian numbers read byte by byte from inside `b`.
+quint32 Le(const QByteArray& b, qsizetype at, int bytes) {
+    quint32 v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | static_cast<uchar>(b.at(at + i));
+    return v;
+}
+
 // Reads the fmt and data chunks of a RIFF WAVE file.
 WaveFile ReadWave(const QString& path) {
     QFile f(path);
@@ -24,20 +29,23 @@ WaveFile ReadWave(const QString& path) {
     if (!f.open(QIODevice::ReadOnly)) return w;
     const QByteArray all = f.readAll();
     if (all.size() < 12 || !all.startsWith("RIFF") || all.mid(8, 4) != "WAVE") return w;
-    int pos = 12;
+    qsizetype pos = 12;
     while (pos + 8 <= all.size()) {
         const QByteArray id = all.mid(pos, 4);
-        const quint32 size = qFromLittleEndian<quint32>(all.constData() + pos + 4);
-        const char* body = all.constData() + pos + 8;
-        if (id == "fmt ") {
-            w.format = qFromLittleEndian<quint16>(body);
-            w.channels = qFromLittleEndian<quint16>(body + 2);
-            w.rate = static_cast<int>(qFromLittleEndian<quint32>(body + 4));
-            w.bits = qFromLittleEndian<quint16>(body + 14);
+        const quint32 size = Le(all, pos + 4, 4);
+        // A chunk that claims more than the file holds ends the reading
+        // rather than reading past the end.
+        if (static_cast<qsizetype>(size) > all.size() - pos - 8) break;
+        const qsizetype body = pos + 8;
+        if (id == "fmt " && size >= 16) {
+            w.format = static_cast<int>(Le(all, body, 2));
+            w.channels = static_cast<int>(Le(all, body + 2, 2));
+            w.rate = static_cast<int>(Le(all, body + 4, 4));
+            w.bits = static_cast<int>(Le(all, body + 14, 2));
         } else if (id == "data") {
-            w.data = all.mid(pos + 8, static_cast<int>(size));
+            w.data = all.mid(pos + 8, static_cast<qsizetype>(size));
         }
-        pos += 8 + static_cast<int>(size) + (size & 1);
+        pos += 8 + static_cast<qsizetype>(size) + (size & 1);
     }
     return w;
 }
@@ -71,7 +79,7 @@ TEST(SilentWave, FileIsStereo44100Of16BitOnesOfTheAskedLength) {
         EXPECT_EQ(w.data.size(), c.frames * 4) << c.seconds;
         int notOne = 0;
         for (int i = 0; i + 1 < w.data.size(); i += 2)
-            if (qFromLittleEndian<qint16>(w.data.constData() + i) != 1) ++notOne;
+            if (Le(w.data, i, 2) != 1) ++notOne;
         EXPECT_EQ(notOne, 0) << c.seconds;
     }
 }

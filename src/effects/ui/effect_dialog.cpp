@@ -1,17 +1,15 @@
 #include "effects/ui/effect_dialog.h"
 
+#include "app/ui/message_boxes.h"
 #include "app/ui/skin.h"
 #include "effects/effect_dialog_logic.h"
 #include "effects/effects.h"
 #include "media/ff_decoder.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWheelEvent>
@@ -28,33 +26,6 @@ namespace {
 constexpr int kPlaybackTries = 3;
 constexpr QSize kKnobSize{13, 14};
 
-class EffectButtonAccessible : public QAccessibleWidget {
-public:
-    explicit EffectButtonAccessible(QWidget* w) : QAccessibleWidget(w, QAccessible::Button) {}
-    QString text(QAccessible::Text t) const override {
-        if (t == QAccessible::Name) return widget()->accessibleName();
-        return QAccessibleWidget::text(t);
-    }
-    QStringList actionNames() const override { return {pressAction()}; }
-    void doAction(const QString& name) override {
-        if (name == pressAction() && widget()->isEnabled()) emit static_cast<TEffectButton*>(widget())->clicked();
-    }
-};
-
-QAccessibleInterface* EffectAccessibleFactory(const QString& className, QObject* object) {
-    if (className == QLatin1String("corvane::TEffectButton") && object && object->isWidgetType())
-        return new EffectButtonAccessible(static_cast<QWidget*>(object));
-    return nullptr;
-}
-
-void InstallEffectAccessibility() {
-    static const bool installed = [] {
-        QAccessible::installFactory(EffectAccessibleFactory);
-        return true;
-    }();
-    (void)installed;
-}
-
 }  // namespace
 
 // ---- controls ------------------------------------------------------------------------
@@ -62,7 +33,6 @@ void InstallEffectAccessibility() {
 TEffectButton::TEffectButton(QWidget* parent, const char* objectName, QRect geometry, const QString& caption,
                              const QString& accessibleName, int glyph)
     : TQuenButton(parent) {
-    InstallEffectAccessibility();
     setObjectName(QLatin1String(objectName));
     setPicture(skin::ButtonStrip({geometry.size(), caption, static_cast<skin::Glyph>(glyph),
                                   glyph ? skin::Tone::Stage : skin::Tone::Dialog}));
@@ -191,11 +161,7 @@ Teffect_form::Teffect_form(Design& design, Jobs& jobs, FFDecoder& decoder, Effec
       jobs_(jobs),
       decoder_(decoder),
       effects_(effects) {
-    ShowTip = [this](const QString& text) {
-        QMessageBox box(QMessageBox::Information, QStringLiteral("Tips"), text, QMessageBox::Ok, this);
-        box.setObjectName(QStringLiteral("TipsBox"));
-        box.exec();
-    };
+    ShowTip = [this](const QString& text) { ShowTips(this, text); };
     PLAY_Timer.setInterval(30);
     Timer2.setInterval(500);
     Timer2.setSingleShot(true);

@@ -1,10 +1,10 @@
 #include "options/ui/options_dialog.h"
 
+#include "app/ui/message_boxes.h"
 #include "app/ui/skin.h"
 #include "options/options_settings.h"
 #include "platform/folders.h"
 #include "options/update_schedule.h"
-#include "options/ui/message_boxes.h"
 #include "options/ui/update_window.h"
 
 #include <QApplication>
@@ -142,11 +142,10 @@ void Toption_form::FormCreate() {
     // so that reading the settings never writes them.
     if (shell_) {
         const IniSettings setup = shell_->Setup();
-        Edit3->setText(setup.ReadString(kSetupSection, QLatin1String(kKeySoundFile), DefaultSound()));
-        int mode = setup.ReadInteger(kSetupSection, QLatin1String(kKeyThreadMode), kDefaultThreadMode);
-        if (mode < 0 || mode > 5) mode = kDefaultThreadMode;
-        priorityRadios[static_cast<size_t>(mode)]->setChecked(true);
-        Sound_complete->setChecked(setup.ReadBool(kSetupSection, QLatin1String(kKeySound), true));
+        const RunSettings run = ReadRunSettings(*shell_);
+        Edit3->setText(run.SoundFile);
+        priorityRadios[static_cast<size_t>(run.ThreadMode)]->setChecked(true);
+        Sound_complete->setChecked(run.Sound);
         update_check->setChecked(setup.ReadBool(kSetupSection, QLatin1String(kKeyUpdata), true));
         int interval = setup.ReadInteger(kSetupSection, QLatin1String(kKeyAutoupdata), kDefaultAutoupdata);
         if (interval < 0 || interval > 2) interval = kDefaultAutoupdata;

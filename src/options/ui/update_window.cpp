@@ -1,7 +1,7 @@
 #include "options/ui/update_window.h"
 
+#include "app/ui/message_boxes.h"
 #include "app/ui/skin.h"
-#include "options/ui/message_boxes.h"
 
 #include <QApplication>
 #include <QFileInfo>

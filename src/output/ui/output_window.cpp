@@ -2,6 +2,7 @@
 // handlers are in output_window_run.cpp.
 #include "output/ui/output_window.h"
 
+#include "app/run_settings.h"
 #include "app/ui/skin.h"
 #include "layers/design.h"
 #include "media/ff_encoder.h"
@@ -372,7 +373,7 @@ bool TOutPut_form::DesignIsEmpty() const {
 }
 
 void TOutPut_form::ApplyThreadPriority() {
-    encoder_.SetThreadPriority(shell_.Setup().ReadInteger(kSetupSection, QStringLiteral("ThreadMode"), 3));
+    encoder_.SetThreadPriority(ReadRunSettings(shell_).ThreadMode);
 }
 
 }  // namespace corvane

@@ -2,10 +2,10 @@
 // Background, the progress display, task ends, completion and After Done.
 #include "output/ui/output_window.h"
 
+#include "app/run_settings.h"
 #include "app/ui/main_window.h"
 #include "media/ff_encoder.h"
 #include "output/design_hook.h"
-#include "platform/folders.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -253,13 +253,9 @@ bool TOutPut_form::Exit2Click() {
 
 void TOutPut_form::FileFinished(const QString& outputFile) {
     shell_.LastOutputFile = outputFile;
-    const IniSettings setup = shell_.Setup();
-    if (setup.ReadBool(kSetupSection, QStringLiteral("Sound"), true)) {
-        const QString file = setup.ReadString(kSetupSection, QStringLiteral("SoundFile"),
-                                              DefaultSoundFile(shell_.ProgramFolder));
-        // A missing or unplayable sound is no reason to bother anyone.
-        sound_.Play(file);
-    }
+    const RunSettings settings = ReadRunSettings(shell_);
+    // A missing or unplayable sound is no reason to bother anyone.
+    if (settings.Sound) sound_.Play(settings.SoundFile);
 }
 
 void TOutPut_form::FileFailed(const QString& errorMessage, const QString& warning) {

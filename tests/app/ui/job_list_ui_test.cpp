@@ -1,38 +1,18 @@
 #include "app/ui/info_window.h"
 #include "app/ui/main_window.h"
+#include "app/ui/window_test_util.h"
 #include "fixtures/media_fixtures.h"
 #include "media/ff_decoder.h"
 
-#include <QApplication>
 #include <QFile>
-#include <QMessageBox>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <gtest/gtest.h>
 
 namespace corvane {
 namespace {
 
-// Answers every message box that comes up while it lives, keeping its texts.
-class MessageCatcher {
-public:
-    MessageCatcher() {
-        timer_.setInterval(10);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                titles << box->windowTitle();
-                texts << box->text();
-                box->accept();
-            }
-        });
-        timer_.start();
-    }
-    QStringList titles, texts;
-
-private:
-    QTimer timer_;
-};
+using test::BoxCatcher;
 
 class JobListWindowTest : public ::testing::Test {
 protected:
@@ -59,7 +39,7 @@ protected:
 };
 
 TEST_F(JobListWindowTest, AddingTurnsTheJobCommandsOnAndSelectsTheLastJob) {
-    MessageCatcher messages;
+    BoxCatcher messages;
     form.AddChosenFiles({Clip("h264_aac.mp4"), Clip("mpeg4_mp3.avi")});
     ASSERT_EQ(jobs.JobList.size(), 2u);
     EXPECT_EQ(jobs.CurrentJob, 1);
@@ -80,7 +60,7 @@ TEST_F(JobListWindowTest, AddingTurnsTheJobCommandsOnAndSelectsTheLastJob) {
 }
 
 TEST_F(JobListWindowTest, DuplicatesAndUnusableFilesAreReported) {
-    MessageCatcher messages;
+    BoxCatcher messages;
     const QString clip = Clip("h264_aac.mp4");
     const QString junk = Junk();
     form.AddChosenFiles({clip});
@@ -97,7 +77,7 @@ TEST_F(JobListWindowTest, DuplicatesAndUnusableFilesAreReported) {
 }
 
 TEST_F(JobListWindowTest, PressSelectsARowAndRightClickOffersTheContextMenu) {
-    MessageCatcher messages;
+    BoxCatcher messages;
     form.AddChosenFiles({Clip("h264_aac.mp4"), Clip("mpeg4_mp3.avi"), Clip("mpeg2_mp2.mpg")});
     ASSERT_EQ(jobs.CurrentJob, 2);
     QTest::mousePress(form.jobListView, Qt::LeftButton, {}, QPoint(50, 85));
@@ -121,7 +101,7 @@ TEST_F(JobListWindowTest, PressSelectsARowAndRightClickOffersTheContextMenu) {
 }
 
 TEST_F(JobListWindowTest, RemovingTheLastJobAndClearingDifferOnPlay) {
-    MessageCatcher messages;
+    BoxCatcher messages;
     form.AddChosenFiles({Clip("h264_aac.mp4"), Clip("mpeg4_mp3.avi")});
     form.DELETE_ButtonClick();
     ASSERT_EQ(jobs.JobList.size(), 1u);
@@ -149,7 +129,7 @@ TEST_F(JobListWindowTest, RemovingTheLastJobAndClearingDifferOnPlay) {
 }
 
 TEST_F(JobListWindowTest, SeventhJobBringsTheScrollBarAndTheWheelMovesIt) {
-    MessageCatcher messages;
+    BoxCatcher messages;
     form.AddChosenFiles({Clip("h264_aac.mp4"), Clip("mpeg4_mp3.avi"), Clip("mpeg2_mp2.mpg"),
                          Clip("wmv2_wmav2.wmv"), Clip("flv1_mp3.flv")});
     EXPECT_FALSE(form.jobListScrollBar->isVisible());  // five rows fit
@@ -170,7 +150,7 @@ TEST_F(JobListWindowTest, SeventhJobBringsTheScrollBarAndTheWheelMovesIt) {
 }
 
 TEST_F(JobListWindowTest, DrawnRowsCarryTheJobTexts) {
-    MessageCatcher messages;
+    BoxCatcher messages;
     const QImage empty = form.jobListView->RenderList();
     form.AddChosenFiles({Clip("h264_aac.mp4")});
     const QImage one = form.jobListView->RenderList();
@@ -185,7 +165,7 @@ TEST_F(JobListWindowTest, DrawnRowsCarryTheJobTexts) {
 }
 
 TEST_F(JobListWindowTest, InformationWindowFillsItsFieldsFromTheFile) {
-    MessageCatcher messages;
+    BoxCatcher messages;
     form.AddChosenFiles({Clip("mpeg4_mp3.avi")});
     ASSERT_TRUE(info.FormActivate());
     EXPECT_EQ(info.Edit1->text(), QStringLiteral("mpeg4_mp3.avi"));

@@ -6,6 +6,7 @@
 #include "media/ff_decoder.h"
 
 #include <QAccessible>
+#include <QAccessibleActionInterface>
 #include <QApplication>
 #include <QLabel>
 #include <QWheelEvent>
@@ -326,6 +327,13 @@ TEST_F(EffectDialogTest, ControlsHaveRolesAndNames) {
         EXPECT_EQ(a->role(), expected.first) << expected.second.toStdString();
         EXPECT_EQ(a->text(QAccessible::Name), expected.second);
     }
+    // A screen reader presses a button through its action, as a click would.
+    QAccessibleInterface* mirror = QAccessible::queryAccessibleInterface(dialog->Image_sp1);
+    ASSERT_NE(mirror, nullptr);
+    ASSERT_NE(mirror->actionInterface(), nullptr);
+    mirror->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+    EXPECT_EQ(Values().Mirror, 1);
+    EXPECT_TRUE(dialog->Image_sp2->isVisible());
 }
 
 }  // namespace

@@ -2,11 +2,11 @@
 #include "options/ui/update_window.h"
 #include "options/update_schedule.h"
 
+#include "options/folder_files.h"
 #include "options/https_test_server.h"
 #include "options/ui/box_answerer.h"
 
 #include <QAction>
-#include <QDirIterator>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -30,18 +30,8 @@ const QString kRestartFailed = QLatin1String(kMsgRestartFailed);
 
 enum class Sender { Menu, Automatic, Dialog };
 
-QStringList FilesUnder(const QString& root) {
-    QStringList files;
-    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
-    while (it.hasNext()) files << QDir(root).relativeFilePath(it.next());
-    files.sort();
-    return files;
-}
-
-QByteArray ReadAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
+using test::FilesUnder;
+using test::ReadAll;
 
 class UpdateCheckTest : public ::testing::Test {
 protected:

@@ -1,4 +1,4 @@
-#include "options/ui/message_boxes.h"
+#include "app/ui/message_boxes.h"
 
 #include <QApplication>
 #include <QMessageBox>
@@ -8,8 +8,9 @@ namespace corvane {
 namespace {
 
 int Run(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text,
-        QMessageBox::StandardButtons buttons) {
+        QMessageBox::StandardButtons buttons, const char* objectName = nullptr) {
     QMessageBox box(icon, title, text, buttons, parent);
+    if (objectName) box.setObjectName(QLatin1String(objectName));
     box.setTextFormat(Qt::PlainText);
     box.setTextInteractionFlags(Qt::TextSelectableByMouse);
     return box.exec();
@@ -18,7 +19,7 @@ int Run(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QSt
 }  // namespace
 
 void ShowTips(QWidget* parent, const QString& text) {
-    Run(parent, QMessageBox::Information, QStringLiteral("Tips"), text, QMessageBox::Ok);
+    Run(parent, QMessageBox::Information, QStringLiteral("Tips"), text, QMessageBox::Ok, "TipsBox");
 }
 
 bool AskTips(QWidget* parent, const QString& text) {

@@ -1,6 +1,6 @@
 #pragma once
-// The update and options windows' message boxes. Text always shows as plain
-// text: much of it comes from the update server.
+// The program's own message boxes. Text always shows as plain text: some of
+// it comes from outside (the update server, file names).
 
 #include <QString>
 
