@@ -29,4 +29,13 @@ QString AddReport::DuplicateMessage() const {
            t.list;
 }
 
+QString AddReport::UnusableNameMessage() const {
+    const Tally& t = unusableNames_;
+    if (t.count <= 0) return {};
+    return QStringLiteral("These file names are not valid UTF-8 and cannot be used; rename the files (or their folders) "
+                          "to UTF-8 names and add them again (%1):")
+               .arg(t.count) +
+           t.list;
+}
+
 }  // namespace corvane
