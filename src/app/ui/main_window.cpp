@@ -142,7 +142,9 @@ void TForm1::BuildMenus() {
     Support1 = Item(helpMenu, "Support1", QStringLiteral("Support"));
     ProductPage1 = Item(helpMenu, "ProductPage1", QStringLiteral("Product Info"));
     CheckforUpgrades1 = Item(helpMenu, "CheckforUpgrades1", QStringLiteral("Check Update"));
-    CheckforUpgrades1->setData(99);  // the Tag that tells the update check who asked
+    // The Tag that tells the update check who asked: it reads the sender's
+    // "Tag" property, so a failed check from here is shown, not swallowed.
+    CheckforUpgrades1->setProperty("Tag", 99);
     About1 = Item(helpMenu, "About1", QStringLiteral("About"));
 
     jobListMenu = new QMenu(this);
