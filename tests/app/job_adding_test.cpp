@@ -211,6 +211,14 @@ TEST(AddFiles, NamesThatAreNotUtf8AreReportedAsUnusable) {
     EXPECT_EQ(folderJobs.JobList.size(), 2u);
     EXPECT_EQ(folderReport.UnusableNameCount(), 2);
     EXPECT_EQ(folderReport.UnrecognisedCount(), 0);
+
+    // One such name reads in the singular.
+    AddReport one;
+    AddFiles(folderJobs, decoder, {paths[0]}, one);
+    EXPECT_EQ(one.UnusableNameMessage(),
+              QStringLiteral("This file name is not valid UTF-8 and cannot be used; rename the file (or its folder) to a "
+                             "UTF-8 name and add it again:\n\n") +
+                  paths[0] + QLatin1Char('\n'));
 }
 
 }  // namespace
