@@ -29,4 +29,17 @@ QString AddReport::DuplicateMessage() const {
            t.list;
 }
 
+QString AddReport::UnusableNameMessage() const {
+    const Tally& t = unusableNames_;
+    if (t.count <= 0) return {};
+    if (t.count == 1)
+        return QStringLiteral("This file name is not valid UTF-8 and cannot be used; rename the file (or its folder) to "
+                              "a UTF-8 name and add it again:") +
+               t.list;
+    return QStringLiteral("These file names are not valid UTF-8 and cannot be used; rename the files (or their folders) "
+                          "to UTF-8 names and add them again (%1):")
+               .arg(t.count) +
+           t.list;
+}
+
 }  // namespace corvane

@@ -12,15 +12,22 @@ public:
     // instead, later ones are only counted.
     void AddUnrecognised(const QString& path) { unrecognised_.Add(path); }
     void AddDuplicate(const QString& path) { duplicates_.Add(path); }
+    // A file whose name is not valid UTF-8: the window's text cannot carry
+    // its bytes, so it cannot be opened under that name.
+    void AddUnusableName(const QString& path) { unusableNames_.Add(path); }
 
     int UnrecognisedCount() const { return unrecognised_.count; }
     int DuplicateCount() const { return duplicates_.count; }
+    int UnusableNameCount() const { return unusableNames_.count; }
 
     // The message for the files that could not be used, or an empty text
     // when there were none. The paths stand below the sentence, one a line.
     QString UnrecognisedMessage() const;
     // The message for the files already in the list, or an empty text.
     QString DuplicateMessage() const;
+    // The message for the files whose names cannot be used (each shown with
+    // a replacement mark where its bytes were not UTF-8), or an empty text.
+    QString UnusableNameMessage() const;
 
     // Caption of the message boxes that show both.
     static QString Title() { return QStringLiteral("Tips"); }
@@ -33,6 +40,7 @@ private:
     };
     Tally unrecognised_;
     Tally duplicates_;
+    Tally unusableNames_;
 };
 
 }  // namespace corvane

@@ -4,10 +4,13 @@
 #include "media/ff_decoder.h"
 
 #include <QDir>
-#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 
 #include <exception>
+
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace corvane {
 
@@ -94,21 +97,38 @@ bool ExtensionAccepted(const QString& fileName) {
 QStringList FolderFiles(const QString& folder) {
     QString base = folder;
     if (!base.endsWith(QDir::separator())) base += QDir::separator();
+    // Listed by bytes: Qt's own listing checks each entry's kind under its
+    // decoded name, which silently drops names that are not UTF-8; here they
+    // stay in the list so that the add can say why they cannot be used.
+    const QByteArray baseBytes = QFile::encodeName(base);
     QStringList files;
-    QDirIterator it(base, QDir::Files | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        it.next();
-        const QString name = it.fileName();
-        if (name.startsWith(QLatin1Char('.'))) continue;
-        files << base + name;
+    DIR* dir = ::opendir(baseBytes.constData());
+    if (!dir) return files;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArray name(entry->d_name);
+        if (name.startsWith('.')) continue;
+        struct stat st;
+        // A link to a folder counts as a folder; a broken link is listed.
+        if (::stat((baseBytes + name).constData(), &st) == 0 && S_ISDIR(st.st_mode)) continue;
+        files << base + QFile::decodeName(name);
     }
+    ::closedir(dir);
     return files;
+}
+
+bool FileNameUsable(const QString& path) {
+    if (!path.contains(QChar::ReplacementCharacter)) return true;
+    // A name may hold the mark itself, written as valid UTF-8.
+    struct stat st;
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
 void AddFiles(Jobs& jobs, FFDecoder& decoder, const QStringList& paths, AddReport& report, const AddHooks& hooks) {
     for (const QString& path : paths) {
         Call(hooks.letMessagesRun);
-        if (HasJobFor(jobs, path))
+        if (!FileNameUsable(path))
+            report.AddUnusableName(path);
+        else if (HasJobFor(jobs, path))
             report.AddDuplicate(path);
         else
             ProbeInto(jobs, decoder, path, report, hooks);
@@ -118,7 +138,9 @@ void AddFiles(Jobs& jobs, FFDecoder& decoder, const QStringList& paths, AddRepor
 void AddFolder(Jobs& jobs, FFDecoder& decoder, const QString& folder, AddReport& report, const AddHooks& hooks) {
     for (const QString& path : FolderFiles(folder)) {
         try {
-            if (HasJobFor(jobs, path)) {
+            if (!FileNameUsable(path)) {
+                report.AddUnusableName(path);
+            } else if (HasJobFor(jobs, path)) {
                 report.AddDuplicate(path);
             } else if (!ExtensionAccepted(QFileInfo(path).fileName())) {
                 report.AddUnrecognised(path);

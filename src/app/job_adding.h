@@ -60,6 +60,12 @@ bool ExtensionAccepted(const QString& fileName);
 // are listed; the probe turns them down.
 QStringList FolderFiles(const QString& folder);
 
+// Whether a path as Qt hands it over (from a dialog, a drop or a folder
+// listing) still names the file on disk. Qt decodes file names as UTF-8 and
+// puts a replacement mark where the bytes are not UTF-8; such a text no
+// longer leads back to the file, and nothing in the program can open it.
+bool FileNameUsable(const QString& path);
+
 struct AddHooks {
     std::function<void()> letMessagesRun;  // before each file; may be empty
     std::function<void()> jobAdded;        // after a job was appended; may be empty
@@ -67,13 +73,15 @@ struct AddHooks {
 };
 
 // Adds files chosen in the file dialog or dropped on the window, in the
-// order given: a path already in the list is reported as a duplicate (exact,
+// order given: a path whose name cannot be used (FileNameUsable) is reported
+// as such, a path already in the list is reported as a duplicate (exact,
 // case-sensitive comparison), a path the probe rejects as unrecognised, any
 // other becomes a job at the end of the list. The decoder is closed after
 // each file. Selection is left to SelectLastJob.
 void AddFiles(Jobs& jobs, FFDecoder& decoder, const QStringList& paths, AddReport& report, const AddHooks& hooks = {});
 
-// Adds the files of one folder (FolderFiles): duplicates as above, names
+// Adds the files of one folder (FolderFiles): unusable names and duplicates
+// as above, names
 // failing ExtensionAccepted are reported as unrecognised without being
 // opened, the rest are probed. When the handling of one file fails with an
 // error other than a rejection, hooks.beep sounds and the file is skipped

@@ -9,7 +9,9 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <filesystem>
 #include <set>
+#include <string>
 
 namespace corvane {
 namespace {
@@ -159,6 +161,64 @@ TEST(AddFiles, ListMayChangeWhileMessagesRun) {
     AddFiles(jobs, decoder, {a, a, a}, report, {[&jobs] { ClearJobs(jobs); }, {}, {}});
     EXPECT_EQ(jobs.JobList.size(), 1u);
     EXPECT_EQ(report.DuplicateCount(), 0);
+}
+
+// Names whose bytes are not UTF-8 arrive from Qt with replacement marks and
+// lead nowhere: they are reported as names that cannot be used, not as files
+// that were not recognised. A name that holds the mark as real UTF-8 is an
+// ordinary name.
+TEST(AddFiles, NamesThatAreNotUtf8AreReportedAsUnusable) {
+    namespace fs = std::filesystem;
+    const QString dir = test::EnvPath("CORVANE_TEST_TMP") + QStringLiteral("/job_adding_names");
+    const std::string base = QFile::encodeName(dir).toStdString();
+    fs::remove_all(base);  // by bytes: Qt cannot remove what it cannot name
+    ASSERT_TRUE(QDir().mkpath(dir));
+    const std::string source = QFile::encodeName(Fixture(QStringLiteral("folder/a.mp4"))).toStdString();
+    struct Case {
+        const char* bytes;  // the name on disk
+        bool usable;
+    };
+    const Case cases[] = {
+        {"bad\xff" "name.mp4", false},
+        {"latin\xe9.mp4", false},
+        {"mark\xef\xbf\xbd.mp4", true},  // U+FFFD written as UTF-8
+        {"plain.mp4", true},
+    };
+    QStringList paths;
+    for (const Case& c : cases) {
+        fs::copy_file(source, base + "/" + c.bytes);
+        paths << QFile::decodeName(QByteArray(base.c_str()) + '/' + c.bytes);
+    }
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(FileNameUsable(paths[static_cast<int>(i)]), cases[i].usable) << cases[i].bytes;
+
+    // Chosen or dropped one by one.
+    Jobs jobs;
+    FFDecoder decoder;
+    AddReport report;
+    AddFiles(jobs, decoder, paths, report);
+    EXPECT_EQ(JobNames(jobs), (std::vector<QString>{QString::fromUtf8("mark\xef\xbf\xbd.mp4"), "plain.mp4"}));
+    EXPECT_EQ(report.UnrecognisedCount(), 0);
+    EXPECT_EQ(report.UnusableNameCount(), 2);
+    EXPECT_TRUE(report.UnusableNameMessage().startsWith(QStringLiteral("These file names are not valid UTF-8 and cannot be used")));
+    EXPECT_TRUE(report.UnusableNameMessage().contains(paths[0] + QLatin1Char('\n')));
+    EXPECT_TRUE(report.UnusableNameMessage().contains(paths[1] + QLatin1Char('\n')));
+
+    // The same folder added whole.
+    Jobs folderJobs;
+    AddReport folderReport;
+    AddFolder(folderJobs, decoder, dir, folderReport);
+    EXPECT_EQ(folderJobs.JobList.size(), 2u);
+    EXPECT_EQ(folderReport.UnusableNameCount(), 2);
+    EXPECT_EQ(folderReport.UnrecognisedCount(), 0);
+
+    // One such name reads in the singular.
+    AddReport one;
+    AddFiles(folderJobs, decoder, {paths[0]}, one);
+    EXPECT_EQ(one.UnusableNameMessage(),
+              QStringLiteral("This file name is not valid UTF-8 and cannot be used; rename the file (or its folder) to a "
+                             "UTF-8 name and add it again:\n\n") +
+                  paths[0] + QLatin1Char('\n'));
 }
 
 }  // namespace

@@ -142,7 +142,9 @@ void TForm1::BuildMenus() {
     Support1 = Item(helpMenu, "Support1", QStringLiteral("Support"));
     ProductPage1 = Item(helpMenu, "ProductPage1", QStringLiteral("Product Info"));
     CheckforUpgrades1 = Item(helpMenu, "CheckforUpgrades1", QStringLiteral("Check Update"));
-    CheckforUpgrades1->setData(99);  // the Tag that tells the update check who asked
+    // The Tag that tells the update check who asked: it reads the sender's
+    // "Tag" property, so a failed check from here is shown, not swallowed.
+    CheckforUpgrades1->setProperty("Tag", 99);
     About1 = Item(helpMenu, "About1", QStringLiteral("About"));
 
     jobListMenu = new QMenu(this);
@@ -247,11 +249,13 @@ void TForm1::BuildControls() {
                              Tone::StageTool);
     RUN_Button = Button("RUN_Button", {745, 433, 82, 82}, QStringLiteral("RUN"), Glyph::Run, Tone::Run);
 
-    // Names for the controls that show only a picture.
+    // Names for the controls that show only a picture: what pressing them
+    // does. The two speaker buttons share one place (the muted one lies
+    // under the other while sound is on), so each is named for its action.
     const std::pair<QWidget*, const char*> names[] = {
         {Play_Button, "Play"},           {Pause_Button, "Pause"},   {Stop_Button, "Stop"},
         {snap_button, "Snapshot"},       {snot_button, "Snapshot menu"}, {EFFECT_BUTTON, "Effects"},
-        {SOUND_button, "Sound"},         {Mute_button, "Mute"},     {JD_Button, "Seek"},
+        {SOUND_button, "Mute"},          {Mute_button, "Unmute"},     {JD_Button, "Seek"},
         {AUDIO_JD, "Volume"},            {JD_WIDTH, "Seek position"}, {AUDIO_WIDTH, "Volume level"},
         {jobListScrollBar, "Job list scroll"},
     };

@@ -93,6 +93,8 @@ void TForm1::ShowReports(const AddReport& report) {
     if (!unrecognised.isEmpty()) ShowTip(this, unrecognised);
     const QString duplicates = report.DuplicateMessage();
     if (!duplicates.isEmpty()) ShowTip(this, duplicates);
+    const QString unusable = report.UnusableNameMessage();
+    if (!unusable.isEmpty()) ShowTip(this, unusable);
 }
 
 void TForm1::AfterAdd() {

@@ -271,6 +271,7 @@ void Toption_form::Button_nowClick(QObject* sender) {
     if (checking_) return;
     checking_ = true;
     explicitCheck_ = isVisible() || (sender && sender->property("Tag").toInt() == kCheckNowTag);
+    askedFrom_ = QApplication::activeWindow();
     Button_now->setEnabled(false);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     cursorSet_ = true;
@@ -298,23 +299,27 @@ void Toption_form::OnTextFetched(TransferStatus status, const QByteArray& body) 
         cursorSet_ = false;
     }
     const bool shout = explicitCheck_ || isVisible();
+    // Asked from the Help menu, the dialog is closed: the answer belongs over
+    // the window the user is in, not at the closed dialog's last place.
+    QWidget* owner = this;
+    if (QWidget* asked = askedFrom_.data(); asked != nullptr && !isVisible() && asked->isVisible()) owner = asked;
     const QString local = LocalVersion ? LocalVersion() : QCoreApplication::applicationVersion();
     const CheckVerdict verdict =
         EvaluateUpdateText(status, body, ReadVersionNumber(local), checkServer_.value_or(UpdateServer{}));
     switch (verdict.Kind) {
         case CheckVerdictKind::NoNetwork:
-            if (shout) ShowTips(this, QLatin1String(kMsgNoNetwork));
+            if (shout) ShowTips(owner, QLatin1String(kMsgNoNetwork));
             break;
         case CheckVerdictKind::NoUpdate:
-            if (shout) ShowTips(this, QLatin1String(kMsgNoUpdates));
+            if (shout) ShowTips(owner, QLatin1String(kMsgNoUpdates));
             break;
         case CheckVerdictKind::Silent: break;
-        case CheckVerdictKind::ServerUnavailable: ShowTips(this, QLatin1String(kMsgServerUnavailable)); break;
+        case CheckVerdictKind::ServerUnavailable: ShowTips(owner, QLatin1String(kMsgServerUnavailable)); break;
         case CheckVerdictKind::OfferLink:
-            if (AskTips(this, verdict.Message) && OpenLink) OpenLink(QUrl(verdict.Link, QUrl::StrictMode));
+            if (AskTips(owner, verdict.Message) && OpenLink) OpenLink(QUrl(verdict.Link, QUrl::StrictMode));
             break;
         case CheckVerdictKind::OfferFiles:
-            if (!AskTips(this, verdict.Message)) break;
+            if (!AskTips(owner, verdict.Message)) break;
             if (!Updata_form) {
                 ownUpdateWindow_ = shell_ ? std::make_unique<TUpdata_form>(*shell_, this)
                                           : std::make_unique<TUpdata_form>(this);

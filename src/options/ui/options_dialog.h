@@ -20,6 +20,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QRadioButton>
 
 #include <array>
@@ -134,6 +135,8 @@ private:
     const ShellState* shell_ = nullptr;
     Remembered remembered_;
     bool checking_ = false;
+    // The window the check was asked from; its answers are shown over it.
+    QPointer<QWidget> askedFrom_;
     bool explicitCheck_ = false;
     bool cursorSet_ = false;
     std::optional<UpdateServer> checkServer_;

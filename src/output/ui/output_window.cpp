@@ -134,6 +134,8 @@ TOutPut_form::TOutPut_form(ShellState& shell, Jobs& jobs, Design& design, FFEnco
         Gauge->setValue(gauge);
         Gauge->repaint();
     });
+    connect(&run_, &BatchRun::fileIncomplete, this,
+            [this](int, const QString&, const QString& warning) { FileIncomplete(warning); });
     connect(&run_, &BatchRun::fileFinished, this, [this](int, const QString& file) { FileFinished(file); });
     connect(&run_, &BatchRun::fileFailed, this,
             [this](int, const QString& message, const QString& warning) { FileFailed(message, warning); });

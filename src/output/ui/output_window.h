@@ -155,6 +155,8 @@ private:
     void RunEnded();
     void FileFinished(const QString& outputFile);
     void FileFailed(const QString& errorMessage, const QString& warning);
+    // A source that ended early: its shorter output is kept, the user is told.
+    void FileIncomplete(const QString& warning);
     void AfterDoneAnswered(const AfterDoneResult& result);
     void ShowMessage(const RunMessage& message);
     bool AskToStop(const QString& text);

@@ -264,6 +264,11 @@ void TOutPut_form::FileFailed(const QString& errorMessage, const QString& warnin
     ShowMessage({RunMessageStyle::Warning, warning});
 }
 
+void TOutPut_form::FileIncomplete(const QString& warning) {
+    Restore();
+    ShowMessage({RunMessageStyle::Warning, warning});
+}
+
 void TOutPut_form::RunEnded() {
     Main_Gauge->repaint();
     Gauge->repaint();

@@ -64,7 +64,7 @@ TEST_F(MainWindowTest, MenusCarryTheirItemsInOrder) {
     EXPECT_EQ(bar, (QStringList{"File", "Edit", "Tools", "Help"}));
     EXPECT_TRUE(form.OpenDestinationFolder1->isChecked());
     EXPECT_TRUE(form.AfterDoneGroup->isExclusive());
-    EXPECT_EQ(form.CheckforUpgrades1->data().toInt(), 99);
+    EXPECT_EQ(form.CheckforUpgrades1->property("Tag").toInt(), 99);
 }
 
 TEST_F(MainWindowTest, CommandStatesAtStart) {

@@ -1,6 +1,9 @@
 #include "app/program/program.h"
 #include "app/ui/main_window.h"
 #include "app/ui/splash.h"
+#include "options/options_settings.h"
+#include "options/ui/options_dialog.h"
+#include "platform/ini_settings.h"
 #include "fixtures/media_fixtures.h"
 #include "media/media_check.h"
 #include "platform/single_instance.h"
@@ -11,6 +14,7 @@
 #include <QFile>
 #include <QMessageBox>
 #include <QProcess>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -113,6 +117,49 @@ TEST_F(ProgramTest, FirstStartMakesTheDataFolderAndItsOutputFolders) {
     EXPECT_TRUE(QFileInfo(dataFolder() + QStringLiteral("OutputVideo")).isDir());
     EXPECT_TRUE(QFileInfo(dataFolder() + QStringLiteral("OutputPicture")).isDir());
     EXPECT_FALSE(program.shell.Closing);
+}
+
+// Help > Check Update with the options dialog closed: a check that cannot
+// reach its server says so (only the automatic check stays quiet), and the
+// window keeps working meanwhile.
+TEST_F(ProgramTest, CheckUpdateFromTheMenuReportsAnUnreachableServer) {
+    Program program;
+    ASSERT_TRUE(program.Create(DefaultMediaRequirements()));
+    program.Form1->show();
+    program.Form1->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(program.Form1.get()));
+    const struct {
+        const char* host;
+    } cases[] = {{"127.0.0.1:1"}, {"not a host"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.host);
+        program.shell.Setup().WriteString(kSetupSection, QLatin1String(kKeyUpdateHost), QLatin1String(c.host));
+        program.option_form->TransferTimeoutMs = 5000;
+        QString title, text;
+        QWidget* owner = nullptr;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                title = box->windowTitle();
+                text = box->text();
+                owner = box->parentWidget();
+                box->accept();
+            }
+        });
+        poll.start(10);
+        ASSERT_FALSE(program.option_form->isVisible());
+        // The user is back in the main window when choosing the menu item.
+        program.Form1->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(program.Form1.get()));
+        program.Form1->CheckforUpgrades1->trigger();
+        QElapsedTimer clock;
+        clock.start();
+        while (text.isEmpty() && clock.elapsed() < 15000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        EXPECT_EQ(title, QStringLiteral("Tips"));
+        EXPECT_EQ(text, QStringLiteral("Can not updating, please check your network connection!"));
+        // Shown over the main window, not over the closed options dialog.
+        EXPECT_EQ(owner, program.Form1.get());
+    }
 }
 
 TEST_F(ProgramTest, MissingMediaComponentsEndTheStartWithTheTipsMessage) {

@@ -8,6 +8,7 @@
 #include "layers/design.h"
 #include "layers/text_layer.h"
 #include "media/ff_decoder.h"
+#include "media/encoder_test_util.h"
 #include "media/ff_encoder.h"
 #include "output/fake_system_actions.h"
 #include "output/silent_wave.h"
@@ -358,6 +359,32 @@ TEST_F(OutputWindowTest, ARealRunWithASilentAndABrokenFile) {
     EXPECT_TRUE(form->run_button->isVisible());
     EXPECT_FALSE(form->back_button->isEnabled());
     EXPECT_FALSE(form->run().RunAborted());
+}
+
+// A source whose index promises more than its data holds: the shorter
+// output is kept and counts as done, and the user is warned about that file
+// as about a failed one; the run ends normally.
+TEST_F(OutputWindowTest, ASourceThatEndedEarlyIsShownAndTheRunGoesOn) {
+    FFDecoder decoder;
+    std::optional<TList_item> cut = ProbeFile(decoder, test::EncoderFixture(QStringLiteral("cut_faststart.mp4")));
+    ASSERT_TRUE(cut.has_value());
+    afterDone = kAfterDoneOpenDestinationFolder;
+    jobs.JobList = {*cut, Job("mpeg4_silent.mov")};
+    design.EffectSettings.Brightness = 20;
+    Open();
+    Choose(form->ComboBox_format, 2);  // MP4
+    Click(form->run_button);
+    ASSERT_TRUE(WaitForClose());
+
+    ASSERT_EQ(catcher.texts.size(), 1) << catcher.texts.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(catcher.texts[0].startsWith(QStringLiteral("The source '") + cut->FileName +
+                                            QStringLiteral("' ended early, at 00:00:0")))
+        << catcher.texts[0].toStdString();
+    EXPECT_EQ(catcher.titles[0], QApplication::applicationDisplayName());
+    // Not a failure: the After Done action still follows the run.
+    EXPECT_EQ(system.calls, QStringList{QStringLiteral("ShowItems ") + out() + QStringLiteral("mpeg4_silent_(new).mp4")});
+    EXPECT_TRUE(QFile::exists(out() + QStringLiteral("cut_faststart_(new).mp4")));
+    EXPECT_EQ(shell.LastOutputFile, out() + QStringLiteral("mpeg4_silent_(new).mp4"));
 }
 
 TEST_F(OutputWindowTest, PauseStopsTheClockAndRunGoesOn) {
