@@ -249,13 +249,11 @@ void TForm1::BuildControls() {
                              Tone::StageTool);
     RUN_Button = Button("RUN_Button", {745, 433, 82, 82}, QStringLiteral("RUN"), Glyph::Run, Tone::Run);
 
-    // Names for the controls that show only a picture: what pressing them
-    // does. The two speaker buttons share one place (the muted one lies
-    // under the other while sound is on), so each is named for its action.
+    // Names for the controls that show only a picture.
     const std::pair<QWidget*, const char*> names[] = {
         {Play_Button, "Play"},           {Pause_Button, "Pause"},   {Stop_Button, "Stop"},
         {snap_button, "Snapshot"},       {snot_button, "Snapshot menu"}, {EFFECT_BUTTON, "Effects"},
-        {SOUND_button, "Mute"},          {Mute_button, "Unmute"},     {JD_Button, "Seek"},
+        {SOUND_button, "Sound"},         {Mute_button, "Mute"},     {JD_Button, "Seek"},
         {AUDIO_JD, "Volume"},            {JD_WIDTH, "Seek position"}, {AUDIO_WIDTH, "Volume level"},
         {jobListScrollBar, "Job list scroll"},
     };

@@ -46,9 +46,8 @@ TEST_F(AccessibilityTest, EveryControlHasARoleAndAName) {
         {form.snap_button, QAccessible::Button, "Snapshot"},
         {form.snot_button, QAccessible::Button, "Snapshot menu"},
         {form.EFFECT_BUTTON, QAccessible::Button, "Effects"},
-        // Named for what they do: the speaker mutes, the muted speaker unmutes.
-        {form.SOUND_button, QAccessible::Button, "Mute"},
-        {form.Mute_button, QAccessible::Button, "Unmute"},
+        {form.SOUND_button, QAccessible::Button, "Sound"},
+        {form.Mute_button, QAccessible::Button, "Mute"},
         {form.ADD_TEXT_BUTTON, QAccessible::Button, "Add Text"},
         {form.ADD_IMAGE_BUTTON, QAccessible::Button, "Add Image"},
         {form.ADD_SIGN_BUTTON, QAccessible::Button, "Add Sign"},
