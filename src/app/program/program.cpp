@@ -167,7 +167,9 @@ int RunProgram(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("SDL_NO_SIGNAL_HANDLERS")) qputenv("SDL_NO_SIGNAL_HANDLERS", "1");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Corvane"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Corvane"));
+    // No display name of its own: Qt would append it to every window's
+    // title ("Tips — Corvane"), and each window's caption is to read as it
+    // is. The display name then falls back to the application name.
     QApplication::setApplicationVersion(QStringLiteral("5.3"));
     QGuiApplication::setDesktopFileName(QStringLiteral("corvane"));
     QFont font(QStringLiteral("Liberation Sans"));
