@@ -707,36 +707,24 @@ void TEditorWindow::layer_listMouseDown(int row, QPoint p) {
 }
 
 void TEditorWindow::SpeedButton2Click() {
-    bool removed;
-    {
-        std::lock_guard lock(design_.Mutex);
-        removed = DeleteCurrentLayer(design_, kind_);
-    }
-    if (!removed) return;
-    SyncLayerList();
-    ShowSelectedRow();
-    RefreshCanvas();
+    ChangeLayerList([this] { return DeleteCurrentLayer(design_, kind_); });
 }
 
 void TEditorWindow::SpeedButton3Click() {
-    bool moved;
-    {
-        std::lock_guard lock(design_.Mutex);
-        moved = MoveCurrentLayerUp(design_);
-    }
-    if (!moved) return;
-    SyncLayerList();
-    ShowSelectedRow();
-    RefreshCanvas();
+    ChangeLayerList([this] { return MoveCurrentLayerUp(design_); });
 }
 
 void TEditorWindow::SpeedButton4Click() {
-    bool moved;
+    ChangeLayerList([this] { return MoveCurrentLayerDown(design_); });
+}
+
+void TEditorWindow::ChangeLayerList(const std::function<bool()>& change) {
+    bool changed;
     {
         std::lock_guard lock(design_.Mutex);
-        moved = MoveCurrentLayerDown(design_);
+        changed = change();
     }
-    if (!moved) return;
+    if (!changed) return;
     SyncLayerList();
     ShowSelectedRow();
     RefreshCanvas();

@@ -18,6 +18,7 @@
 #include <QPoint>
 #include <QTimer>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -91,6 +92,9 @@ public:
     void SpeedButton2Click();  // Delete
     void SpeedButton3Click();  // Move up
     void SpeedButton4Click();  // Move down
+    // Runs a change of the layer list under the design's lock; when it
+    // changed something, the list, the selection and the canvas follow.
+    void ChangeLayerList(const std::function<bool()>& change);
     void lock_1Click();
     void lock_2Click();
 
