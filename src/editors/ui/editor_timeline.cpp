@@ -203,36 +203,22 @@ void TEditorWindow::DEL_KEYClick() {
     RefreshCanvas();
 }
 
-void TEditorWindow::NEXT_KEYClick() {
-    int X;
-    {
-        std::lock_guard lock(design_.Mutex);
-        TLayer* layer = OwnLayer();
-        if (!layer || !DurationKnown(state_.VideoDuration)) return;
-        const std::vector<int64_t> times = KeyTimes(*layer);
-        const int target = SelectedKey(*layer) + 1;
-        if (target < 0 || target >= static_cast<int>(times.size())) return;
-        X = KeyOffset(times[static_cast<size_t>(target)], TimeLine->width(), state_.VideoDuration);
-    }
-    SetStripCursor(StripCursor::Key);
-    TimeLineMouseDown(QPoint(X + kTimelineMargin, kKeyRowCentre), Qt::NoModifier);
-    TimeLineMouseUp();
-    SetStripCursor(StripCursor::Default);
-    ScrollToCursor();
-    TimeLinePaint();
-}
+void TEditorWindow::NEXT_KEYClick() { PressNeighbourKey(+1); }
 
-void TEditorWindow::PRV_KEYClick() {
+void TEditorWindow::PRV_KEYClick() { PressNeighbourKey(-1); }
+
+void TEditorWindow::PressNeighbourKey(int step) {
     int X;
     {
         std::lock_guard lock(design_.Mutex);
         TLayer* layer = OwnLayer();
         if (!layer || !DurationKnown(state_.VideoDuration)) return;
         const std::vector<int64_t> times = KeyTimes(*layer);
-        const int target = SelectedKey(*layer) - 1;
+        const int target = SelectedKey(*layer) + step;
         if (target < 0 || target >= static_cast<int>(times.size())) return;
         X = KeyOffset(times[static_cast<size_t>(target)], TimeLine->width(), state_.VideoDuration);
     }
+    // The same as a press and release on that key's mark.
     SetStripCursor(StripCursor::Key);
     TimeLineMouseDown(QPoint(X + kTimelineMargin, kKeyRowCentre), Qt::NoModifier);
     TimeLineMouseUp();

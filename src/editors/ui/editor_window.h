@@ -82,6 +82,8 @@ public:
     void DEL_KEYClick();
     void NEXT_KEYClick();
     void PRV_KEYClick();
+    // Selects the key `step` places after (+1) or before (-1) the selected one.
+    void PressNeighbourKey(int step);
     void Min_BUTTONClick();
     void SEC_buttonClick();
     void Play_ButtonClick();
