@@ -2,6 +2,7 @@
 // servers and batch schedulers.
 #include "cli/commands.h"
 #include "media/media_check.h"
+#include "platform/terminal_text.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -9,7 +10,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 namespace {
 
@@ -37,20 +37,6 @@ bool IsUtf8(const char* bytes) {
     return !decoder.hasError();
 }
 
-std::string Escaped(const char* bytes) {
-    std::string out;
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes); *p; ++p) {
-        if (*p >= 0x20 && *p < 0x7F) {
-            out += static_cast<char>(*p);
-        } else {
-            char hex[5];
-            std::snprintf(hex, sizeof hex, "\\x%02x", *p);
-            out += hex;
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -68,7 +54,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "corvane-cli: %s: the name is not valid UTF-8 and cannot be used; rename the file (or folder) "
                      "to a UTF-8 name\n",
-                     Escaped(argv[i]).c_str());
+                     corvane::TerminalSafe(QByteArrayView(argv[i])).constData());
         return 1;
     }
     // Rendering text needs fonts through QtGui, never a display.

@@ -120,7 +120,7 @@ int RunRender(const QStringList& args) {
         }
     }
     QString writeError;
-    if (!WriteWholeFile(files[1], png, &writeError)) {
+    if (!ReplaceFile(files[1], png, &writeError)) {
         std::fprintf(stderr, "corvane-cli render: %s: cannot write the picture: %s\n", qPrintable(files[1]),
                      qPrintable(writeError));
         return 1;

@@ -189,12 +189,23 @@ int RunProgram(int argc, char** argv) {
     }
 
     SingleInstance instance;
-    if (!instance.TryBecomePrimary()) {
-        if (launch->Empty())
-            instance.NotifyPrimary();
-        else
-            instance.NotifyPrimary(EncodeLaunchRequest(*launch));
-        return 0;
+    if (!instance.problem().isEmpty())
+        std::fprintf(stderr,
+                     "corvane: %s, so it is not used for handing files to a running Corvane; this Corvane runs on "
+                     "its own.\n",
+                     qPrintable(instance.problem()));
+    const auto start = instance.BecomePrimaryOrHandOver(
+        launch->Empty() ? std::nullopt : std::optional<QByteArray>(EncodeLaunchRequest(*launch)));
+    if (start == SingleInstance::Start::HandedOver) return 0;
+    if (start == SingleInstance::Start::NoAnswer) {
+        // The files would be lost without a word: say so, and fail.
+        const QString who = instance.primaryProcessId() > 0
+                                ? QStringLiteral(" (process %1)").arg(instance.primaryProcessId())
+                                : QString();
+        std::fprintf(stderr, "corvane: the running Corvane%s did not answer; %s\n", qPrintable(who),
+                     launch->Empty() ? "it was not brought to the front."
+                                     : "the files and the design were not handed over.");
+        return 1;
     }
 
     Program program;
