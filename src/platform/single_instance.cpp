@@ -21,6 +21,9 @@ namespace {
 constexpr char kActivate[] = "activate\n";
 constexpr char kAck[] = "ok\n";
 constexpr char kMessage[] = "message ";  // + base64 + "\n"
+// How long a lock file without an owner's process id may be a live
+// instance's that has yet to write it.
+constexpr int kOwnerlessGraceMs = 300;
 
 enum class Reply {
     Answered,     // the instance acknowledged the request
@@ -184,12 +187,13 @@ SingleInstance::Start SingleInstance::BecomePrimaryOrHandOver(const std::optiona
             case Reply::Unreachable: break;
         }
         // Nobody listens. An owner that has ended, even one its parent has
-        // not collected yet, leaves a lock that is stale: take it over. A
-        // live one may be between taking the lock and listening: wait.
-        if (primaryPid_ > 0 && IsZombie(primaryPid_)) {
-            QLockFile(socketPath() + QStringLiteral(".lock")).removeStaleLockFile();
-            continue;
-        }
+        // not collected yet, leaves a stale lock: take it over. So does one
+        // killed between making the lock file and writing its process id
+        // into it (an empty file, no owner to ask), once a live owner would
+        // have written it. A live owner may be between taking the lock and
+        // listening: wait for it.
+        const bool ownerGone = primaryPid_ > 0 ? IsZombie(primaryPid_) : clock.elapsed() >= kOwnerlessGraceMs;
+        if (ownerGone && QLockFile(socketPath() + QStringLiteral(".lock")).removeStaleLockFile()) continue;
         if (clock.elapsed() >= timeoutMs) return Start::NoAnswer;
         QThread::msleep(50);
     }

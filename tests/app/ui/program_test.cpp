@@ -19,7 +19,14 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <csignal>
+#include <vector>
+
+extern char** environ;
 
 namespace corvane {
 namespace {
@@ -290,6 +297,105 @@ TEST_F(ProgramTest, AStartAfterACrashIsNotBlocked) {
 
     SingleInstance next(runtime());
     EXPECT_TRUE(next.TryBecomePrimary());
+}
+
+// Starts the program as a process of this test's own (not QProcess, which
+// collects an ended child at once: a killed instance is to stay
+// uncollected for as long as a test wants). Its output goes nowhere.
+pid_t StartProgram(const QStringList& args) {
+    std::vector<QByteArray> words{QFile::encodeName(BinDir() + QStringLiteral("/corvane"))};
+    for (const QString& a : args) words.push_back(QFile::encodeName(a));
+    std::vector<char*> argv;
+    for (QByteArray& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
+    posix_spawn_file_actions_destroy(&actions);
+    return pid;
+}
+
+// Ends a started program for good and collects it.
+void EndProgram(pid_t pid) {
+    kill(pid, SIGCONT);
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+// True once the instance in `folder` answers (it has taken the lock and
+// listens), within ms.
+bool Answers(const QString& folder, int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms)
+        if (SingleInstance(folder).NotifyPrimary(1000)) return true;
+    return false;
+}
+
+// A running Corvane that is stopped (or hangs) cannot take a later start's
+// files: that start says so and fails instead of ending quietly.
+TEST_F(ProgramTest, ALaterStartThatGetsNoAnswerSaysSoAndFails) {
+    const pid_t first = StartProgram({});
+    ASSERT_GT(first, 0);
+    ASSERT_TRUE(Answers(runtime(), 20000)) << "the first instance never listened";
+    kill(first, SIGSTOP);
+    const struct {
+        QStringList args;
+        const char* says;
+    } cases[] = {
+        {{test::Fixture(QStringLiteral("h264_aac.mp4"))}, "the files and the design were not handed over"},
+        {{}, "it was not brought to the front"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        const test::ToolRun second = test::RunTool(BinDir() + QStringLiteral("/corvane"), c.args, 30000);
+        ASSERT_TRUE(second.finished);
+        EXPECT_EQ(second.exitCode, 1);
+        const QString err = QString::fromUtf8(second.err);
+        EXPECT_TRUE(err.contains(QStringLiteral("the running Corvane (process %1) did not answer").arg(first)))
+            << err.toStdString();
+        EXPECT_TRUE(err.contains(QLatin1String(c.says))) << err.toStdString();
+    }
+    EndProgram(first);
+}
+
+// A start right after the running instance was killed becomes the one
+// instance, whatever the killed one left: its lock naming a process its
+// parent has not collected yet, a stale lock and socket, or a lock file it
+// had made but not yet written.
+TEST_F(ProgramTest, AStartRightAfterAKilledInstanceBecomesTheInstance) {
+    const QString lock = runtime() + QStringLiteral("/Corvane_Software.lock");
+    const struct {
+        const char* left;
+        bool collect;
+        bool emptyLock;
+    } cases[] = {
+        {"an uncollected process", false, false},
+        {"a stale lock and socket", true, false},
+        {"an empty lock file", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.left);
+        const pid_t first = StartProgram({});
+        ASSERT_GT(first, 0);
+        ASSERT_TRUE(Answers(runtime(), 20000)) << "the first instance never listened";
+        kill(first, SIGKILL);
+        if (c.collect) waitpid(first, nullptr, 0);
+        if (c.emptyLock) QFile(lock).resize(0);
+        ASSERT_TRUE(QFileInfo::exists(lock));
+
+        const pid_t next = StartProgram({test::Fixture(QStringLiteral("h264_aac.mp4"))});
+        ASSERT_GT(next, 0);
+        EXPECT_TRUE(Answers(runtime(), 20000)) << "the next start did not become the instance";
+        int status = 0;
+        EXPECT_EQ(waitpid(next, &status, WNOHANG), 0) << "the next start ended, status " << status;
+        EndProgram(next);
+        if (!c.collect) waitpid(first, nullptr, 0);
+    }
 }
 
 TEST_F(ProgramTest, WithoutADisplayTheProgramSaysSoAndFails) {
