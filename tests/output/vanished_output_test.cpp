@@ -11,16 +11,12 @@
 #include <QFileInfo>
 #include <QThread>
 
-#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <functional>
-
-extern char** environ;
 
 namespace corvane {
 namespace {
@@ -44,21 +40,8 @@ struct Meddled {
 Meddled ConvertMeddling(const QStringList& args, const QString& output, const QString& logFile,
                         const std::function<void()>& meddle) {
     Meddled result;
-    std::vector<QByteArray> words{QFile::encodeName(qEnvironmentVariable("CORVANE_BIN_DIR") + QStringLiteral("/corvane-cli"))};
-    for (const QString& a : args) words.push_back(QFile::encodeName(a));
-    std::vector<char*> argv;
-    for (QByteArray& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    const QByteArray log = QFile::encodeName(logFile);
-    posix_spawn_file_actions_addopen(&actions, 1, log.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
-    posix_spawn_file_actions_destroy(&actions);
-    if (spawned != 0) return result;
+    const pid_t pid = test::StartTool(qEnvironmentVariable("CORVANE_BIN_DIR") + QStringLiteral("/corvane-cli"), args, logFile);
+    if (pid < 0) return result;
 
     int status = 0;
     bool ended = false;

@@ -19,14 +19,9 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/wait.h>
 
 #include <csignal>
-#include <vector>
-
-extern char** environ;
 
 namespace corvane {
 namespace {
@@ -301,23 +296,8 @@ TEST_F(ProgramTest, AStartAfterACrashIsNotBlocked) {
 
 // Starts the program as a process of this test's own (not QProcess, which
 // collects an ended child at once: a killed instance is to stay
-// uncollected for as long as a test wants). Its output goes nowhere.
-pid_t StartProgram(const QStringList& args) {
-    std::vector<QByteArray> words{QFile::encodeName(BinDir() + QStringLiteral("/corvane"))};
-    for (const QString& a : args) words.push_back(QFile::encodeName(a));
-    std::vector<char*> argv;
-    for (QByteArray& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    return pid;
-}
+// uncollected for as long as a test wants).
+pid_t StartProgram(const QStringList& args) { return test::StartTool(BinDir() + QStringLiteral("/corvane"), args); }
 
 // Ends a started program for good and collects it.
 void EndProgram(pid_t pid) {
