@@ -70,6 +70,7 @@ int main(int argc, char** argv) {
     const QStringList args = QCoreApplication::arguments().mid(2);
     for (const corvane::cli::Command& c : corvane::cli::Commands())
         if (std::strcmp(c.name, first) == 0) return c.run(args);
-    std::fprintf(stderr, "corvane-cli: unknown command '%s' (try --help)\n", first);
+    std::fprintf(stderr, "corvane-cli: unknown command '%s' (try --help)\n",
+                 corvane::TerminalSafe(QByteArrayView(first)).constData());
     return 2;
 }

@@ -81,7 +81,7 @@ int RunProbe(const QStringList& args) {
             PrintUsage(stdout);
             return 0;
         } else if (options && arg.startsWith(QLatin1String("--"))) {
-            std::fprintf(stderr, "corvane-cli probe: unknown option '%s'\n", qPrintable(arg));
+            std::fprintf(stderr, "corvane-cli probe: unknown option '%s'\n", qPrintable(TerminalSafe(arg)));
             PrintUsage(stderr);
             return 2;
         } else {

@@ -23,7 +23,7 @@ IniSettings UserSettings() { return IniSettings(UserDataFolder() + QStringLitera
 
 int ParseProfileJobArgs(const QStringList& args, const char* name, const char* usage, ProfileJobArgs* out) {
     auto fail = [&](const QString& problem) {
-        std::fprintf(stderr, "%s: %s\n%s", name, qPrintable(problem), usage);
+        std::fprintf(stderr, "%s: %s\n%s", name, qPrintable(TerminalSafe(problem)), usage);
         return 2;
     };
     bool options = true;
