@@ -19,14 +19,15 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Designs name "Arial", which fontconfig answers with Liberation Sans: without
 # it, text layers would come out in another face than the preview's.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}
- Corvane puts one watermark design into a whole list of videos and converts
- them to the format chosen. A design is made of text, picture and shape
- layers placed in percent of the frame and animated by keys on a timeline;
- whole-frame effects can be added. A live preview shows the design on any
- video of the list.
- .
- The package holds the desktop program corvane and corvane-cli, the same
- engine without windows for scripts, servers and clusters.")
+# The extended description; CPack puts the summary above it, indents each
+# line and turns the empty line into the paragraph mark.
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Corvane puts one watermark design into a whole list of videos and converts
+them to the format chosen. A design is made of text, picture and shape
+layers placed in percent of the frame and animated by keys on a timeline;
+whole-frame effects can be added. A live preview shows the design on any
+video of the list.
+
+The package holds the desktop program corvane and corvane-cli, the same
+engine without windows for scripts, servers and clusters.")
 
 include(CPack)
