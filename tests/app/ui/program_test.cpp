@@ -17,10 +17,12 @@
 #include <QProcess>
 #include <QTest>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 
@@ -377,6 +379,40 @@ TEST_F(ProgramTest, AStartRightAfterAKilledInstanceBecomesTheInstance) {
         EndProgram(next);
         if (!c.collect) waitpid(first, nullptr, 0);
     }
+}
+
+// Without a runtime folder, a folder of the hand-over's name in the shared
+// temporary folder that another user made is not used: the program says
+// so, leaves it alone and starts all the same.
+TEST_F(ProgramTest, APlantedHandOverFolderIsRefusedAndTheProgramStarts) {
+    const QString tmp = home.path() + QStringLiteral("/tmp");
+    const QString planted = tmp + QStringLiteral("/corvane-%1").arg(::geteuid());
+    ASSERT_TRUE(QDir().mkpath(planted));
+    ASSERT_TRUE(QFile::setPermissions(planted, QFile::Permissions(0x7777)));
+    if (::chown(QFile::encodeName(planted).constData(), 65534, 65534) != 0)
+        GTEST_SKIP() << "the folder of another user needs root to make (chown)";
+    const QByteArray savedTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(tmp));
+    qunsetenv("XDG_RUNTIME_DIR");
+    const QString log = home.path() + QStringLiteral("/start.log");
+    const pid_t pid = test::StartTool(BinDir() + QStringLiteral("/corvane"), {}, log);
+    savedTmp.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", savedTmp);
+    ASSERT_GT(pid, 0);
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray said;
+    while (!said.contains('\n') && clock.elapsed() < 20000) {
+        QThread::msleep(50);
+        QFile f(log);
+        if (f.open(QIODevice::ReadOnly)) said = f.readAll();
+    }
+    QThread::msleep(1000);  // time to fall over, were it going to
+    EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), 0) << "the program did not keep running: " << said.toStdString();
+    EndProgram(pid);
+    EXPECT_TRUE(said.contains(QFile::encodeName(planted) + " is owned by another user (uid 65534), so it is not used "
+                              "for handing files to a running Corvane"))
+        << said.toStdString();
+    EXPECT_TRUE(QDir(planted).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
 }
 
 TEST_F(ProgramTest, WithoutADisplayTheProgramSaysSoAndFails) {
