@@ -105,6 +105,16 @@ int AutoSimultaneousConversions(int cores, bool threadedEncoder) {
     return std::clamp(cores / use, 1, 4);
 }
 
+QString RunningFilesLine(const std::vector<RunningFile>& files, int taskCount) {
+    QStringList numbers, names;
+    for (const RunningFile& f : files) {
+        numbers << QString::number(f.Task + 1);
+        names << QFileInfo(f.OutputFile).fileName() + QLatin1Char(' ') + QString::number(f.Percent) + QStringLiteral(" %");
+    }
+    return QStringLiteral("Current Clips [%1/%2]: ").arg(numbers.join(QStringLiteral(", "))).arg(taskCount) +
+           names.join(QStringLiteral(", "));
+}
+
 QString SilentTrackPath(const QString& folder, int jobIndex) {
     return folder + QStringLiteral("temp") + QString::number(jobIndex) + QStringLiteral(".wav");
 }

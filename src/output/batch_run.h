@@ -83,6 +83,11 @@ struct RunningFile {
     int Percent = 0;
 };
 
+// The clip line while several files convert: "Current Clips [1, 3/6]: "
+// and each file's name (without its folder) with its percentage, in task
+// order ("a_(new).mp4 42 %, c_(new).mp4 7 %").
+QString RunningFilesLine(const std::vector<RunningFile>& files, int taskCount);
+
 // What the window's progress controls show.
 struct RunDisplay {
     int Gauge = 0;  // "Current Progress:", 0..100

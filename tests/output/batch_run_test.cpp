@@ -532,6 +532,9 @@ TEST_F(BatchRunTest, SideBySideProgressListsTheRunningFilesAndWeighsThemByLength
     };
     EXPECT_EQ(run.Display().Main_Gauge, percent(4e6));
     EXPECT_EQ(run.Display().Label20, ClipLine(0, 3, first));  // the task that reported last
+    EXPECT_EQ(RunningFilesLine(run.RunningFiles(), 3),
+              QStringLiteral("Current Clips [1, 2/3]: ") + QFileInfo(first).fileName() + QStringLiteral(" 25 %, ") +
+                  QFileInfo(second).fileName() + QStringLiteral(" 25 %"));
 
     QSignalSpy failed(&run, &BatchRun::fileFailed);
     run.FFEncoderTerminate({1, false, true, QStringLiteral("Decoding failed")});
