@@ -8,6 +8,8 @@
 #include "app/probe.h"
 #include "cli/commands.h"
 #include "cli/profile_job_args.h"
+#include "effects/effects.h"
+#include "effects/old_film.h"
 #include "layers/design_file.h"
 #include "media/ff_decoder.h"
 #include "media/ff_encoder.h"
@@ -309,7 +311,11 @@ int RunManifestTask(const QStringList& arguments, const char* usage) {
             finish(QStringLiteral("failed"), error);
             return 1;
         }
+        for (const QString& w : warnings) Complain(kName, QStringLiteral("warning: ") + w);
     }
+    if (design.EffectSettings.OldFilm != 0 && !SharedEffects().OldFilmClipOpen() && !SharedEffects().OpenOldFilmClip())
+        Complain(kName, QStringLiteral("note: cannot open the old-film clip %1; Old Film goes without it")
+                            .arg(DefaultOldFilmClipPath()));
     // The planned name, taken exclusively: a file already there (the
     // output of an earlier attempt, say) is never written over.
     const OutputClaim claim = ClaimOutputFile(planned->output);

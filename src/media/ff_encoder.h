@@ -1,8 +1,8 @@
 #pragma once
 // FFEncoder: converts media files in-process over the FFmpeg libraries. It
 // holds a list of tasks (one or more inputs, one output, each with an
-// ffmpeg-style option string, see option_parser.h) and runs them one after
-// another on threads of its own. Each task is a pipeline: reading, video
+// ffmpeg-style option string, see option_parser.h) and runs them in order
+// on threads of its own, one at a time or several side by side. Each task is a pipeline: reading, video
 // decoding, the frame hook, filtering and encoding, audio, and writing run
 // on separate threads joined by bounded queues.
 //
