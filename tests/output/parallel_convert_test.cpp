@@ -243,6 +243,20 @@ TEST_F(ParallelConvert, ASignalLeavesNoClaimedOrHalfWrittenFile) {
     }
 }
 
+TEST(SimultaneousConversions, EachTaskGetsAnEqualShareOfTheCores) {
+    struct Case {
+        int parallel, cores, share;
+    };
+    const Case cases[] = {
+        {1, 8, 0},                          // one at a time: no limit, every core
+        {0, 8, 0},                          // (nonsense asks for one at a time)
+        {2, 8, 4}, {3, 8, 2}, {8, 8, 1},    // equal shares, rounded down
+        {4, 2, 1}, {8, 1, 1},               // never below one thread
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TaskThreadShare(c.parallel, c.cores), c.share) << c.parallel << " on " << c.cores;
+}
+
 TEST(SimultaneousConversions, AutoFollowsTheCoresAndTheEncodersThreads) {
     struct Case {
         int cores;
