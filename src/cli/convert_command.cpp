@@ -3,6 +3,7 @@
 #include "app/clock.h"
 #include "app/probe.h"
 #include "cli/commands.h"
+#include "cli/interrupts.h"
 #include "cli/profile_job_args.h"
 #include "effects/effects.h"
 #include "effects/old_film.h"
@@ -30,8 +31,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
-#include <csignal>
 #include <map>
 #include <cstdio>
 #include <optional>
@@ -53,35 +52,6 @@ void Write(const QString& text) {
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
     std::fflush(stdout);
 }
-
-std::atomic<bool> g_interrupted{false};
-extern "C" void OnInterrupt(int) { g_interrupted.store(true); }
-
-// Ctrl+C and SIGTERM set a flag for the run to stop between two units of
-// work, from before the first output name is claimed until the command
-// ends, so that no signal ever leaves a claimed or half-written file.
-class InterruptGuard {
-public:
-    InterruptGuard() {
-        g_interrupted.store(false);
-        struct sigaction action {};
-        action.sa_handler = OnInterrupt;
-        sigemptyset(&action.sa_mask);
-        sigaction(SIGINT, &action, &previousInt_);
-        sigaction(SIGTERM, &action, &previousTerm_);
-    }
-    ~InterruptGuard() {
-        sigaction(SIGINT, &previousInt_, nullptr);
-        sigaction(SIGTERM, &previousTerm_, nullptr);
-    }
-    InterruptGuard(const InterruptGuard&) = delete;
-    InterruptGuard& operator=(const InterruptGuard&) = delete;
-    static bool Interrupted() { return g_interrupted.load(); }
-
-private:
-    struct sigaction previousInt_ {};
-    struct sigaction previousTerm_ {};
-};
 
 // Takes "--jobs N|auto" (or "--jobs=...") out of args: 0 for auto, 1 when
 // not given, -1 when the value is not one of those.

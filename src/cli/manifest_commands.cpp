@@ -7,6 +7,7 @@
 #include "app/job_list.h"
 #include "app/probe.h"
 #include "cli/commands.h"
+#include "cli/interrupts.h"
 #include "cli/profile_job_args.h"
 #include "effects/effects.h"
 #include "effects/old_film.h"
@@ -36,8 +37,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
-#include <csignal>
 #include <cstdio>
 #include <optional>
 #include <vector>
@@ -154,9 +153,6 @@ std::optional<QString> TakeOption(QStringList* args, const QString& name) {
     }
     return value;
 }
-
-std::atomic<bool> g_stopRequested{false};
-extern "C" void OnStopSignal(int) { g_stopRequested.store(true); }
 
 }  // namespace
 
@@ -316,6 +312,8 @@ int RunManifestTask(const QStringList& arguments, const char* usage) {
     if (design.EffectSettings.OldFilm != 0 && !SharedEffects().OldFilmClipOpen() && !SharedEffects().OpenOldFilmClip())
         Complain(kName, QStringLiteral("note: cannot open the old-film clip %1; Old Film goes without it")
                             .arg(DefaultOldFilmClipPath()));
+    // From here on a signal stops the task and takes its output away.
+    const InterruptGuard interrupts;
     // The planned name, taken exclusively: a file already there (the
     // output of an earlier attempt, say) is never written over.
     const OutputClaim claim = ClaimOutputFile(planned->output);
@@ -378,14 +376,8 @@ int RunManifestTask(const QStringList& arguments, const char* usage) {
         return 1;
     }
 
-    g_stopRequested.store(false);
-    struct sigaction action {}, previousInt {}, previousTerm {};
-    action.sa_handler = OnStopSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, &previousInt);
-    sigaction(SIGTERM, &action, &previousTerm);
     TTerminateInfo ended;
-    bool stopped = false;
+    bool stopped = InterruptGuard::Interrupted();
     QEventLoop loop;
     QObject::connect(&encoder, &FFEncoder::terminated, &loop, [&](const TTerminateInfo& info) {
         if (info.TaskIndex >= 0) ended = info;
@@ -393,22 +385,20 @@ int RunManifestTask(const QStringList& arguments, const char* usage) {
     });
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
-        if (!g_stopRequested.load()) return;
+        if (!InterruptGuard::Interrupted()) return;
         stopped = true;
         encoder.Stop(true);
         loop.quit();
     });
     watch.start(100);
     Write(QStringLiteral("Converting task %1: %2 -> %3\n").arg(task).arg(planned->source, planned->output));
-    if (!encoder.StartTask(1)) {
+    if (!stopped && !encoder.StartTask(1)) {
         dropOutput();
         finish(QStringLiteral("failed"), QStringLiteral("the conversion could not start: ") + encoder.LastErrorMessage());
         return 1;
     }
-    loop.exec();
+    if (!stopped) loop.exec();
     watch.stop();
-    sigaction(SIGINT, &previousInt, nullptr);
-    sigaction(SIGTERM, &previousTerm, nullptr);
     if (stopped) {
         // Half a file is no use (an MP4 has no index yet): it goes.
         dropOutput();

@@ -174,10 +174,11 @@ QString ReadAll(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
 }
 
-// SIGTERM or Ctrl+C at two moments: while the tasks are built (output
+// SIGTERM or Ctrl+C at three moments: while the tasks are built (output
 // names are being claimed: many sources without sound, each needing its
-// silent track first) and while files convert side by side. Both end with
-// 130 and leave no claimed, empty or half-written file.
+// silent track first), while files convert side by side, and while one
+// task of a manifest converts. Each ends with 130 and leaves no claimed,
+// empty or half-written file.
 TEST_F(ParallelConvert, ASignalLeavesNoClaimedOrHalfWrittenFile) {
     // Links give the same source many names, so that building takes a while.
     const QString sources = dir_ + QStringLiteral("sources/");
@@ -202,45 +203,77 @@ TEST_F(ParallelConvert, ASignalLeavesNoClaimedOrHalfWrittenFile) {
         sounding << sources + QStringLiteral("long%1.avi").arg(i);
         ASSERT_TRUE(QFile::link(long720, sounding.back()));
     }
+    // One task of a manifest, planned into its own folder.
+    const QString manifest = dir_ + QStringLiteral("one.jsonl");
+    const test::ToolRun planned = test::RunCli(
+        QStringLiteral("plan"), {QStringLiteral("--profile"), Profile(QStringLiteral("out_task")), QStringLiteral("--out"), manifest, long720},
+        60000);
+    ASSERT_TRUE(planned.Succeeded()) << planned.err.toStdString();
+    const QString taskOutput = dir_ + QStringLiteral("out_task/long720_(new).mp4");
+
+    enum class When { NameClaimed, ProgressShown, OutputWritten };
     struct Case {
         const char* what;
         int signal;
-        QStringList files;
-        bool whileBuilding;  // else once a file reported progress
+        QStringList args;
+        QString folder;
+        When when;
     };
+    const QStringList twoAtATime = {QStringLiteral("--jobs"), QStringLiteral("2")};
     const Case cases[] = {
-        {"SIGTERM while the names are claimed", SIGTERM, silent, true},
-        {"Ctrl+C while the names are claimed", SIGINT, silent, true},
-        {"SIGTERM while two files convert", SIGTERM, sounding, false},
+        {"SIGTERM while the names are claimed", SIGTERM,
+         QStringList{QStringLiteral("--profile"), Profile(QStringLiteral("out0"))} + twoAtATime + silent,
+         QStringLiteral("out0"), When::NameClaimed},
+        {"Ctrl+C while the names are claimed", SIGINT,
+         QStringList{QStringLiteral("--profile"), Profile(QStringLiteral("out1"))} + twoAtATime + silent,
+         QStringLiteral("out1"), When::NameClaimed},
+        {"SIGTERM while two files convert", SIGTERM,
+         QStringList{QStringLiteral("--profile"), Profile(QStringLiteral("out2"))} + twoAtATime + sounding,
+         QStringLiteral("out2"), When::ProgressShown},
+        {"SIGTERM while a manifest's task converts", SIGTERM,
+         {QStringLiteral("--manifest"), manifest, QStringLiteral("--task"), QStringLiteral("0")},
+         QStringLiteral("out_task"), When::OutputWritten},
     };
-    int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const QString folder = QStringLiteral("out%1").arg(n++);
-        const QString log = dir_ + folder + QStringLiteral(".log");
-        Started cli(QStringList{QStringLiteral("--profile"), Profile(folder), QStringLiteral("--jobs"), QStringLiteral("2")} +
-                        c.files,
-                    log);
+        const QString log = dir_ + c.folder + QStringLiteral(".log");
+        Started cli(c.args, log);
         ASSERT_TRUE(cli.Running());
-        if (c.whileBuilding) {
-            ASSERT_TRUE(WaitFor([&] { return !FilesIn(folder).isEmpty(); }, 60000)) << "no name was claimed";
-        } else {
+        switch (c.when) {
+        case When::NameClaimed:
+            ASSERT_TRUE(WaitFor([&] { return !FilesIn(c.folder).isEmpty(); }, 60000)) << "no name was claimed";
+            break;
+        case When::ProgressShown:
             ASSERT_TRUE(WaitFor([&] { return ReadAll(log).contains(QStringLiteral(" %  Total")); }, 60000))
                 << ReadAll(log).toStdString();
+            break;
+        case When::OutputWritten:
+            ASSERT_TRUE(WaitFor([&] { return QFileInfo(taskOutput).size() > 100000; }, 60000)) << ReadAll(log).toStdString();
+            break;
         }
         cli.Signal(c.signal);
         EXPECT_EQ(cli.Wait(), 130) << ReadAll(log).toStdString();
         const QString out = ReadAll(log);
-        if (c.whileBuilding) {
+        if (c.when == When::NameClaimed) {
             EXPECT_TRUE(out.contains(QStringLiteral("Stopped before converting"))) << out.toStdString();
         }
-        // Only files the summary calls converted stay, and they are whole.
-        for (const QString& name : FilesIn(folder)) {
-            const QString path = dir_ + folder + QLatin1Char('/') + name;
+        // Only files the summary calls converted stay, and they are whole;
+        // a manifest's task leaves its result and nothing else.
+        for (const QString& name : FilesIn(c.folder)) {
+            const QString path = dir_ + c.folder + QLatin1Char('/') + name;
+            if (c.when == When::OutputWritten) {
+                EXPECT_EQ(path, taskOutput + QStringLiteral(".result.json"));
+                continue;
+            }
             EXPECT_TRUE(out.contains(QStringLiteral(" -> ") + path)) << name.toStdString() << "\n" << out.toStdString();
             EXPECT_FALSE(test::FFprobeStream(test::FFprobe(path), QStringLiteral("video")).isEmpty()) << name.toStdString();
         }
     }
+    QFile result(taskOutput + QStringLiteral(".result.json"));
+    ASSERT_TRUE(result.open(QIODevice::ReadOnly));
+    const QByteArray text = result.readAll();
+    EXPECT_TRUE(text.contains(R"("status": "failed")")) << text.toStdString();
+    EXPECT_TRUE(text.contains("stopped by a signal")) << text.toStdString();
 }
 
 TEST(SimultaneousConversions, EachTaskGetsAnEqualShareOfTheCores) {
