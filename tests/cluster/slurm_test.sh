@@ -62,7 +62,7 @@ cpus="$(nproc)"
 mkdir -p "$work/state" "$work/spool" "$work/logs"
 cat >"$work/slurm.conf" <<EOF
 ClusterName=corvanetest
-SlurmctldHost=$host
+SlurmctldHost=$host(127.0.0.1)
 SlurmUser=root
 SlurmctldPort=$base
 SlurmdPort=$((base + 1))
@@ -86,7 +86,7 @@ SelectTypeParameters=CR_CPU
 MpiDefault=none
 ReturnToService=2
 SlurmdTimeout=30
-NodeName=$host CPUs=$cpus State=UNKNOWN
+NodeName=$host NodeAddr=127.0.0.1 CPUs=$cpus State=UNKNOWN
 PartitionName=corvane Nodes=$host Default=YES MaxTime=INFINITE State=UP
 EOF
 export SLURM_CONF="$work/slurm.conf"
