@@ -4,6 +4,7 @@
 #include "app/probe.h"
 #include "cli/commands.h"
 #include "cli/interrupts.h"
+#include "cli/terminal_output.h"
 #include "cli/profile_job_args.h"
 #include "effects/effects.h"
 #include "effects/old_film.h"
@@ -46,19 +47,7 @@ constexpr char kUsage[] =
     "       corvane-cli convert --manifest MANIFEST.jsonl [--task I]\n";
 constexpr char kName[] = "corvane-cli convert";
 
-// Names in the text (sources, outputs, the reasons that quote them) may
-// hold control characters: they are shown escaped, never sent raw.
-void Complain(const QString& text) {
-    std::fprintf(stderr, "%s: %s\n", kName, TerminalSafe(QByteArrayView(text.toUtf8()), LineBreaks::Keep).constData());
-}
-
-void WriteRaw(const QString& text) {
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
-    std::fflush(stdout);
-}
-
-void Write(const QString& text) { WriteRaw(TerminalSafe(text, LineBreaks::Keep)); }
+void Complain(const QString& text) { cli::Complain(kName, text); }
 
 // Takes "--jobs N|auto" (or "--jobs=...") out of args: 0 for auto, 1 when
 // not given, -1 when the value is not one of those.

@@ -8,6 +8,7 @@
 #include "app/probe.h"
 #include "cli/commands.h"
 #include "cli/interrupts.h"
+#include "cli/terminal_output.h"
 #include "cli/profile_job_args.h"
 #include "effects/effects.h"
 #include "effects/old_film.h"
@@ -30,7 +31,6 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QSaveFile>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -50,23 +50,13 @@ constexpr char kPlanUsage[] =
     "(FILE...|--list LIST)\n";
 constexpr char kReportUsage[] = "Usage: corvane-cli report MANIFEST.jsonl\n";
 
-void Complain(const char* name, const QString& text) { std::fprintf(stderr, "%s: %s\n", name, qPrintable(text)); }
-
-void Write(const QString& text) {
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
-    std::fflush(stdout);
-}
-
 // Replaces `path` in one step: readers (report, while tasks still run) see
 // the old file or the new one, never half of one.
 bool SaveWhole(const QString& path, const QByteArray& bytes, QString* error) {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        *error = QStringLiteral("Cannot write '%1': %2").arg(path, file.errorString());
-        return false;
-    }
-    return true;
+    QString reason;
+    if (ReplaceFile(path, bytes, &reason)) return true;
+    *error = QStringLiteral("Cannot write '%1': %2").arg(path, reason);
+    return false;
 }
 
 QString HostName() {

@@ -42,7 +42,9 @@ while IFS='|' read -r line want; do
         failures=$((failures + 1))
     fi
 done <<'CASES'
-corvane-cli |--help --version convert options probe render
+corvane-cli |--help --version convert options plan probe render report
+corvane-cli convert --j|--jobs=
+corvane-cli plan --out |design.json folder tasks.jsonl
 corvane-cli pr|probe
 corvane-cli --v|--version
 corvane-cli probe --|-- --json
