@@ -38,6 +38,7 @@ struct TaskSpec {
     QString outputFile;
     OutputSettings output;
     bool videoHook = false;
+    bool endWithVideo = false;  // see TOutputOptions::EndWithVideo
 };
 
 struct TaskHooks {

@@ -232,6 +232,7 @@ bool FFEncoder::StartTask(int /*parallel*/) {
             spec.outputFile = t.output.FileName;
             spec.output = t.settings;
             spec.videoHook = t.output.VideoInputHook;
+            spec.endWithVideo = t.output.EndWithVideo;
             specs.push_back(std::move(spec));
         }
         if (specs.size() != state_->tasks.size() || specs.empty()) {
