@@ -3,6 +3,7 @@
 #include "media/encode_plan.h"
 #include "media/encode_task.h"
 #include "media/log_sink.h"
+#include "media/malloc_tuning.h"
 #include "media/media_error.h"
 
 #include <QDir>
@@ -61,6 +62,7 @@ struct FFEncoder::State {
 };
 
 FFEncoder::FFEncoder(QObject* parent) : QObject(parent), state_(std::make_unique<State>()) {
+    LimitMallocArenas();
     qRegisterMetaType<corvane::TTerminateInfo>();
     state_->eventTimer.setInterval(kEventPollMs);
     connect(&state_->eventTimer, &QTimer::timeout, this, &FFEncoder::OnEventTick);
@@ -292,6 +294,10 @@ bool FFEncoder::StartTask(int /*parallel*/) {
                            .arg(static_cast<double>(outcome.endedEarlyUs) / 1e6, 0, 'f', 3)
                            .arg(static_cast<double>(outcome.expectedUs) / 1e6, 0, 'f', 3));
             post(info);
+            // What the task's threads freed goes back to the system before
+            // the next task, instead of lingering in their arenas.
+            run.reset();
+            ReleaseFreedMemory();
         }
         TTerminateInfo last;
         last.TaskIndex = -1;
