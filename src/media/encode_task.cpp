@@ -246,7 +246,7 @@ void TaskRun::AddJob(int outIndex, const PlannedStream& planned) {
                 auto* matrix = reinterpret_cast<std::int32_t*>(
                     av_stream_new_side_data(job->out, AV_PKT_DATA_DISPLAYMATRIX, 9 * sizeof(std::int32_t)));
                 if (!matrix) throw MediaError(AVERROR(ENOMEM), QStringLiteral("Copying the display matrix"));
-                av_display_rotation_set(matrix, -job->in->rotation);
+                av_display_rotation_set(matrix, job->in->rotation);  // a clockwise turn
             }
             job->out->avg_frame_rate = job->in->frameRate;
             job->out->sample_aspect_ratio = job->in->params->sample_aspect_ratio;

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonDocument>
 
 #include <cstdlib>
@@ -109,7 +110,9 @@ TEST_F(ConvertCommand, ASilentSourceEndsWithItsVideo) {
         const QJsonObject audio = test::FFprobeStream(probe, QStringLiteral("audio"));
         ASSERT_FALSE(audio.isEmpty());
         const double audioLength = test::ProbeNumber(audio, "duration", -1);
-        if (audioLength >= 0) EXPECT_NEAR(audioLength, source, 0.1);
+        if (audioLength >= 0) {
+            EXPECT_NEAR(audioLength, source, 0.1);
+        }
     }
 }
 
@@ -227,6 +230,36 @@ TEST_F(ConvertCommand, ATurnedClipIsConvertedUprightWithTheWatermarkOnTheShownPi
                       90)
                 << sample.corner << " " << std::hex << p;
         }
+    }
+}
+
+// The display matrix's turn as ffprobe reports it, in 0..359; -1 without one.
+int ProbedTurn(const QJsonObject& video) {
+    for (const QJsonValue& side : video.value(QStringLiteral("side_data_list")).toArray()) {
+        const QJsonObject o = side.toObject();
+        if (o.value(QStringLiteral("side_data_type")).toString() == QLatin1String("Display Matrix"))
+            return ((static_cast<int>(test::ProbeInt(o, "rotation", 0)) % 360) + 360) % 360;
+    }
+    return -1;
+}
+
+// A copied video cannot be turned: it keeps the source's display matrix so
+// that it is still shown upright.
+TEST_F(ConvertCommand, ACopiedTurnedClipKeepsItsDisplayMatrix) {
+    const QString profile = Profile(R"({"format": "MP4", "folder": "out"})");
+    for (const char* name : {"turned_90.mp4", "turned_180.mp4", "turned_270.mp4"}) {
+        SCOPED_TRACE(name);
+        const QString source = Fixture(QLatin1String(name));
+        const CliRun run = RunConvert({QStringLiteral("--profile"), profile, source});
+        ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.errors.toStdString();
+        const QString output = dir_ + QStringLiteral("out/") + QFileInfo(source).completeBaseName() +
+                               QStringLiteral("_(new).mp4");
+        const QJsonObject in = test::FFprobeStream(test::FFprobe(source), QStringLiteral("video"));
+        const QJsonObject out = test::FFprobeStream(test::FFprobe(output), QStringLiteral("video"));
+        ASSERT_GT(ProbedTurn(in), 0);
+        EXPECT_EQ(ProbedTurn(out), ProbedTurn(in));
+        EXPECT_EQ(test::ProbeInt(out, "width"), 320);
+        EXPECT_EQ(test::ProbeInt(out, "height"), 240);
     }
 }
 
