@@ -48,14 +48,18 @@ inline void WriteFile(const QString& path, const QByteArray& bytes) {
     if (f.open(QIODevice::WriteOnly)) f.write(bytes);
 }
 
+// Appends v as two bytes, low first, as GIF numbers are stored.
+inline void AppendU16(QByteArray& out, int v) {
+    out.append(static_cast<char>(v & 0xFF));
+    out.append(static_cast<char>((v >> 8) & 0xFF));
+}
+
 // A GIF of `colors.size()` frames, frame i filled with colors[i] (0xRRGGBB,
 // at most 16 distinct frames) and shown for delays[i] hundredths.
+
 inline QByteArray MakeGif(int width, int height, const std::vector<uint32_t>& colors, const std::vector<int>& delays) {
     QByteArray out("GIF89a");
-    auto u16 = [&out](int v) {
-        out.append(static_cast<char>(v & 0xFF));
-        out.append(static_cast<char>((v >> 8) & 0xFF));
-    };
+    auto u16 = [&out](int v) { AppendU16(out, v); };
     u16(width);
     u16(height);
     out.append(static_cast<char>(0xF3));  // global table of 16 colours

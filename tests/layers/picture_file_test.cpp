@@ -34,10 +34,7 @@ void WriteSparse(const QString& path, const QByteArray& head, qint64 bytes) {
 // A picture header that states a huge size over a few bytes of data.
 QByteArray HugeGifHeader(int width, int height) {
     QByteArray out("GIF89a");
-    auto u16 = [&out](int v) {
-        out.append(static_cast<char>(v & 0xFF));
-        out.append(static_cast<char>((v >> 8) & 0xFF));
-    };
+    auto u16 = [&out](int v) { test::AppendU16(out, v); };
     u16(width);
     u16(height);
     out.append("\x80\0\0", 3);  // global table of 2 colours

@@ -42,6 +42,20 @@ protected:
         QDir(dir_).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(dir_ + QStringLiteral("out")));
     }
+    // A design of one filled white rectangle between two corners (frame pixels).
+    QString BoxDesign(const QPoint& from, const QPoint& to) {
+        const QString path = dir_ + QStringLiteral("box.json");
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral(R"({"version": 1, "layers": [{"kind": "shape", "ShapeKind": 2,
+            "State": {"Points": [[%1, %2], [%3, %4]], "Color": "#FFFFFF", "FillColor": "#FFFFFF", "Filled": true}}]})")
+                       .arg(from.x())
+                       .arg(from.y())
+                       .arg(to.x())
+                       .arg(to.y())
+                       .toUtf8());
+        return path;
+    }
     QString Profile(const QByteArray& json) {
         const QString path = dir_ + QStringLiteral("profile.json");
         QFile file(path);
@@ -155,12 +169,7 @@ TEST_F(ConvertCommand, TheDesignsEffectsAreApplied) {
 // source's.
 TEST_F(ConvertCommand, TheDesignsLayersAreDrawnAndTheRestIsKept) {
     const QString profile = Profile(R"({"format": "MP4", "folder": "out"})");
-    const QString design = dir_ + QStringLiteral("box.json");
-    QFile file(design);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(R"({"version": 1, "layers": [{"kind": "shape", "ShapeKind": 2,
-        "State": {"Points": [[40, 40], [120, 100]], "Color": "#FFFFFF", "FillColor": "#FFFFFF", "Filled": true}}]})");
-    file.close();
+    const QString design = BoxDesign({40, 40}, {120, 100});
     const QString source = Fixture(QStringLiteral("h264_aac.mp4"));
     const CliRun run = RunConvert({QStringLiteral("--profile"), profile, QStringLiteral("--design"), design, source});
     ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.errors.toStdString();
@@ -192,13 +201,8 @@ QImage StoredFirstPicture(const QString& video) {
 // shown size with no display matrix, the source's red corner is where the
 // viewer saw it, and the design's white box lands on the upright picture.
 TEST_F(ConvertCommand, ATurnedClipIsConvertedUprightWithTheWatermarkOnTheShownPicture) {
-    const QString design = dir_ + QStringLiteral("corner.json");
-    QFile file(design);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     // A white box in the top right corner of a 240x320 picture.
-    file.write(R"({"version": 1, "layers": [{"kind": "shape", "ShapeKind": 2,
-        "State": {"Points": [[190, 10], [230, 50]], "Color": "#FFFFFF", "FillColor": "#FFFFFF", "Filled": true}}]})");
-    file.close();
+    const QString design = BoxDesign({190, 10}, {230, 50});
     for (const char* format : {"MP4", "AVI"}) {
         SCOPED_TRACE(format);
         const QString folder = QStringLiteral("out_") + QLatin1String(format);
