@@ -16,8 +16,9 @@ constexpr int kMallocArenas = 2;
 // glibc raises its own threshold (up to 32 MB) after the first such block is
 // freed; from then on picture-sized blocks stay in the arenas, which cannot
 // hand back the holes between them. Such blocks are rare here (picture
-// buffers come from pools), so mapping each costs no speed.
-constexpr int kMmapThresholdBytes = 256 * 1024;
+// buffers come from pools), so mapping each costs no speed; smaller ones,
+// such as a preview's display picture, stay in the arenas.
+constexpr int kMmapThresholdBytes = 1024 * 1024;
 
 }  // namespace
 
