@@ -34,17 +34,11 @@ void WriteSparse(const QString& path, const QByteArray& head, qint64 bytes) {
 // A picture header that states a huge size over a few bytes of data.
 QByteArray HugeGifHeader(int width, int height) {
     QByteArray out("GIF89a");
-    auto u16 = [&out](int v) { test::AppendU16(out, v); };
-    u16(width);
-    u16(height);
+    test::AppendU16(out, width);
+    test::AppendU16(out, height);
     out.append("\x80\0\0", 3);  // global table of 2 colours
     out.append("\0\0\0\xFF\xFF\xFF", 6);
-    out.append('\x2C');
-    u16(0);
-    u16(0);
-    u16(width);
-    u16(height);
-    out.append('\0');
+    test::AppendImageDescriptor(out, width, height);
     out.append("\x02\x02\x44\x01\x00", 5);  // clear, end
     out.append('\x3B');
     return out;
