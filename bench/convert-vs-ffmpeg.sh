@@ -8,16 +8,20 @@
 #   bench/convert-vs-ffmpeg.sh BUILD_DIR [RUNS]
 #
 # BUILD_DIR is configured with -DCORVANE_BENCH=ON and has
-# corvane_convert_bench built. Prints the median wall time of each case, the
-# ratios (targets: plain <= 1.05 x the tool, watermarked <= 1.0 x) and the
-# peak memory of every run (target <= 400 MB).
+# corvane_convert_bench and corvane-cli built. Prints the median wall time
+# and peak memory of each case, and for each the ratios to the tool: time
+# (targets: plain <= 1.05 x the tool, watermarked <= 1.0 x) and peak memory
+# (target <= 1.05 x). Then a batch: corvane-cli converting 1, 2, 4 and 8
+# copies of a 2-s cut of the source to AVI in one run, with the peak memory
+# of each against one file (target: 8 files <= 1.10 x one).
 set -euo pipefail
 
 build=$(cd "${1:?usage: convert-vs-ffmpeg.sh BUILD_DIR [RUNS]}" && pwd)
 runs=${2:-5}
 src=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 ours="$build/bench/corvane_convert_bench"
-for tool in ffmpeg fc-match /usr/bin/time "$ours"; do
+cli="$build/bin/corvane-cli"
+for tool in ffmpeg fc-match /usr/bin/time "$ours" "$cli"; do
     command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 1; }
 done
 export QT_QPA_PLATFORM=offscreen
@@ -73,5 +77,30 @@ echo "load average: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores, $runs runs
 for c in "${cases[@]}"; do
     printf '%-11s median %6s s   peak memory %4s MB\n' "$c" "$(median "$work/$c.times" 1)" "$(peak_mb "$work/$c.times")"
 done
-echo "plain:       $(ratio "$(median "$work/ours_plain.times" 1)" "$(median "$work/tool_plain.times" 1)") x the tool (target <= 1.05)"
-echo "watermarked: $(ratio "$(median "$work/ours_mark.times" 1)" "$(median "$work/tool_mark.times" 1)") x the tool (target <= 1.00)"
+compare() {  # label ours tool speed-target
+    printf '%-12s time %s x the tool (target <= %s)   peak memory %s x the tool (target <= 1.05)\n' "$1" \
+        "$(ratio "$(median "$work/$2.times" 1)" "$(median "$work/$3.times" 1)")" "$4" \
+        "$(ratio "$(median "$work/$2.times" 2)" "$(median "$work/$3.times" 2)")"
+}
+compare plain: ours_plain tool_plain 1.05
+compare watermarked: ours_mark tool_mark 1.00
+
+# A batch in one process: memory must not grow with the number of files.
+batch="$work/batch"
+rm -rf "$batch"
+mkdir -p "$batch/out"
+ffmpeg -nostdin -v error -y -i "$media" -t 2 -c copy "$batch/cut.mp4"
+for i in 1 2 3 4 5 6 7 8; do cp "$batch/cut.mp4" "$batch/clip$i.mp4"; done
+printf '{"format": "AVI", "folder": "%s"}\n' "$batch/out" >"$batch/profile.json"
+one=
+for n in 1 2 4 8; do
+    rm -f "$batch/out/"*
+    clips=()
+    for ((i = 1; i <= n; i++)); do clips+=("$batch/clip$i.mp4"); done
+    rm -f "$work/batch$n.times"
+    run "batch$n" "$cli" convert --profile "$batch/profile.json" "${clips[@]}"
+    peak=$(awk '{print $2}' "$work/batch$n.times")
+    [[ -n $one ]] || one=$peak
+    printf 'batch of %d:  peak memory %4s MB, %s x one file%s\n' "$n" "$(awk -v k="$peak" 'BEGIN {printf "%.0f", k / 1024}')" \
+        "$(ratio "$peak" "$one")" "$([[ $n == 8 ]] && echo ' (target <= 1.10)')"
+done

@@ -10,6 +10,7 @@
 
 #include "media/ff_encoder.h"
 #include "media/log_sink.h"
+#include "media/malloc_tuning.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -18,6 +19,8 @@
 #include <cstdio>
 
 int main(int argc, char** argv) {
+    // As the program and corvane-cli do, before any thread allocates.
+    corvane::LimitMallocArenas();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     const QStringList args = app.arguments();

@@ -1,6 +1,7 @@
 // corvane-cli: the watermarking engine without windows, for scripts,
 // servers and batch schedulers.
 #include "cli/commands.h"
+#include "media/malloc_tuning.h"
 #include "media/media_check.h"
 #include "platform/qt_messages.h"
 #include "platform/terminal_text.h"
@@ -40,6 +41,8 @@ bool IsUtf8(const char* bytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Before any thread allocates: arenas made earlier would stay.
+    corvane::LimitMallocArenas();
     if (argc < 2) {
         PrintHelp(stderr);
         return 2;

@@ -6,6 +6,7 @@
 #include "layers/compose.h"
 #include "layers/design_file.h"
 #include "layers/numeric.h"
+#include "layers/picture_file.h"
 #include "platform/output_file.h"
 #include "platform/regular_file.h"
 #include "platform/terminal_text.h"
@@ -20,9 +21,6 @@
 namespace corvane::cli {
 
 namespace {
-
-// Larger than any picture a frame could come from.
-constexpr qint64 kMaxPictureFileBytes = qint64(512) << 20;
 
 constexpr char kUsage[] =
     "Usage: corvane-cli render --design DESIGN.json --time SECONDS [--no-effects] IN OUT.png\n";

@@ -254,7 +254,9 @@ std::unique_ptr<TLayer> ReadLayer(const QJsonValue& value, const QString& place,
         auto layer = std::make_unique<TImageLayer>(options.FallbackPicture, options.FallbackMask, fileName);
         if (!layer->PictureFromFile() && warnings)
             warnings->append(Child(place, QStringLiteral("FileName")) +
-                             QStringLiteral(": cannot read the picture \"%1\"").arg(fileName));
+                             (layer->PictureError().isEmpty()
+                                  ? QStringLiteral(": cannot read the picture \"%1\"").arg(fileName)
+                                  : QStringLiteral(": cannot read the picture ") + layer->PictureError()));
         layer->Loop = ReadBool(object, "Loop", place, true);
         layer->State = NewImageState();
         ReadStateAndKeys(object, place, *layer);

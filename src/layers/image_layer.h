@@ -58,6 +58,9 @@ public:
     // Whether Picture came from FileName rather than from the constructor's copies.
     bool PictureFromFile() const { return pictureFromFile_; }
 
+    // Why the last LoadFrame failed, naming the file; empty after a success.
+    const QString& PictureError() const { return file_.errorString(); }
+
 private:
     // Brings the state and the animation to `time`; the drawn size, or
     // nothing when the layer draws nothing then.

@@ -1,5 +1,6 @@
 #include "media/encode_input.h"
 
+#include "media/frame_rotation.h"
 #include "media/media_error.h"
 
 #include <QFile>
@@ -44,10 +45,15 @@ public:
             InputStream s;
             s.params = st->codecpar;
             s.timeBase = st->time_base;
-            if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) s.frameRate = av_guess_frame_rate(raw, st, nullptr);
+            if (st->codecpar->codec_type == AVMEDIA_TYPE_VIDEO) {
+                s.frameRate = av_guess_frame_rate(raw, st, nullptr);
+                s.rotation = detail::DisplayRotation(*st);
+            }
             s.defaultDisposition = (st->disposition & AV_DISPOSITION_DEFAULT) != 0;
             s.attachedPicture = (st->disposition & AV_DISPOSITION_ATTACHED_PIC) != 0;
             s.hasPackets = (st->event_flags & AVSTREAM_EVENT_FLAG_NEW_PACKETS) != 0;
+            if (st->duration != AV_NOPTS_VALUE && st->duration > 0 && st->start_time != AV_NOPTS_VALUE)
+                s.endUs = av_rescale_q(st->start_time + st->duration, st->time_base, AV_TIME_BASE_Q);
             streams_.push_back(s);
         }
     }

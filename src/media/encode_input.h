@@ -23,6 +23,10 @@ struct InputStream {
     bool defaultDisposition = false;
     bool attachedPicture = false;
     bool hasPackets = true;       // the probe saw packets of this stream
+    // Where the stream ends on the input's clock (its start plus its stated
+    // length, microseconds); -1 when the container does not say.
+    std::int64_t endUs = -1;
+    int rotation = 0;  // clockwise degrees the pictures are turned when shown
 };
 
 class InputFile {

@@ -2,6 +2,7 @@
 // and encoding of video, audio and subtitles.
 #include "media/encode_hook.h"
 #include "media/encode_task.h"
+#include "media/frame_rotation.h"
 #include "media/media_error.h"
 #include "media/real_video_limits.h"
 
@@ -168,6 +169,8 @@ void TaskRun::DecodeVideo(Job& job) {
     const AVRational rate = job.in->frameRate.num > 0 ? job.in->frameRate : AVRational{25, 1};
     const std::int64_t step = std::max<std::int64_t>(1, av_rescale_q(1, av_inv_q(rate), tb));
     std::int64_t lastPts = AV_NOPTS_VALUE;
+    // The hook, the filters and the encoder see the picture as shown.
+    detail::UprightFrames upright(job.in->rotation);
 
     // Passes every frame the decoder has ready; false when the next stage
     // needs no more.
@@ -179,6 +182,7 @@ void TaskRun::DecodeVideo(Job& job) {
             if (pts == AV_NOPTS_VALUE) pts = lastPts == AV_NOPTS_VALUE ? 0 : lastPts + step;
             frame->pts = pts;
             lastPts = pts;
+            upright.Apply(frame.get());
             if (!out.Push(std::move(frame))) return false;
         }
     };

@@ -5,6 +5,7 @@
 
 extern "C" {
 #include <libavutil/cpu.h>
+#include <libavutil/display.h>
 #include <libavutil/opt.h>
 }
 
@@ -48,6 +49,18 @@ std::uint32_t CopiedTag(const AVOutputFormat* format, const AVCodecParameters* p
     unsigned int tag = 0;
     if (!av_codec_get_tag2(format->codec_tag, params->codec_id, &tag)) return params->codec_tag;
     return 0;
+}
+
+// The length of an input's video on the output's clock (which starts at
+// the input's start): the stream's own end when stated, else the
+// container's length; -1 without video or length.
+std::int64_t VideoLengthUs(const InputFile& input) {
+    for (const InputStream& s : input.Streams()) {
+        if (s.params->codec_type != AVMEDIA_TYPE_VIDEO || s.attachedPicture) continue;
+        if (s.endUs > input.StartUs()) return s.endUs - input.StartUs();
+        return input.DurationUs();
+    }
+    return -1;
 }
 
 }  // namespace
@@ -166,6 +179,11 @@ void TaskRun::Setup() {
     }
     for (const QString& note : plan_.notes) log_(note);
 
+    if (spec_.endWithVideo) {
+        const std::int64_t videoUs = VideoLengthUs(*inputs_.front());
+        if (videoUs > 0 && (!spec_.output.durationUs || videoUs < *spec_.output.durationUs))
+            spec_.output.durationUs = videoUs;
+    }
     std::int64_t duration = inputs_.front()->DurationUs();
     if (spec_.output.durationUs && (duration < 0 || *spec_.output.durationUs < duration))
         duration = *spec_.output.durationUs;
@@ -223,6 +241,14 @@ void TaskRun::AddJob(int outIndex, const PlannedStream& planned) {
         job->out->codecpar->codec_tag = CopiedTag(output_->oformat, job->in->params);
         job->out->time_base = job->in->timeBase;
         if (planned.type == AVMEDIA_TYPE_VIDEO) {
+            // Copied pictures stay as stored: the output must say how to
+            // show them, as the source did.
+            if (job->in->rotation != 0) {
+                auto* matrix = reinterpret_cast<std::int32_t*>(
+                    av_stream_new_side_data(job->out, AV_PKT_DATA_DISPLAYMATRIX, 9 * sizeof(std::int32_t)));
+                if (!matrix) throw MediaError(AVERROR(ENOMEM), QStringLiteral("Copying the display matrix"));
+                av_display_rotation_set(matrix, job->in->rotation);  // a clockwise turn
+            }
             job->out->avg_frame_rate = job->in->frameRate;
             job->out->sample_aspect_ratio = job->in->params->sample_aspect_ratio;
             if (spec_.output.aspect && job->in->params->width > 0) {

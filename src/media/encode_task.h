@@ -41,6 +41,7 @@ struct TaskSpec {
     // The cores this task may use when several run at once (its decoders
     // and encoders default to that many threads); 0: the whole machine.
     int cores = 0;
+    bool endWithVideo = false;  // see TOutputOptions::EndWithVideo
 };
 
 struct TaskHooks {

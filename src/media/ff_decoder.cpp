@@ -2,6 +2,7 @@
 
 #include "media/av_ptr.h"
 #include "media/frame_convert.h"
+#include "media/frame_rotation.h"
 #include "media/input_open.h"
 #include "media/stream_summary.h"
 
@@ -36,6 +37,7 @@ struct FFDecoder::State {
     av::FramePtr incoming;        // the frame just out of the decoder
     av::FramePtr pending;         // decoded after a seek's frame, handed out next
     FrameConverter converter{SWS_BILINEAR};
+    detail::UprightFrames upright;  // turns each picture handed out
 
     QString summary;
     ContainerInfo container;
@@ -104,8 +106,12 @@ void FFDecoder::State::ReadFacts() {
         const AVCodecParameters& par = *st.codecpar;
         videoInfo.streamIndex = v;
         videoInfo.codecName = Utf8(avcodec_get_name(par.codec_id));
-        videoInfo.width = par.width;
-        videoInfo.height = par.height;
+        // Sizes as shown: a picture filmed sideways is handed out upright.
+        const int rotation = detail::DisplayRotation(st);
+        upright = detail::UprightFrames(rotation);
+        const bool swapped = detail::SwapsSides(rotation);
+        videoInfo.width = swapped ? par.height : par.width;
+        videoInfo.height = swapped ? par.width : par.height;
         videoInfo.bitRate = par.bit_rate;
         AVRational rate = st.r_frame_rate;
         if (rate.num <= 0 || rate.den <= 0) rate = st.avg_frame_rate;
@@ -115,6 +121,7 @@ void FFDecoder::State::ReadFacts() {
         if (rate.num > 0) nominalDuration = av_rescale_q(1, av_inv_q(rate), AV_TIME_BASE_Q);
         AVRational sar = st.sample_aspect_ratio.num != 0 ? st.sample_aspect_ratio : par.sample_aspect_ratio;
         if (sar.num == 0 || sar.den == 0) sar = AVRational{0, 1};
+        if (swapped && sar.num > 0) sar = AVRational{sar.den, sar.num};
         videoInfo.sampleAspectNum = sar.num;
         videoInfo.sampleAspectDen = sar.den;
         videoInfo.pixelFormat = Utf8(av_get_pix_fmt_name(static_cast<AVPixelFormat>(par.format)));
@@ -284,6 +291,7 @@ void FFDecoder::State::Show(av::FramePtr& from, std::int64_t time) {
         av_frame_unref(frame.get());
         av_frame_move_ref(frame.get(), from.get());
     }
+    upright.Apply(frame.get());
     position = std::max<std::int64_t>(time, 0);
     if (videoInfo.width <= 0 || videoInfo.height <= 0) {
         videoInfo.width = frame->width;

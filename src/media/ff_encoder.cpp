@@ -3,6 +3,7 @@
 #include "media/encode_plan.h"
 #include "media/encode_task.h"
 #include "media/log_sink.h"
+#include "media/malloc_tuning.h"
 #include "media/media_error.h"
 
 #include <QDir>
@@ -68,6 +69,7 @@ struct FFEncoder::State {
 };
 
 FFEncoder::FFEncoder(QObject* parent) : QObject(parent), state_(std::make_unique<State>()) {
+    LimitMallocArenas();
     qRegisterMetaType<corvane::TTerminateInfo>();
     state_->eventTimer.setInterval(kEventPollMs);
     connect(&state_->eventTimer, &QTimer::timeout, this, &FFEncoder::OnEventTick);
@@ -260,6 +262,7 @@ bool FFEncoder::StartTask(int parallel) {
                 spec.cores = share;
                 spec.output.threads = std::min(spec.output.threads.value_or(share), share);
             }
+            spec.endWithVideo = t.output.EndWithVideo;
             specs.push_back(std::move(spec));
         }
         if (specs.size() != state_->tasks.size() || specs.empty()) {
@@ -347,6 +350,10 @@ bool RunOneTask(FFEncoder::State* s, const encode::TaskSpec& spec, int k, const 
                    .arg(static_cast<double>(outcome.endedEarlyUs) / 1e6, 0, 'f', 3)
                    .arg(static_cast<double>(outcome.expectedUs) / 1e6, 0, 'f', 3));
     post(info);
+    // What the task's threads freed goes back to the system before the
+    // slot's next task, instead of lingering in their arenas.
+    run.reset();
+    ReleaseFreedMemory();
     return true;
 }
 

@@ -44,6 +44,11 @@ struct TOutputOptions {
     QString Options;              // e.g. " -b:v 500k -b:a 128k -ac 2 -r 25"
     bool VideoInputHook = false;  // call the video hook for every decoded frame
     std::int32_t VideoHookBitsPixel = 32;  // the hook's frames; only 32 is offered
+    // The output ends where the first input's video ends: streams of other
+    // inputs that run longer (a silent track) are cut there, as a "-t" of
+    // the video's length would cut them. Ignored when the first input has
+    // no video or its length is unknown.
+    bool EndWithVideo = false;
 };
 
 // The end of one task, or with TaskIndex -1 the end of the whole list.

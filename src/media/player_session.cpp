@@ -72,6 +72,7 @@ void Session::Open(const QString& fileName) {
             video_ = std::make_unique<VideoState>();
             video_->decoder = std::move(decoder);
             video_->timeBase = st.time_base;
+            video_->upright = detail::UprightFrames(detail::DisplayRotation(st));
             AVRational rate = st.r_frame_rate;
             if (rate.num <= 0 || rate.den <= 0) rate = st.avg_frame_rate;
             if (rate.num > 0 && rate.den > 0)

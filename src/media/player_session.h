@@ -20,6 +20,7 @@
 
 #include "media/av_ptr.h"
 #include "media/ff_player.h"
+#include "media/frame_rotation.h"
 #include "media/player_picture.h"
 
 #include <QImage>
@@ -120,6 +121,7 @@ struct VideoState {
     AVRational timeBase{1, AV_TIME_BASE};
     std::int64_t frameIntervalUs = 40000;  // one frame at the stream's rate
     PictureConverter converter;  // prepare thread
+    detail::UprightFrames upright;  // prepare thread: pictures filmed sideways are shown upright
     // vdecode thread: times of frames without their own, and an exact
     // seek's progress towards its target.
     std::int64_t nextPtsUs = 0;

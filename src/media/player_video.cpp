@@ -2,6 +2,8 @@
 // showing each frame at its time.
 #include "media/player_session.h"
 
+#include "media/media_error.h"
+
 #include <algorithm>
 
 namespace corvane::player {
@@ -227,6 +229,11 @@ PreparedItem Session::PrepareFrame(const FrameItem& item) {
     PreparedItem prepared;
     prepared.serial = item.serial;
     prepared.ptsUs = item.ptsUs;
+    try {
+        v.upright.Apply(item.frame.get());
+    } catch (const MediaError&) {
+        return {};  // a picture that cannot be turned is not shown
+    }
     prepared.full = v.converter.ToRgb32(*item.frame);
     if (prepared.full.isNull()) return {};
     const std::int64_t hookStart = NowUs();

@@ -1,5 +1,6 @@
 #include "media/stream_summary.h"
 
+#include "media/frame_rotation.h"
 #include "media/summary_text.h"
 
 extern "C" {
@@ -44,18 +45,25 @@ QString VideoDetails(const AVStream& st) {
     QStringList parts{CodecWithProfile(par)};
     const char* pixel = av_get_pix_fmt_name(static_cast<AVPixelFormat>(par.format));
     parts << (pixel ? Utf8(pixel) : QStringLiteral("none"));
-    QString size = QStringLiteral("%1x%2").arg(par.width).arg(par.height);
+    // The size as shown: a picture filmed sideways is decoded upright.
+    const int rotation = DisplayRotation(st);
+    const bool swapped = SwapsSides(rotation);
+    const int width = swapped ? par.height : par.width;
+    const int height = swapped ? par.width : par.height;
+    QString size = QStringLiteral("%1x%2").arg(width).arg(height);
     AVRational sar = st.sample_aspect_ratio.num ? st.sample_aspect_ratio : par.sample_aspect_ratio;
-    if (sar.num > 0 && sar.den > 0 && par.width > 0 && par.height > 0) {
+    if (swapped && sar.num > 0 && sar.den > 0) sar = AVRational{sar.den, sar.num};
+    if (sar.num > 0 && sar.den > 0 && width > 0 && height > 0) {
         AVRational dar{};
-        av_reduce(&dar.num, &dar.den, static_cast<std::int64_t>(par.width) * sar.num,
-                  static_cast<std::int64_t>(par.height) * sar.den, 1024 * 1024);
+        av_reduce(&dar.num, &dar.den, static_cast<std::int64_t>(width) * sar.num,
+                  static_cast<std::int64_t>(height) * sar.den, 1024 * 1024);
         size += QStringLiteral(" [SAR %1:%2 DAR %3:%4]").arg(sar.num).arg(sar.den).arg(dar.num).arg(dar.den);
     }
     parts << size;
     if (par.bit_rate > 0) parts << QStringLiteral("%1 kb/s").arg(par.bit_rate / 1000);
     if (st.avg_frame_rate.num > 0 && st.avg_frame_rate.den > 0) parts << Rate(st.avg_frame_rate) + QStringLiteral(" fps");
     if (st.r_frame_rate.num > 0 && st.r_frame_rate.den > 0) parts << Rate(st.r_frame_rate) + QStringLiteral(" tbr");
+    if (rotation != 0) parts << QStringLiteral("shown turned %1 degrees").arg(rotation);
     QString text = parts.join(QStringLiteral(", "));
     if (st.disposition & AV_DISPOSITION_ATTACHED_PIC) text += QStringLiteral(" (attached pic)");
     return text;

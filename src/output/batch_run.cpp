@@ -41,6 +41,8 @@ TaskBuildResult AddConversionTask(FFEncoder& encoder, TInputOptions input, TOutp
         // The source has no sound to copy: the track's is encoded instead.
         output.Options.remove(QStringLiteral("-c:a copy"));
         output.Options += QStringLiteral(" -map 0:%1 -map 1:%2").arg(0).arg(0);
+        // The track is made longer than the video; the output ends with the picture.
+        output.EndWithVideo = true;
     }
     if (encoder.SetOutput(task, output.FileName, output) < 0) {
         QString text = logText ? logText() : QString();

@@ -54,7 +54,8 @@ inline constexpr char kRunFinishedMessage[] = "Watermarking process has finished
 // Adds one task: the source (AddTask), the silent track as second input
 // when silentTrack is not empty (then every "-c:a copy" leaves the output
 // options and " -map 0:0 -map 1:0" is appended: video from the source,
-// sound from the track), and the output (SetOutput). On failure the
+// sound from the track; the output ends with the source's video, not the
+// longer track), and the output (SetOutput). On failure the
 // encoder's task list is cleared and the message says why: "File open
 // error: " + the encoder's error, "Cannot do convert, Error: " + the
 // encoder's error, or for a rejected output the log's text (logText(),

@@ -9,6 +9,8 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <cstdlib>
+
 namespace corvane {
 namespace {
 
@@ -53,6 +55,38 @@ TEST(ProbeCommand, JsonHoldsEveryFieldOfTheRecord) {
         EXPECT_EQ(o.value(QStringLiteral("Width")).toInt(), job->Width);
         EXPECT_EQ(o.value(QStringLiteral("Height")).toInt(), job->Height);
         EXPECT_EQ(o.value(QStringLiteral("Duration")).toInteger(), job->Duration);
+    }
+}
+
+// A clip filmed sideways (stored 320x240, shown turned a quarter
+// counter-clockwise) is reported at its shown size, and its thumbnail is
+// upright: the stored top-left red square shows at the bottom left.
+TEST(ProbeCommand, ATurnedClipIsReportedAndPicturedUpright) {
+    const QString file = Fixture(QStringLiteral("turned_90.mp4"));
+    const CliRun run = RunProbe({QStringLiteral("--json"), file});
+    ASSERT_EQ(run.exitCode, 0);
+    ASSERT_EQ(run.lines.size(), 1);
+    const QJsonObject o = QJsonDocument::fromJson(run.lines[0].toUtf8()).object();
+    EXPECT_EQ(o.value(QStringLiteral("Width")).toInt(), 240);
+    EXPECT_EQ(o.value(QStringLiteral("Height")).toInt(), 320);
+
+    FFDecoder decoder;
+    const std::optional<TList_item> job = ProbeFile(decoder, file);
+    ASSERT_TRUE(job.has_value());
+    // 240x320 fitted into 100x80: 60x80 in the middle, black either side.
+    const QImage& thumb = job->Thumbnail;
+    ASSERT_EQ(thumb.size(), QSize(100, 80));
+    const struct {
+        int x, y;
+        QRgb colour;
+    } samples[] = {{25, 75, qRgb(255, 0, 0)}, {25, 5, qRgb(0, 0, 255)}, {75, 5, qRgb(0, 0, 255)},
+                   {75, 75, qRgb(0, 0, 255)}, {5, 40, qRgb(0, 0, 0)},    {95, 40, qRgb(0, 0, 0)}};
+    for (const auto& s : samples) {
+        const QRgb p = thumb.pixel(s.x, s.y);
+        EXPECT_LT(std::abs(qRed(p) - qRed(s.colour)) + std::abs(qGreen(p) - qGreen(s.colour)) +
+                      std::abs(qBlue(p) - qBlue(s.colour)),
+                  60)
+            << s.x << "," << s.y << " " << std::hex << p;
     }
 }
 

@@ -48,14 +48,26 @@ inline void WriteFile(const QString& path, const QByteArray& bytes) {
     if (f.open(QIODevice::WriteOnly)) f.write(bytes);
 }
 
+// Appends v as two bytes, low first, as GIF numbers are stored.
+inline void AppendU16(QByteArray& out, int v) {
+    out.append(static_cast<char>(v & 0xFF));
+    out.append(static_cast<char>((v >> 8) & 0xFF));
+}
+
+// Appends an image descriptor of a whole-screen frame without a colour
+// table of its own.
+inline void AppendImageDescriptor(QByteArray& out, int width, int height) {
+    out.append('\x2C');
+    for (int v : {0, 0, width, height}) AppendU16(out, v);
+    out.append('\0');
+}
+
 // A GIF of `colors.size()` frames, frame i filled with colors[i] (0xRRGGBB,
 // at most 16 distinct frames) and shown for delays[i] hundredths.
+
 inline QByteArray MakeGif(int width, int height, const std::vector<uint32_t>& colors, const std::vector<int>& delays) {
     QByteArray out("GIF89a");
-    auto u16 = [&out](int v) {
-        out.append(static_cast<char>(v & 0xFF));
-        out.append(static_cast<char>((v >> 8) & 0xFF));
-    };
+    auto u16 = [&out](int v) { AppendU16(out, v); };
     u16(width);
     u16(height);
     out.append(static_cast<char>(0xF3));  // global table of 16 colours
@@ -72,12 +84,7 @@ inline QByteArray MakeGif(int width, int height, const std::vector<uint32_t>& co
         u16(delays[f]);
         out.append('\0');
         out.append('\0');
-        out.append('\x2C');
-        u16(0);
-        u16(0);
-        u16(width);
-        u16(height);
-        out.append('\0');
+        AppendImageDescriptor(out, width, height);
         out.append('\x04');  // LZW minimum code size 4: codes of 5 bits
         // Literal codes only, with a clear code often enough that the code
         // table never grows past 5 bits.

@@ -425,3 +425,61 @@ TEST(FFDecoder, StatesWithoutAFileAndAcrossFiles) {
 
 }  // namespace
 }  // namespace corvane
+
+namespace corvane {
+namespace {
+
+// Which corners of a picture are red (the turned fixtures have one red
+// square in a blue picture): "tl", "tr", "bl", "br", joined by blanks.
+QString RedCorners(const QImage& image) {
+    const int w = image.width(), h = image.height();
+    const struct {
+        const char* name;
+        int x, y;
+    } corners[] = {{"tl", 5, 5}, {"tr", w - 6, 5}, {"bl", 5, h - 6}, {"br", w - 6, h - 6}};
+    QStringList red;
+    for (const auto& c : corners) {
+        const QRgb p = image.pixel(c.x, c.y);
+        if (qRed(p) > 200 && qBlue(p) < 60) red << QLatin1String(c.name);
+    }
+    return red.join(QLatin1Char(' '));
+}
+
+struct TurnCase {
+    const char* file;
+    int width, height;   // as shown
+    const char* corner;  // where the stored top-left square is shown
+};
+
+class TurnedVideo : public ::testing::TestWithParam<TurnCase> {};
+
+// The display matrix decides the shown picture: sizes, the summary and
+// every decoded frame (also after a seek) are upright, as the ffmpeg tool
+// shows them.
+TEST_P(TurnedVideo, DecodesUpright) {
+    const TurnCase c = GetParam();
+    FFDecoder d;
+    ASSERT_NO_THROW(d.Open(Fixture(QLatin1String(c.file))));
+    EXPECT_EQ(d.Video().width, c.width);
+    EXPECT_EQ(d.Video().height, c.height);
+    EXPECT_TRUE(d.SummaryText().contains(QStringLiteral(", %1x%2").arg(c.width).arg(c.height)))
+        << d.SummaryText().toStdString();
+    ASSERT_TRUE(d.DecodeNextVideoFrame());
+    QImage first = d.CopyFrameImage();
+    ASSERT_EQ(first.size(), QSize(c.width, c.height));
+    EXPECT_EQ(RedCorners(first), QLatin1String(c.corner));
+    d.Seek(500000);
+    ASSERT_TRUE(d.DecodeNextVideoFrame());
+    QImage later = d.CopyFrameImage();
+    ASSERT_EQ(later.size(), QSize(c.width, c.height));
+    EXPECT_EQ(RedCorners(later), QLatin1String(c.corner));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TurnedVideo,
+                         ::testing::Values(TurnCase{"turned_0.mp4", 320, 240, "tl"},
+                                           TurnCase{"turned_90.mp4", 240, 320, "bl"},
+                                           TurnCase{"turned_180.mp4", 320, 240, "br"},
+                                           TurnCase{"turned_270.mp4", 240, 320, "tr"}));
+
+}  // namespace
+}  // namespace corvane

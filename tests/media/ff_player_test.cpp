@@ -247,6 +247,7 @@ TEST_F(FFPlayerTest, HookSeesEveryShownFrameFullSizeWithRisingTimes) {
         {"portrait.mp4", {240, 320}, {87, 0, 225, 300}},
         {"mpeg4_silent.mov", {320, 240}, {0, 0, 400, 300}},
         {"mpeg2_mp2.mpg", {352, 288}, {0, 37, 400, 225}},  // 16:9 through its sample aspect
+        {"turned_90.mp4", {240, 320}, {87, 0, 225, 300}},  // stored 320x240, shown turned
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);

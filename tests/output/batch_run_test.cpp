@@ -84,6 +84,8 @@ TEST_F(BatchRunTest, BuildsOneTaskPerJobWithASilentTrackWhereTheSoundIsMissing) 
         const TOutputOptions options = encoder_.OutputOptions(k);
         EXPECT_EQ(options.FileName, out() + names[k]);
         EXPECT_EQ(options.Options.contains(QStringLiteral("-map")), k == 1) << options.Options.toStdString();
+        // Only the task with a track is cut where its video ends.
+        EXPECT_EQ(options.EndWithVideo, k == 1) << k;
     }
 
     // Alone, the builder copies the silent source's (absent) sound, as the

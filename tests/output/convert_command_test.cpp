@@ -8,7 +8,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
 
+#include <cstdlib>
 #include <future>
 
 #include <sys/stat.h>
@@ -37,6 +41,20 @@ protected:
                QLatin1String(::testing::UnitTest::GetInstance()->current_test_info()->name()) + QLatin1Char('/');
         QDir(dir_).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(dir_ + QStringLiteral("out")));
+    }
+    // A design of one filled white rectangle between two corners (frame pixels).
+    QString BoxDesign(const QPoint& from, const QPoint& to) {
+        const QString path = dir_ + QStringLiteral("box.json");
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral(R"({"version": 1, "layers": [{"kind": "shape", "ShapeKind": 2,
+            "State": {"Points": [[%1, %2], [%3, %4]], "Color": "#FFFFFF", "FillColor": "#FFFFFF", "Filled": true}}]})")
+                       .arg(from.x())
+                       .arg(from.y())
+                       .arg(to.x())
+                       .arg(to.y())
+                       .toUtf8());
+        return path;
     }
     QString Profile(const QByteArray& json) {
         const QString path = dir_ + QStringLiteral("profile.json");
@@ -81,6 +99,37 @@ TEST_F(ConvertCommand, GoodFilesConvertAndAnUnreadableOneIsSkipped) {
     EXPECT_FALSE(test::FFprobeStream(converted, QStringLiteral("audio")).isEmpty());
 }
 
+// A source without sound gets a silent track longer than its picture; the
+// output still ends where the picture does, in every container.
+TEST_F(ConvertCommand, ASilentSourceEndsWithItsVideo) {
+    const QString silent = Fixture(QStringLiteral("mpeg4_silent.mov"));
+    const double source =
+        test::FFprobe(silent).value(QStringLiteral("format")).toObject().value(QStringLiteral("duration")).toString().toDouble();
+    ASSERT_NEAR(source, 2.0, 0.05);
+    for (const char* format : {"MP4", "AVI", "WMV", "FLV"}) {
+        SCOPED_TRACE(format);
+        const QString folder = QStringLiteral("out_") + QLatin1String(format);
+        ASSERT_TRUE(QDir().mkpath(dir_ + folder));
+        const QString profile =
+            Profile(QStringLiteral(R"({"format": "%1", "folder": "%2"})").arg(QLatin1String(format), folder).toUtf8());
+        const CliRun run = RunConvert({QStringLiteral("--profile"), profile, silent});
+        ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.errors.toStdString();
+        const QStringList made = QDir(dir_ + folder).entryList(QDir::Files);
+        ASSERT_EQ(made.size(), 1) << made.join(QLatin1Char(' ')).toStdString();
+        const QJsonObject probe = test::FFprobe(dir_ + folder + QLatin1Char('/') + made.front());
+        const double length =
+            probe.value(QStringLiteral("format")).toObject().value(QStringLiteral("duration")).toString().toDouble();
+        EXPECT_NEAR(length, source, 0.1);
+        // The track is there and ends with the picture too.
+        const QJsonObject audio = test::FFprobeStream(probe, QStringLiteral("audio"));
+        ASSERT_FALSE(audio.isEmpty());
+        const double audioLength = test::ProbeNumber(audio, "duration", -1);
+        if (audioLength >= 0) {
+            EXPECT_NEAR(audioLength, source, 0.1);
+        }
+    }
+}
+
 // A signalstats average (SATAVG, YAVG...) of the frame at 1 s, after the
 // filters in `before` (a crop, say); -1 when it cannot be measured.
 double FrameStat(const QString& video, const QString& key, const QString& before = {}) {
@@ -120,12 +169,7 @@ TEST_F(ConvertCommand, TheDesignsEffectsAreApplied) {
 // source's.
 TEST_F(ConvertCommand, TheDesignsLayersAreDrawnAndTheRestIsKept) {
     const QString profile = Profile(R"({"format": "MP4", "folder": "out"})");
-    const QString design = dir_ + QStringLiteral("box.json");
-    QFile file(design);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(R"({"version": 1, "layers": [{"kind": "shape", "ShapeKind": 2,
-        "State": {"Points": [[40, 40], [120, 100]], "Color": "#FFFFFF", "FillColor": "#FFFFFF", "Filled": true}}]})");
-    file.close();
+    const QString design = BoxDesign({40, 40}, {120, 100});
     const QString source = Fixture(QStringLiteral("h264_aac.mp4"));
     const CliRun run = RunConvert({QStringLiteral("--profile"), profile, QStringLiteral("--design"), design, source});
     ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.errors.toStdString();
@@ -135,6 +179,92 @@ TEST_F(ConvertCommand, TheDesignsLayersAreDrawnAndTheRestIsKept) {
     EXPECT_LT(FrameStat(source, QStringLiteral("YAVG"), inside), 200);
     const QString below = QStringLiteral("crop=iw:ih-120:0:120,");
     EXPECT_NEAR(FrameStat(output, QStringLiteral("YAVG"), below), FrameStat(source, QStringLiteral("YAVG"), below), 3);
+}
+
+// The first picture of a video exactly as stored (no display matrix
+// applied), from the ffmpeg tool; null when it cannot be decoded.
+QImage StoredFirstPicture(const QString& video) {
+    const QJsonObject stream = test::FFprobeStream(test::FFprobe(video), QStringLiteral("video"));
+    const int w = static_cast<int>(test::ProbeInt(stream, "width")), h = static_cast<int>(test::ProbeInt(stream, "height"));
+    if (w <= 0 || h <= 0) return {};
+    const test::ToolRun run = test::RunTool(
+        QStringLiteral("ffmpeg"),
+        {QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-noautorotate"), QStringLiteral("-i"), video,
+         QStringLiteral("-frames:v"), QStringLiteral("1"), QStringLiteral("-f"), QStringLiteral("rawvideo"),
+         QStringLiteral("-pix_fmt"), QStringLiteral("rgb24"), QStringLiteral("-")},
+        60000);
+    if (!run.Succeeded() || run.out.size() != qsizetype(w) * h * 3) return {};
+    return QImage(reinterpret_cast<const uchar*>(run.out.constData()), w, h, w * 3, QImage::Format_RGB888).copy();
+}
+
+// A clip filmed sideways is converted upright: the output is stored at the
+// shown size with no display matrix, the source's red corner is where the
+// viewer saw it, and the design's white box lands on the upright picture.
+TEST_F(ConvertCommand, ATurnedClipIsConvertedUprightWithTheWatermarkOnTheShownPicture) {
+    // A white box in the top right corner of a 240x320 picture.
+    const QString design = BoxDesign({190, 10}, {230, 50});
+    for (const char* format : {"MP4", "AVI"}) {
+        SCOPED_TRACE(format);
+        const QString folder = QStringLiteral("out_") + QLatin1String(format);
+        ASSERT_TRUE(QDir().mkpath(dir_ + folder));
+        const QString profile =
+            Profile(QStringLiteral(R"({"format": "%1", "folder": "%2"})").arg(QLatin1String(format), folder).toUtf8());
+        const CliRun run = RunConvert({QStringLiteral("--profile"), profile, QStringLiteral("--design"), design,
+                                       Fixture(QStringLiteral("turned_90.mp4"))});
+        ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.errors.toStdString();
+        const QStringList made = QDir(dir_ + folder).entryList(QDir::Files);
+        ASSERT_EQ(made.size(), 1);
+        const QString output = dir_ + folder + QLatin1Char('/') + made.front();
+        const QJsonObject video = test::FFprobeStream(test::FFprobe(output), QStringLiteral("video"));
+        EXPECT_FALSE(video.contains(QStringLiteral("side_data_list"))) << QJsonDocument(video).toJson().toStdString();
+        const QImage picture = StoredFirstPicture(output);
+        ASSERT_EQ(picture.size(), QSize(240, 320));
+        const struct {
+            const char* corner;
+            int x, y;
+            QRgb colour;
+        } samples[] = {{"bottom left", 10, 310, qRgb(255, 0, 0)},
+                       {"top right", 210, 30, qRgb(255, 255, 255)},
+                       {"top left", 10, 10, qRgb(0, 0, 255)},
+                       {"bottom right", 230, 310, qRgb(0, 0, 255)}};
+        for (const auto& sample : samples) {
+            const QRgb p = picture.pixel(sample.x, sample.y);
+            EXPECT_LT(std::abs(qRed(p) - qRed(sample.colour)) + std::abs(qGreen(p) - qGreen(sample.colour)) +
+                          std::abs(qBlue(p) - qBlue(sample.colour)),
+                      90)
+                << sample.corner << " " << std::hex << p;
+        }
+    }
+}
+
+// The display matrix's turn as ffprobe reports it, in 0..359; -1 without one.
+int ProbedTurn(const QJsonObject& video) {
+    for (const QJsonValue& side : video.value(QStringLiteral("side_data_list")).toArray()) {
+        const QJsonObject o = side.toObject();
+        if (o.value(QStringLiteral("side_data_type")).toString() == QLatin1String("Display Matrix"))
+            return ((static_cast<int>(test::ProbeInt(o, "rotation", 0)) % 360) + 360) % 360;
+    }
+    return -1;
+}
+
+// A copied video cannot be turned: it keeps the source's display matrix so
+// that it is still shown upright.
+TEST_F(ConvertCommand, ACopiedTurnedClipKeepsItsDisplayMatrix) {
+    const QString profile = Profile(R"({"format": "MP4", "folder": "out"})");
+    for (const char* name : {"turned_90.mp4", "turned_180.mp4", "turned_270.mp4"}) {
+        SCOPED_TRACE(name);
+        const QString source = Fixture(QLatin1String(name));
+        const CliRun run = RunConvert({QStringLiteral("--profile"), profile, source});
+        ASSERT_EQ(run.exitCode, 0) << run.out.toStdString() << run.errors.toStdString();
+        const QString output = dir_ + QStringLiteral("out/") + QFileInfo(source).completeBaseName() +
+                               QStringLiteral("_(new).mp4");
+        const QJsonObject in = test::FFprobeStream(test::FFprobe(source), QStringLiteral("video"));
+        const QJsonObject out = test::FFprobeStream(test::FFprobe(output), QStringLiteral("video"));
+        ASSERT_GT(ProbedTurn(in), 0);
+        EXPECT_EQ(ProbedTurn(out), ProbedTurn(in));
+        EXPECT_EQ(test::ProbeInt(out, "width"), 320);
+        EXPECT_EQ(test::ProbeInt(out, "height"), 240);
+    }
 }
 
 TEST_F(ConvertCommand, ExitStatus) {

@@ -13,6 +13,7 @@
 #include "effects/effects.h"
 #include "effects/ui/effect_dialog.h"
 #include "media/log_sink.h"
+#include "media/malloc_tuning.h"
 #include "media/media_check.h"
 #include "options/ui/about_window.h"
 #include "options/ui/options_dialog.h"
@@ -154,6 +155,8 @@ void Program::TakeHandedOver() {
 }
 
 int RunProgram(int argc, char** argv) {
+    // Before any thread allocates: arenas made earlier would stay.
+    LimitMallocArenas();
     const QString noDisplay = MissingDisplayReason();
     if (!noDisplay.isEmpty()) {
         std::fprintf(stderr,

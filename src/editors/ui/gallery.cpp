@@ -337,7 +337,10 @@ void Twatermark_browse::browse_buttonClick() {
     // Only what the gallery can show is taken in, and only when it reads.
     PictureFile test;
     if (!AcceptedPictureType(picked) || !test.Read(picked, 0)) {
-        if (ShowTip) ShowTip(QStringLiteral("Can not load the picture!"));
+        // The reader's reason (a file too large, say) goes on a second line.
+        if (ShowTip)
+            ShowTip(test.errorString().isEmpty() ? QStringLiteral("Can not load the picture!")
+                                                 : QStringLiteral("Can not load the picture!\n") + test.errorString());
         return;
     }
     CategoryClick(kUserCategory);
