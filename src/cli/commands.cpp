@@ -9,6 +9,7 @@ const std::vector<Command>& Commands() {
         {"render", "draw a design on a picture at a time and write a PNG", &RunRender},
         {"options", "print the encoder options a run would give each file", &RunOptions},
         {"convert", "convert video files with a profile and a design, showing progress", &RunConvert},
+        {"formats", "list the output formats with their extensions, encoders and lists", &RunFormats},
     };
     return table;
 }

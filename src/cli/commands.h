@@ -19,6 +19,7 @@ int RunProbe(const QStringList& args);   // probe_command.cpp
 int RunRender(const QStringList& args);  // render_command.cpp
 int RunOptions(const QStringList& args);  // options_command.cpp
 int RunConvert(const QStringList& args);  // convert_command.cpp
+int RunFormats(const QStringList& args);  // formats_command.cpp
 
 // Every command the tool knows, in the order --help lists them.
 const std::vector<Command>& Commands();

@@ -6,6 +6,7 @@
 // Threads: any thread; the answers depend only on the FFmpeg build.
 
 #include <QString>
+#include <QStringList>
 
 namespace corvane {
 
@@ -21,5 +22,25 @@ QString GuessEncoderName(const QString& fileName, EncoderKind kind);
 
 // Whether FFmpeg has an encoder registered under exactly this name.
 bool EncoderExists(const QString& name);
+
+// Whether the encoder of this name refuses pictures with an odd width or
+// height in the subsampled pixel formats the program gives it (libx264,
+// libx265, SVT-AV1, the WMV encoders and the hardware ones do; MPEG-4,
+// VP9 and ProRes do not).
+bool NeedsEvenSize(const QString& encoderName);
+
+// Hardware video encoding through VAAPI. The render nodes of devFolder
+// ("renderD128"...) are opened in turn; an encoder counts when it opens on
+// one of them for a small picture. Returns the names of those that open
+// ("h264_vaapi", "hevc_vaapi"); empty without a device, a driver or an
+// encoding entry point.
+QStringList HardwareEncoders(const QString& devFolder = QStringLiteral("/dev/dri"));
+
+// HardwareEncoders() of this machine, asked once per process.
+const QStringList& MachineHardwareEncoders();
+
+// The software encoder that stands in for a hardware one ("h264_vaapi" ->
+// "libx264", "hevc_vaapi" -> "libx265"); empty for other names.
+QString SoftwareEncoderFor(const QString& hardwareEncoder);
 
 }  // namespace corvane

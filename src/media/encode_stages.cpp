@@ -1,5 +1,6 @@
 // The stage threads of an encoder task: decoding, the video hook, filtering
 // and encoding of video, audio and subtitles.
+#include "media/codec_lookup.h"
 #include "media/encode_hook.h"
 #include "media/encode_task.h"
 #include "media/media_error.h"
@@ -15,6 +16,7 @@ extern "C" {
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cstring>
 
 namespace corvane::encode {
@@ -80,6 +82,28 @@ void CheckExperimental(const AVCodec* codec, int strict) {
                          QStringLiteral("The encoder '%1' is experimental; it needs '-vstrict experimental' or "
                                         "'-astrict experimental'")
                              .arg(QString::fromUtf8(codec->name)));
+}
+
+// The encoder's own options (-crf, -preset...), each on the encoder's
+// private options first: a name such as "profile" is also a generic option
+// that the encoder would not read. Returns the names the encoder has no
+// option for, which the tool, too, only mentions.
+QStringList SetEncoderOptions(AVCodecContext* e, const std::vector<std::pair<QString, QString>>& options) {
+    QStringList ignored;
+    for (const auto& [name, value] : options) {
+        const QByteArray n = name.toUtf8();
+        const QByteArray v = value.toUtf8();
+        void* target = e->priv_data && av_opt_find(e->priv_data, n.constData(), nullptr, 0, 0) ? e->priv_data
+                       : av_opt_find(e, n.constData(), nullptr, 0, 0)                            ? static_cast<void*>(e)
+                                                                                                 : nullptr;
+        if (!target) {
+            ignored << name;
+            continue;
+        }
+        const int ret = av_opt_set(target, n.constData(), v.constData(), 0);
+        if (ret < 0) throw MediaError(ret, QStringLiteral("Setting the encoder's option '%1' to '%2'").arg(name, value));
+    }
+    return ignored;
 }
 
 }  // namespace
@@ -300,11 +324,13 @@ void TaskRun::EncodeVideo(Job& job) {
         if (constantRate) chain << QStringLiteral("fps=%1/%2").arg(rate.num).arg(rate.den);
         if (o.durationUs) chain << QStringLiteral("trim=duration=") + Seconds(*o.durationUs);
         graph = BuildGraph(true, args, chain.join(QLatin1Char(',')));
-        if (realVideo) {
-            // RealVideo takes only some sizes; a picture it cannot take is
-            // scaled to the nearest one it can, before the format stage.
+        if (realVideo || NeedsEvenSize(QString::fromUtf8(codec->name))) {
+            // RealVideo takes only some sizes, and several encoders only even
+            // sides; a picture one cannot take is scaled to the nearest one it
+            // can, before the format stage (the scale keeps the display shape).
             const QSize have(av_buffersink_get_w(graph.sink), av_buffersink_get_h(graph.sink));
-            const QSize fit = FitRealVideoSize(have);
+            const QSize fit = realVideo ? FitRealVideoSize(have)
+                                        : QSize(std::max(2, have.width() & ~1), std::max(2, have.height() & ~1));
             if (fit != have) {
                 log_(QStringLiteral("%1 cannot encode %2x%3 pictures; scaling to %4x%5")
                          .arg(QString::fromUtf8(codec->name))
@@ -353,6 +379,8 @@ void TaskRun::EncodeVideo(Job& job) {
         e->thread_count = o.threads.value_or(0);
         if (o.videoStrict) e->strict_std_compliance = *o.videoStrict;
         if (o.videoTag) e->codec_tag = *o.videoTag;
+        for (const QString& name : SetEncoderOptions(e, o.videoEncoderOptions))
+            log_(QStringLiteral("%1 has no option '%2'; ignored").arg(QString::fromUtf8(codec->name), name));
         if (output_->oformat->flags & AVFMT_GLOBALHEADER) e->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         CheckExperimental(codec, e->strict_std_compliance);
         const int ret = avcodec_open2(e, codec, nullptr);
