@@ -86,7 +86,8 @@ TEST_F(OutputFormats, OddSizedSourcesConvert) {
         const QByteArray profile = QStringLiteral(R"({"format": "%1", "speed": "Fastest", "folder": "out"})")
                                        .arg(QLatin1String(c.format))
                                        .toUtf8();
-        const QString out = Convert(profile, Fixture(QStringLiteral("odd_641x361.mp4")));
+        // The design makes every format encode (MP4 would copy this MP4's video).
+        const QString out = Convert(profile, Fixture(QStringLiteral("odd_641x361.mp4")), true);
         ASSERT_FALSE(out.isEmpty());
         const QJsonObject video = test::FFprobeStream(test::FFprobe(out), QStringLiteral("video"));
         EXPECT_EQ(video.value(QStringLiteral("codec_name")).toString(), QLatin1String(c.video));
