@@ -10,6 +10,7 @@ extern "C" {
 #include <libavfilter/buffersink.h>
 #include <libavfilter/buffersrc.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/hwcontext.h>
 #include <libavutil/opt.h>
 #include <libavutil/pixdesc.h>
 }
@@ -18,6 +19,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace corvane::encode {
 
@@ -40,7 +42,8 @@ struct Graph {
     AVFilterContext* sink = nullptr;
 };
 
-Graph BuildGraph(bool video, const QString& sourceArgs, const QString& chain) {
+// hwDevice, when given, is lent to the chain's hwupload stage.
+Graph BuildGraph(bool video, const QString& sourceArgs, const QString& chain, AVBufferRef* hwDevice = nullptr) {
     Graph g;
     g.graph.reset(avfilter_graph_alloc());
     if (!g.graph) throw MediaError(AVERROR(ENOMEM), QStringLiteral("Allocating a filter graph"));
@@ -71,6 +74,11 @@ Graph BuildGraph(bool video, const QString& sourceArgs, const QString& chain) {
     inputsHolder.reset(in);
     outputsHolder.reset(out);
     if (ret < 0) throw MediaError(ret, QStringLiteral("Setting up the filters '%1'").arg(QString::fromUtf8(text)));
+    for (unsigned i = 0; hwDevice && i < g.graph->nb_filters; ++i) {
+        AVFilterContext* f = g.graph->filters[i];
+        if (std::strcmp(f->filter->name, "hwupload") == 0 && !(f->hw_device_ctx = av_buffer_ref(hwDevice)))
+            throw MediaError(AVERROR(ENOMEM), QStringLiteral("Lending the device to the filters"));
+    }
     ret = avfilter_graph_config(g.graph.get(), nullptr);
     if (ret < 0) throw MediaError(ret, QStringLiteral("Setting up the filters '%1'").arg(QString::fromUtf8(text)));
     return g;
@@ -272,6 +280,16 @@ void TaskRun::EncodeVideo(Job& job) {
     const bool constantRate = !VariableFrameRateMuxer(output_->oformat);
     const bool realVideo = codec->id == AV_CODEC_ID_RV10 || codec->id == AV_CODEC_ID_RV20;
     const bool realMedia = realVideo && std::strcmp(output_->oformat->name, "rm") == 0;
+    // A VAAPI encoder takes its pictures on the device: they are uploaded at
+    // the end of the chain, as NV12. (The plan keeps such an encoder only
+    // where it opened.)
+    std::unique_ptr<AVBufferRef, void (*)(AVBufferRef*)> hwDevice(nullptr, [](AVBufferRef* b) { av_buffer_unref(&b); });
+    if (codec->pix_fmts && codec->pix_fmts[0] == AV_PIX_FMT_VAAPI) {
+        AVBufferRef* device = nullptr;
+        const int ret = av_hwdevice_ctx_create(&device, AV_HWDEVICE_TYPE_VAAPI, nullptr, nullptr, 0);
+        if (ret < 0) throw MediaError(ret, QStringLiteral("Opening the VAAPI device for %1").arg(QString::fromUtf8(codec->name)));
+        hwDevice.reset(device);
+    }
 
     AVRational rate = o.frameRate ? AVRational{o.frameRate->num, o.frameRate->den} : job.in->frameRate;
     if (rate.num <= 0 || rate.den <= 0) rate = AVRational{25, 1};
@@ -314,7 +332,9 @@ void TaskRun::EncodeVideo(Job& job) {
         if (o.width > 0 && o.height > 0) chain << QStringLiteral("scale=%1:%2").arg(o.width).arg(o.height);
         const qsizetype fitAt = chain.size();
         QStringList formats;
-        if (!o.pixelFormat.isEmpty()) {
+        if (hwDevice) {
+            formats << QStringLiteral("nv12");
+        } else if (!o.pixelFormat.isEmpty()) {
             formats << o.pixelFormat;
         } else if (codec->pix_fmts) {
             for (const AVPixelFormat* f = codec->pix_fmts; *f != AV_PIX_FMT_NONE; ++f)
@@ -323,7 +343,8 @@ void TaskRun::EncodeVideo(Job& job) {
         if (!formats.isEmpty()) chain << QStringLiteral("format=pix_fmts=") + formats.join(QLatin1Char('|'));
         if (constantRate) chain << QStringLiteral("fps=%1/%2").arg(rate.num).arg(rate.den);
         if (o.durationUs) chain << QStringLiteral("trim=duration=") + Seconds(*o.durationUs);
-        graph = BuildGraph(true, args, chain.join(QLatin1Char(',')));
+        if (hwDevice) chain << QStringLiteral("hwupload");
+        graph = BuildGraph(true, args, chain.join(QLatin1Char(',')), hwDevice.get());
         if (realVideo || NeedsEvenSize(QString::fromUtf8(codec->name))) {
             // RealVideo takes only some sizes, and several encoders only even
             // sides; a picture one cannot take is scaled to the nearest one it
@@ -339,7 +360,7 @@ void TaskRun::EncodeVideo(Job& job) {
                          .arg(fit.width())
                          .arg(fit.height()));
                 chain.insert(fitAt, QStringLiteral("scale=%1:%2").arg(fit.width()).arg(fit.height()));
-                graph = BuildGraph(true, args, chain.join(QLatin1Char(',')));
+                graph = BuildGraph(true, args, chain.join(QLatin1Char(',')), hwDevice.get());
             }
         }
         sinkTb = av_buffersink_get_time_base(graph.sink);
@@ -350,6 +371,8 @@ void TaskRun::EncodeVideo(Job& job) {
         e->width = av_buffersink_get_w(graph.sink);
         e->height = av_buffersink_get_h(graph.sink);
         e->pix_fmt = static_cast<AVPixelFormat>(av_buffersink_get_format(graph.sink));
+        if (hwDevice && !(e->hw_frames_ctx = av_buffer_ref(av_buffersink_get_hw_frames_ctx(graph.sink))))
+            throw MediaError(AVERROR(EINVAL), QStringLiteral("The filters give no pictures on the device"));
         e->sample_aspect_ratio = o.aspect ? av_mul_q(AVRational{o.aspect->num, o.aspect->den}, AVRational{e->height, e->width})
                                           : av_buffersink_get_sample_aspect_ratio(graph.sink);
         e->time_base = av_inv_q(rate);
