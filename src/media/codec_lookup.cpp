@@ -13,6 +13,14 @@ namespace corvane {
 
 namespace {
 
+// SVT-AV1 prints its configuration to standard error, past FFmpeg's log and
+// into the command-line tool's progress; only its errors are worth showing.
+// It reads this once, when it first logs; set before any thread starts.
+[[maybe_unused]] const bool kQuietSvtAv1 = [] {
+    if (!qEnvironmentVariableIsSet("SVT_LOG")) qputenv("SVT_LOG", "1");
+    return true;
+}();
+
 const char* const kHardwareEncoders[][2] = {{"h264_vaapi", "libx264"}, {"hevc_vaapi", "libx265"}};
 
 // Whether the encoder opens on the device for a 64x64 picture.

@@ -402,6 +402,9 @@ void TaskRun::EncodeVideo(Job& job) {
         e->thread_count = o.threads.value_or(0);
         if (o.videoStrict) e->strict_std_compliance = *o.videoStrict;
         if (o.videoTag) e->codec_tag = *o.videoTag;
+        // x265 prints its configuration to standard error, past FFmpeg's
+        // log; only its errors are worth showing.
+        if (std::strcmp(codec->name, "libx265") == 0) av_opt_set(e->priv_data, "x265-params", "log-level=error", 0);
         for (const QString& name : SetEncoderOptions(e, o.videoEncoderOptions))
             log_(QStringLiteral("%1 has no option '%2'; ignored").arg(QString::fromUtf8(codec->name), name));
         if (output_->oformat->flags & AVFMT_GLOBALHEADER) e->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
