@@ -177,6 +177,7 @@ void TOutPut_form::BuildControls() {
     // The quality list shares the VBR box's row, so the window keeps its size.
     Quality = List(videoGroup, "Quality", QStringLiteral("Quality:"), QStringLiteral("Quality"), video, 3, 0);
     video->removeWidget(Quality);
+    Quality->setMinimumContentsLength(6);
     auto* qualityRow = new QHBoxLayout;
     qualityRow->setContentsMargins(0, 0, 0, 0);
     qualityRow->addWidget(Quality, 1);

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QLayout>
+
 #include <QAccessible>
 #include <QAccessibleValueInterface>
 #include <QApplication>
@@ -544,6 +546,21 @@ TEST_F(OutputWindowTest, AfterDoneDoesNotWaitAndARefusalIsShown) {
     ASSERT_TRUE(WaitFor([&] { return !catcher.texts.isEmpty(); }, 5000));
     EXPECT_EQ(catcher.titles, QStringList{QStringLiteral("Tips")});
     EXPECT_EQ(catcher.texts, QStringList{QStringLiteral("The computer could not be restarted:\nnot authorised")});
+}
+
+// The Quality list shares the VBR box's row: the window keeps its size and
+// every list still fits.
+TEST_F(OutputWindowTest, TheQualityListFitsTheWindow) {
+    Open();
+    EXPECT_EQ(form->size(), QSize(TOutPut_form::kClientWidth, TOutPut_form::kClientHeight));
+    EXPECT_LE(form->layout()->minimumSize().width(), TOutPut_form::kClientWidth);
+    for (QComboBox* box : {form->Quality, form->VideoBitrate, form->Video_Encoder}) {
+        EXPECT_TRUE(box->isVisible());
+        EXPECT_GE(box->width(), box->minimumSizeHint().width()) << box->objectName().toStdString();
+    }
+    // Beside each other in one row.
+    EXPECT_NEAR(form->Quality->geometry().center().y(), form->VBR_CHECK->geometry().center().y(), 4);
+    EXPECT_LT(form->Quality->geometry().right(), form->VBR_CHECK->geometry().left());
 }
 
 TEST_F(OutputWindowTest, ScreenReadersFindEveryControl) {
