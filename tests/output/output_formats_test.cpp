@@ -161,5 +161,26 @@ TEST_F(OutputFormats, TheNewerFormatsConvertWithADesign) {
     }
 }
 
+// A source without sound gets the silent track, in the format's own codec
+// (not the container's default: Vorbis for MKV, AAC for MOV).
+TEST_F(OutputFormats, TheNewerFormatsGiveASilentSourceTheirSound) {
+    const struct {
+        const char* format;
+        const char* audio;
+    } cases[] = {{"WebM", "opus"}, {"MKV AV1", "opus"}, {"MOV ProRes", "pcm_s16le"}, {"MP4 HEVC", "aac"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        SetUp();
+        const QByteArray profile = QStringLiteral(R"({"format": "%1", "speed": "Fastest", "folder": "out"})")
+                                       .arg(QLatin1String(c.format))
+                                       .toUtf8();
+        const QString out = Convert(profile, Fixture(QStringLiteral("mpeg4_silent.mov")));
+        ASSERT_FALSE(out.isEmpty());
+        const QJsonObject audio = test::FFprobeStream(test::FFprobe(out), QStringLiteral("audio"));
+        EXPECT_EQ(audio.value(QStringLiteral("codec_name")).toString(), QLatin1String(c.audio));
+        EXPECT_EQ(test::DecodeErrors(out), QString());
+    }
+}
+
 }  // namespace
 }  // namespace corvane

@@ -360,6 +360,9 @@ void TOutPut_form::ShowListRules() {
 void TOutPut_form::ShowListRules(bool on) {
     VideoBitrate->setEnabled(on && !profile_.VBR_CHECK && VideoBitrateApplies(profile_));
     Quality->setEnabled(on && QualityApplies(profile_));
+    // VBR is the twelve's fixed quantiser, and a constant quality replaces it.
+    const bool constantQuality = QualityApplies(profile_) && profile_.Quality.ItemIndex > 0;
+    VBR_CHECK->setEnabled(NewerFormatOf(profile_) == NewerFormat::None && !constantQuality);
 }
 
 void TOutPut_form::DestinationClick() {

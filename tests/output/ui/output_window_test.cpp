@@ -221,18 +221,18 @@ TEST_F(OutputWindowTest, EnablingRulesAndTheFolder) {
         int format;
         int encoder;       // index in the format's list, -1: as the format leaves it
         const char* quality;  // chosen, or "" to leave it
-        bool qualityOn, bitrateOn;
+        bool qualityOn, bitrateOn, vbrOn;
         const char* shown;  // the quality the list shows
     } rules[] = {
-        {0, -1, "", false, true, "Bit rate"},      // AVI, MPEG-4
-        {0, 4, "", true, true, "Bit rate"},        // AVI, H264
-        {0, 4, "High", true, false, "High"},
-        {2, -1, "", true, true, "Bit rate"},       // a format change: the twelve keep "Bit rate"
-        {2, 1, "", false, true, "Bit rate"},       // MP4, MPEG4
-        {12, -1, "", true, false, "Good"},         // MP4 HEVC: constant quality
-        {12, -1, "Bit rate", true, true, "Bit rate"},
-        {14, -1, "Small", true, false, "Small"},   // MKV AV1
-        {15, -1, "", false, false, "Good"},        // MOV ProRes: neither
+        {0, -1, "", false, true, true, "Bit rate"},      // AVI, MPEG-4
+        {0, 4, "", true, true, true, "Bit rate"},        // AVI, H264
+        {0, 4, "High", true, false, false, "High"},
+        {2, -1, "", true, true, true, "Bit rate"},       // a format change: the twelve keep "Bit rate"
+        {2, 1, "", false, true, true, "Bit rate"},       // MP4, MPEG4
+        {12, -1, "", true, false, false, "Good"},        // MP4 HEVC: constant quality
+        {12, -1, "Bit rate", true, true, false, "Bit rate"},
+        {14, -1, "Small", true, false, false, "Small"},  // MKV AV1
+        {15, -1, "", false, false, false, "Good"},       // MOV ProRes: neither
     };
     // AVI's own lists, not the window's first ones.
     Choose(form->ComboBox_format, 2);
@@ -244,6 +244,7 @@ TEST_F(OutputWindowTest, EnablingRulesAndTheFolder) {
         if (*r.quality) Choose(form->Quality, static_cast<int>(QualityItems().indexOf(QLatin1String(r.quality))));
         EXPECT_EQ(form->Quality->isEnabled(), r.qualityOn);
         EXPECT_EQ(form->VideoBitrate->isEnabled(), r.bitrateOn);
+        EXPECT_EQ(form->VBR_CHECK->isEnabled(), r.vbrOn);
         EXPECT_EQ(form->Quality->currentText(), QLatin1String(r.shown));
         EXPECT_EQ(form->profile().Quality.Text(), QLatin1String(r.shown));
     }
