@@ -53,6 +53,11 @@ protected:
     QString dir_;
 };
 
+// A profile of the format at its defaults and fastest speed, into out/.
+QByteArray FastestProfile(const char* format) {
+    return QStringLiteral(R"({"format": "%1", "speed": "Fastest", "folder": "out"})").arg(QLatin1String(format)).toUtf8();
+}
+
 // The mean brightness (0..255) of a region of the frame at 0.5 s.
 int MeanLuma(const QString& video, const QString& crop) {
     const test::ToolRun run = test::RunTool(
@@ -83,11 +88,8 @@ TEST_F(OutputFormats, OddSizedSourcesConvert) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.format);
         SetUp();
-        const QByteArray profile = QStringLiteral(R"({"format": "%1", "speed": "Fastest", "folder": "out"})")
-                                       .arg(QLatin1String(c.format))
-                                       .toUtf8();
         // The design makes every format encode (MP4 would copy this MP4's video).
-        const QString out = Convert(profile, Fixture(QStringLiteral("odd_641x361.mp4")), true);
+        const QString out = Convert(FastestProfile(c.format), Fixture(QStringLiteral("odd_641x361.mp4")), true);
         ASSERT_FALSE(out.isEmpty());
         const QJsonObject video = test::FFprobeStream(test::FFprobe(out), QStringLiteral("video"));
         EXPECT_EQ(video.value(QStringLiteral("codec_name")).toString(), QLatin1String(c.video));
@@ -171,10 +173,7 @@ TEST_F(OutputFormats, TheNewerFormatsGiveASilentSourceTheirSound) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.format);
         SetUp();
-        const QByteArray profile = QStringLiteral(R"({"format": "%1", "speed": "Fastest", "folder": "out"})")
-                                       .arg(QLatin1String(c.format))
-                                       .toUtf8();
-        const QString out = Convert(profile, Fixture(QStringLiteral("mpeg4_silent.mov")));
+        const QString out = Convert(FastestProfile(c.format), Fixture(QStringLiteral("mpeg4_silent.mov")));
         ASSERT_FALSE(out.isEmpty());
         const QJsonObject audio = test::FFprobeStream(test::FFprobe(out), QStringLiteral("audio"));
         EXPECT_EQ(audio.value(QStringLiteral("codec_name")).toString(), QLatin1String(c.audio));
