@@ -2,6 +2,8 @@
 // servers and batch schedulers.
 #include "cli/commands.h"
 #include "media/media_check.h"
+#include "platform/qt_messages.h"
+#include "platform/version.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -12,8 +14,6 @@
 #include <string>
 
 namespace {
-
-constexpr char kVersion[] = "5.3";
 
 void PrintHelp(FILE* out) {
     std::fprintf(out,
@@ -73,12 +73,15 @@ int main(int argc, char** argv) {
     }
     // Rendering text needs fonts through QtGui, never a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Scripts read standard error for real trouble; Qt's start-up notices
+    // (no XDG_RUNTIME_DIR under cron or on a cluster node) are not.
+    corvane::SilenceQtStartupNoise();
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("corvane-cli"));
-    QCoreApplication::setApplicationVersion(QLatin1String(kVersion));
+    QCoreApplication::setApplicationVersion(corvane::ProgramVersion());
 
     if (std::strcmp(first, "--version") == 0) {
-        std::printf("corvane-cli %s\n%s\n", kVersion, qPrintable(corvane::MediaVersionText()));
+        std::printf("corvane-cli %s\n%s\n", qPrintable(corvane::ProgramVersion()), qPrintable(corvane::MediaVersionText()));
         return 0;
     }
     const QStringList args = QCoreApplication::arguments().mid(2);

@@ -21,6 +21,7 @@
 #include "output/ui/silent_track.h"
 #include "platform/display_check.h"
 #include "platform/single_instance.h"
+#include "platform/version.h"
 
 #include <QApplication>
 #include <QDate>
@@ -170,7 +171,7 @@ int RunProgram(int argc, char** argv) {
     // No display name of its own: Qt would append it to every window's
     // title ("Tips — Corvane"), and each window's caption is to read as it
     // is. The display name then falls back to the application name.
-    QApplication::setApplicationVersion(QStringLiteral("5.3"));
+    QApplication::setApplicationVersion(ProgramVersion());
     QGuiApplication::setDesktopFileName(QStringLiteral("corvane"));
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPixelSize(12);

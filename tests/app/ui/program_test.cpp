@@ -7,6 +7,7 @@
 #include "fixtures/media_fixtures.h"
 #include "media/media_check.h"
 #include "platform/single_instance.h"
+#include "platform/version.h"
 
 #include <QApplication>
 #include <QDir>
@@ -312,22 +313,38 @@ TEST_F(ProgramTest, WithoutADisplayTheProgramSaysSoAndFails) {
     }
 }
 
-TEST(CliTest, HelpAndVersionSucceed) {
+// Both programs print the one version of the build, without a display and
+// without a word on standard error: scripts and cron jobs read that for real
+// trouble, and there XDG_RUNTIME_DIR is usually unset.
+TEST(CliTest, HelpVersionAndProbeAreQuiet) {
+    const QString version = ProgramVersion();
     const struct {
-        const char* arg;
-        const char* expect;
-    } cases[] = {{"--help", "Usage: corvane-cli"}, {"--version", "corvane-cli 5.3"}};
+        const char* program;
+        QStringList args;
+        QString expect;
+    } cases[] = {
+        {"corvane-cli", {QStringLiteral("--help")}, QStringLiteral("Usage: corvane-cli")},
+        {"corvane-cli", {QStringLiteral("--version")}, QStringLiteral("corvane-cli ") + version + QLatin1Char('\n')},
+        {"corvane", {QStringLiteral("--version")}, QStringLiteral("corvane ") + version + QLatin1Char('\n')},
+        {"corvane-cli", {QStringLiteral("probe"), test::Fixture(QStringLiteral("h264_aac.mp4"))}, QStringLiteral("h264 ")},
+    };
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* unset : {"XDG_RUNTIME_DIR", "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(QLatin1String(unset));
     for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + " " + c.args.join(QLatin1Char(' ')).toStdString());
         QProcess p;
-        p.start(BinDir() + QStringLiteral("/corvane-cli"), {QLatin1String(c.arg)});
+        p.setProcessEnvironment(env);
+        p.start(BinDir() + QLatin1Char('/') + QLatin1String(c.program), c.args);
         ASSERT_TRUE(p.waitForFinished(20000));
-        EXPECT_EQ(p.exitCode(), 0) << c.arg;
-        EXPECT_TRUE(p.readAllStandardOutput().contains(c.expect)) << c.arg;
+        EXPECT_EQ(p.exitCode(), 0);
+        EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput()).contains(c.expect));
+        EXPECT_EQ(p.readAllStandardError(), QByteArray());
     }
     QProcess bad;
     bad.start(BinDir() + QStringLiteral("/corvane-cli"), {QStringLiteral("no-such-command")});
     ASSERT_TRUE(bad.waitForFinished(20000));
     EXPECT_EQ(bad.exitCode(), 2);
+    EXPECT_TRUE(bad.readAllStandardError().contains("unknown command"));
 }
 
 }  // namespace
