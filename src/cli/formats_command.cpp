@@ -1,6 +1,6 @@
-// corvane-cli formats: every output format with its file extension, the
-// encoders a conversion at the format's defaults uses, and the lists a
-// profile may choose from.
+// corvane-cli formats: every output format (or the ones named) with its file
+// extension, the encoders a conversion at the format's defaults uses, and
+// the lists a profile may choose from.
 #include "cli/commands.h"
 #include "media/codec_lookup.h"
 #include "media/option_parser.h"
@@ -17,7 +17,7 @@ namespace corvane::cli {
 
 namespace {
 
-constexpr char kUsage[] = "Usage: corvane-cli formats [--json]\n";
+constexpr char kUsage[] = "Usage: corvane-cli formats [--json] [FORMAT...]\n";
 
 void Print(const QString& text) {
     const QByteArray bytes = text.toUtf8();
@@ -116,18 +116,27 @@ QString TextOf(const FormatFacts& f) {
 
 int RunFormats(const QStringList& args) {
     bool json = false;
+    QList<int> chosen;  // empty: every format
     for (const QString& a : args) {
         if (a == QLatin1String("--json")) {
             json = true;
         } else if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
             std::printf("%s", kUsage);
             return 0;
+        } else if (a.startsWith(QLatin1Char('-'))) {
+            std::fprintf(stderr, "corvane-cli formats: unknown option %s\n%s", qPrintable(a), kUsage);
+            return 2;
+        } else if (const qsizetype index = FormatNames().indexOf(a); index >= 0) {
+            chosen << static_cast<int>(index);
         } else {
-            std::fprintf(stderr, "corvane-cli formats: unknown argument %s\n%s", qPrintable(a), kUsage);
+            std::fprintf(stderr, "corvane-cli formats: \"%s\" is no format; the formats are \"%s\"\n%s", qPrintable(a),
+                         qPrintable(FormatNames().join(QStringLiteral("\", \""))), kUsage);
             return 2;
         }
     }
-    for (int format = 0; format < FormatNames().size(); ++format) {
+    if (chosen.isEmpty())
+        for (int format = 0; format < FormatNames().size(); ++format) chosen << format;
+    for (const int format : chosen) {
         const FormatFacts f = FactsOf(format);
         Print(json ? QString::fromUtf8(QJsonDocument(JsonOf(f)).toJson(QJsonDocument::Compact)) + QLatin1Char('\n')
                    : TextOf(f));

@@ -74,8 +74,11 @@ TEST(FormatsCommand, TextAndArguments) {
         {{}, 0, "WebM (.webm): video libvpx-vp9, audio libopus\n"},
         {{}, 0, "MOV ProRes (.mov): video prores_ks, audio pcm_s16le\n"},
         {{}, 0, "  quality        Bit rate, High, Good, Small (Good)\n"},
-        {{QStringLiteral("--help")}, 0, "Usage: corvane-cli formats [--json]"},
-        {{QStringLiteral("--xml")}, 2, "unknown argument --xml"},
+        {{QStringLiteral("--help")}, 0, "Usage: corvane-cli formats [--json] [FORMAT...]"},
+        {{QStringLiteral("--xml")}, 2, "unknown option --xml"},
+        {{QStringLiteral("HEVC")}, 2, "\"HEVC\" is no format; the formats are \"AVI\", \"MPG\""},
+        {{QStringLiteral("MKV AV1"), QStringLiteral("3GP")}, 0,
+         "MKV AV1 (.mkv): video libsvtav1, audio libopus\n  videoEncoder   Auto, AV1\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.out);
@@ -85,6 +88,11 @@ TEST(FormatsCommand, TextAndArguments) {
         const QByteArray& text = c.exitCode == 0 ? run.out : run.err;
         EXPECT_TRUE(text.contains(c.out)) << text.toStdString();
     }
+    // Only the formats named, in the order given.
+    const test::ToolRun two =
+        test::RunCli(QStringLiteral("formats"), {QStringLiteral("MKV AV1"), QStringLiteral("3GP")}, 60000);
+    EXPECT_EQ(two.out.count(": video "), 2);
+    EXPECT_LT(two.out.indexOf("MKV AV1"), two.out.indexOf("3GP (.3gp)"));
 }
 
 }  // namespace

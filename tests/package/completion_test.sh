@@ -42,7 +42,9 @@ while IFS='|' read -r line want; do
         failures=$((failures + 1))
     fi
 done <<'CASES'
-corvane-cli |--help --version convert options probe render
+corvane-cli |--help --version convert formats options probe render
+corvane-cli formats M|MKV MKV\ AV1 MOV MOV\ ProRes MP4 MP4\ HEVC MPG
+corvane-cli formats --|--json
 corvane-cli pr|probe
 corvane-cli --v|--version
 corvane-cli probe --|-- --json
