@@ -628,7 +628,7 @@ TEST(BuildOutputOptions, QualityMode) {
          " -crf 23 -b:a 256k -ac 2 -r 25 -c:a ac3 -c:v libx264 -threads 4"},
         {"AVI H264 High", AVI, Both(venc("H264"), quality("High")), AviSource(), {}, true,
          " -crf 18 -b:a 128k -ac 2 -r 25 -c:a copy -c:v libx264 -threads 4"},
-        // No constant quality for MPEG-4 Part 2: the bit rate as before.
+        // No constant quality for the mpeg4 encoder: the bit rate as before.
         {"MP4 MPEG4 High: no effect", MP4, Both(venc("MPEG4"), quality("High")), AviSource(), {}, true,
          " -b:v 1000k -b:a 128k -ac 2 -r 25 -c:a aac -astrict experimental -c:v mpeg4"},
         {"a quality wins over VBR", MP4, Both(quality("High"), [](OutputProfile& p) { p.VBR_CHECK = true; }),
