@@ -282,13 +282,24 @@ void TaskRun::EncodeVideo(Job& job) {
     const bool realMedia = realVideo && std::strcmp(output_->oformat->name, "rm") == 0;
     // A VAAPI encoder takes its pictures on the device: they are uploaded at
     // the end of the chain, as NV12. (The plan keeps such an encoder only
-    // where it opened.)
+    // where it opened.) Should the device or the encoder not open after
+    // all, the software encoder takes over, with a note in the log.
     std::unique_ptr<AVBufferRef, void (*)(AVBufferRef*)> hwDevice(nullptr, [](AVBufferRef* b) { av_buffer_unref(&b); });
+    const auto useSoftware = [&](const QString& what) {
+        const QString software = SoftwareEncoderFor(QString::fromUtf8(codec->name));
+        const AVCodec* fallback = software.isEmpty() ? nullptr : avcodec_find_encoder_by_name(software.toUtf8().constData());
+        if (!fallback) return false;
+        log_(QStringLiteral("The hardware encoder %1 %2; using %3 instead").arg(QString::fromUtf8(codec->name), what, software));
+        codec = fallback;
+        hwDevice.reset();
+        return true;
+    };
     if (codec->pix_fmts && codec->pix_fmts[0] == AV_PIX_FMT_VAAPI) {
         AVBufferRef* device = nullptr;
         const int ret = av_hwdevice_ctx_create(&device, AV_HWDEVICE_TYPE_VAAPI, nullptr, nullptr, 0);
-        if (ret < 0) throw MediaError(ret, QStringLiteral("Opening the VAAPI device for %1").arg(QString::fromUtf8(codec->name)));
-        hwDevice.reset(device);
+        if (ret >= 0) hwDevice.reset(device);
+        else if (!useSoftware(QStringLiteral("found no device")))
+            throw MediaError(ret, QStringLiteral("Opening the VAAPI device for %1").arg(QString::fromUtf8(codec->name)));
     }
 
     AVRational rate = o.frameRate ? AVRational{o.frameRate->num, o.frameRate->den} : job.in->frameRate;
@@ -455,7 +466,16 @@ void TaskRun::EncodeVideo(Job& job) {
     while (!ended && in.Pop(frame)) {
         if (!control_.Pass()) return;
         if (!graph.graph) {
-            if (!configure(frame.get())) return;
+            bool announced = false;
+            try {
+                announced = configure(frame.get());
+            } catch (const MediaError&) {
+                if (!hwDevice || !useSoftware(QStringLiteral("did not open"))) throw;
+                encoder.reset();
+                graph = Graph{};
+                announced = configure(frame.get());
+            }
+            if (!announced) return;
         } else if (frame->width != width || frame->height != height || frame->format != format) {
             throw MediaError(AVERROR_PATCHWELCOME,
                              QStringLiteral("The picture size or format of stream %1 of '%2' changes within the video")
