@@ -11,6 +11,7 @@ const std::vector<Command>& Commands() {
         {"convert", "convert video files with a profile and a design, showing progress", &RunConvert},
         {"plan", "write a manifest of conversion tasks for a cluster, converting nothing", &RunPlan},
         {"report", "gather the results of a manifest's tasks", &RunReport},
+        {"formats", "list the output formats with their extensions, encoders and lists", &RunFormats},
     };
     return table;
 }

@@ -23,6 +23,7 @@ int RunPlan(const QStringList& args);     // manifest_commands.cpp
 int RunReport(const QStringList& args);   // manifest_commands.cpp
 // convert --manifest M [--task I]: one line of a plan (manifest_commands.cpp).
 int RunManifestTask(const QStringList& args, const char* usage);
+int RunFormats(const QStringList& args);  // formats_command.cpp
 
 // Every command the tool knows, in the order --help lists them.
 const std::vector<Command>& Commands();

@@ -1,5 +1,7 @@
 #include "media/encode_plan.h"
 
+#include "media/codec_lookup.h"
+
 #include <QFile>
 
 #include <cstring>
@@ -93,6 +95,13 @@ QString ChooseCodec(const QString& fileName, const OutputSettings& settings, con
     if (!name.isEmpty()) {
         encoder = EncoderByName(name);
         if (!encoder) return QStringLiteral("Unknown encoder '%1'").arg(name);
+        const QString software = SoftwareEncoderFor(QString::fromUtf8(encoder->name));
+        if (!software.isEmpty() && !MachineHardwareEncoders().contains(QString::fromUtf8(encoder->name))) {
+            plan->notes << QStringLiteral("The hardware encoder %1 does not open on this machine; using %2 instead")
+                               .arg(QString::fromUtf8(encoder->name), software);
+            encoder = EncoderByName(software);
+            if (!encoder) return QStringLiteral("Unknown encoder '%1'").arg(software);
+        }
         if (encoder->type != facts.type)
             return QStringLiteral("Encoder '%1' is no %2 encoder").arg(name, QString::fromUtf8(TypeName(facts.type)));
     } else {

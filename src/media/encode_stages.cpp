@@ -1,5 +1,6 @@
 // The stage threads of an encoder task: decoding, the video hook, filtering
 // and encoding of video, audio and subtitles.
+#include "media/codec_lookup.h"
 #include "media/encode_hook.h"
 #include "media/encode_task.h"
 #include "media/frame_rotation.h"
@@ -10,13 +11,16 @@ extern "C" {
 #include <libavfilter/buffersink.h>
 #include <libavfilter/buffersrc.h>
 #include <libavutil/channel_layout.h>
+#include <libavutil/hwcontext.h>
 #include <libavutil/opt.h>
 #include <libavutil/pixdesc.h>
 }
 
 #include <QStringList>
 
+#include <algorithm>
 #include <cstring>
+#include <memory>
 
 namespace corvane::encode {
 
@@ -39,7 +43,8 @@ struct Graph {
     AVFilterContext* sink = nullptr;
 };
 
-Graph BuildGraph(bool video, const QString& sourceArgs, const QString& chain) {
+// hwDevice, when given, is lent to the chain's hwupload stage.
+Graph BuildGraph(bool video, const QString& sourceArgs, const QString& chain, AVBufferRef* hwDevice = nullptr) {
     Graph g;
     g.graph.reset(avfilter_graph_alloc());
     if (!g.graph) throw MediaError(AVERROR(ENOMEM), QStringLiteral("Allocating a filter graph"));
@@ -70,6 +75,11 @@ Graph BuildGraph(bool video, const QString& sourceArgs, const QString& chain) {
     inputsHolder.reset(in);
     outputsHolder.reset(out);
     if (ret < 0) throw MediaError(ret, QStringLiteral("Setting up the filters '%1'").arg(QString::fromUtf8(text)));
+    for (unsigned i = 0; hwDevice && i < g.graph->nb_filters; ++i) {
+        AVFilterContext* f = g.graph->filters[i];
+        if (std::strcmp(f->filter->name, "hwupload") == 0 && !(f->hw_device_ctx = av_buffer_ref(hwDevice)))
+            throw MediaError(AVERROR(ENOMEM), QStringLiteral("Lending the device to the filters"));
+    }
     ret = avfilter_graph_config(g.graph.get(), nullptr);
     if (ret < 0) throw MediaError(ret, QStringLiteral("Setting up the filters '%1'").arg(QString::fromUtf8(text)));
     return g;
@@ -81,6 +91,28 @@ void CheckExperimental(const AVCodec* codec, int strict) {
                          QStringLiteral("The encoder '%1' is experimental; it needs '-vstrict experimental' or "
                                         "'-astrict experimental'")
                              .arg(QString::fromUtf8(codec->name)));
+}
+
+// The encoder's own options (-crf, -preset...), each on the encoder's
+// private options first: a name such as "profile" is also a generic option
+// that the encoder would not read. Returns the names the encoder has no
+// option for, which the tool, too, only mentions.
+QStringList SetEncoderOptions(AVCodecContext* e, const std::vector<std::pair<QString, QString>>& options) {
+    QStringList ignored;
+    for (const auto& [name, value] : options) {
+        const QByteArray n = name.toUtf8();
+        const QByteArray v = value.toUtf8();
+        void* target = e->priv_data && av_opt_find(e->priv_data, n.constData(), nullptr, 0, 0) ? e->priv_data
+                       : av_opt_find(e, n.constData(), nullptr, 0, 0)                            ? static_cast<void*>(e)
+                                                                                                 : nullptr;
+        if (!target) {
+            ignored << name;
+            continue;
+        }
+        const int ret = av_opt_set(target, n.constData(), v.constData(), 0);
+        if (ret < 0) throw MediaError(ret, QStringLiteral("Setting the encoder's option '%1' to '%2'").arg(name, value));
+    }
+    return ignored;
 }
 
 }  // namespace
@@ -253,6 +285,27 @@ void TaskRun::EncodeVideo(Job& job) {
     const bool constantRate = !VariableFrameRateMuxer(output_->oformat);
     const bool realVideo = codec->id == AV_CODEC_ID_RV10 || codec->id == AV_CODEC_ID_RV20;
     const bool realMedia = realVideo && std::strcmp(output_->oformat->name, "rm") == 0;
+    // A VAAPI encoder takes its pictures on the device: they are uploaded at
+    // the end of the chain, as NV12. (The plan keeps such an encoder only
+    // where it opened.) Should the device or the encoder not open after
+    // all, the software encoder takes over, with a note in the log.
+    std::unique_ptr<AVBufferRef, void (*)(AVBufferRef*)> hwDevice(nullptr, [](AVBufferRef* b) { av_buffer_unref(&b); });
+    const auto useSoftware = [&](const QString& what) {
+        const QString software = SoftwareEncoderFor(QString::fromUtf8(codec->name));
+        const AVCodec* fallback = software.isEmpty() ? nullptr : avcodec_find_encoder_by_name(software.toUtf8().constData());
+        if (!fallback) return false;
+        log_(QStringLiteral("The hardware encoder %1 %2; using %3 instead").arg(QString::fromUtf8(codec->name), what, software));
+        codec = fallback;
+        hwDevice.reset();
+        return true;
+    };
+    if (codec->pix_fmts && codec->pix_fmts[0] == AV_PIX_FMT_VAAPI) {
+        AVBufferRef* device = nullptr;
+        const int ret = av_hwdevice_ctx_create(&device, AV_HWDEVICE_TYPE_VAAPI, nullptr, nullptr, 0);
+        if (ret >= 0) hwDevice.reset(device);
+        else if (!useSoftware(QStringLiteral("found no device")))
+            throw MediaError(ret, QStringLiteral("Opening the VAAPI device for %1").arg(QString::fromUtf8(codec->name)));
+    }
 
     AVRational rate = o.frameRate ? AVRational{o.frameRate->num, o.frameRate->den} : job.in->frameRate;
     if (rate.num <= 0 || rate.den <= 0) rate = AVRational{25, 1};
@@ -295,7 +348,9 @@ void TaskRun::EncodeVideo(Job& job) {
         if (o.width > 0 && o.height > 0) chain << QStringLiteral("scale=%1:%2").arg(o.width).arg(o.height);
         const qsizetype fitAt = chain.size();
         QStringList formats;
-        if (!o.pixelFormat.isEmpty()) {
+        if (hwDevice) {
+            formats << QStringLiteral("nv12");
+        } else if (!o.pixelFormat.isEmpty()) {
             formats << o.pixelFormat;
         } else if (codec->pix_fmts) {
             for (const AVPixelFormat* f = codec->pix_fmts; *f != AV_PIX_FMT_NONE; ++f)
@@ -304,12 +359,15 @@ void TaskRun::EncodeVideo(Job& job) {
         if (!formats.isEmpty()) chain << QStringLiteral("format=pix_fmts=") + formats.join(QLatin1Char('|'));
         if (constantRate) chain << QStringLiteral("fps=%1/%2").arg(rate.num).arg(rate.den);
         if (o.durationUs) chain << QStringLiteral("trim=duration=") + Seconds(*o.durationUs);
-        graph = BuildGraph(true, args, chain.join(QLatin1Char(',')));
-        if (realVideo) {
-            // RealVideo takes only some sizes; a picture it cannot take is
-            // scaled to the nearest one it can, before the format stage.
+        if (hwDevice) chain << QStringLiteral("hwupload");
+        graph = BuildGraph(true, args, chain.join(QLatin1Char(',')), hwDevice.get());
+        if (realVideo || NeedsEvenSize(QString::fromUtf8(codec->name))) {
+            // RealVideo takes only some sizes, and several encoders only even
+            // sides; a picture one cannot take is scaled to the nearest one it
+            // can, before the format stage (the scale keeps the display shape).
             const QSize have(av_buffersink_get_w(graph.sink), av_buffersink_get_h(graph.sink));
-            const QSize fit = FitRealVideoSize(have);
+            const QSize fit = realVideo ? FitRealVideoSize(have)
+                                        : QSize(std::max(2, have.width() & ~1), std::max(2, have.height() & ~1));
             if (fit != have) {
                 log_(QStringLiteral("%1 cannot encode %2x%3 pictures; scaling to %4x%5")
                          .arg(QString::fromUtf8(codec->name))
@@ -318,7 +376,7 @@ void TaskRun::EncodeVideo(Job& job) {
                          .arg(fit.width())
                          .arg(fit.height()));
                 chain.insert(fitAt, QStringLiteral("scale=%1:%2").arg(fit.width()).arg(fit.height()));
-                graph = BuildGraph(true, args, chain.join(QLatin1Char(',')));
+                graph = BuildGraph(true, args, chain.join(QLatin1Char(',')), hwDevice.get());
             }
         }
         sinkTb = av_buffersink_get_time_base(graph.sink);
@@ -329,6 +387,8 @@ void TaskRun::EncodeVideo(Job& job) {
         e->width = av_buffersink_get_w(graph.sink);
         e->height = av_buffersink_get_h(graph.sink);
         e->pix_fmt = static_cast<AVPixelFormat>(av_buffersink_get_format(graph.sink));
+        if (hwDevice && !(e->hw_frames_ctx = av_buffer_ref(av_buffersink_get_hw_frames_ctx(graph.sink))))
+            throw MediaError(AVERROR(EINVAL), QStringLiteral("The filters give no pictures on the device"));
         e->sample_aspect_ratio = o.aspect ? av_mul_q(AVRational{o.aspect->num, o.aspect->den}, AVRational{e->height, e->width})
                                           : av_buffersink_get_sample_aspect_ratio(graph.sink);
         e->time_base = av_inv_q(rate);
@@ -358,6 +418,11 @@ void TaskRun::EncodeVideo(Job& job) {
         e->thread_count = o.threads.value_or(0);
         if (o.videoStrict) e->strict_std_compliance = *o.videoStrict;
         if (o.videoTag) e->codec_tag = *o.videoTag;
+        // x265 prints its configuration to standard error, past FFmpeg's
+        // log; only its errors are worth showing.
+        if (std::strcmp(codec->name, "libx265") == 0) av_opt_set(e->priv_data, "x265-params", "log-level=error", 0);
+        for (const QString& name : SetEncoderOptions(e, o.videoEncoderOptions))
+            log_(QStringLiteral("%1 has no option '%2'; ignored").arg(QString::fromUtf8(codec->name), name));
         if (output_->oformat->flags & AVFMT_GLOBALHEADER) e->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         CheckExperimental(codec, e->strict_std_compliance);
         const int ret = avcodec_open2(e, codec, nullptr);
@@ -406,7 +471,16 @@ void TaskRun::EncodeVideo(Job& job) {
     while (!ended && in.Pop(frame)) {
         if (!control_.Pass()) return;
         if (!graph.graph) {
-            if (!configure(frame.get())) return;
+            bool announced = false;
+            try {
+                announced = configure(frame.get());
+            } catch (const MediaError&) {
+                if (!hwDevice || !useSoftware(QStringLiteral("did not open"))) throw;
+                encoder.reset();
+                graph = Graph{};
+                announced = configure(frame.get());
+            }
+            if (!announced) return;
         } else if (frame->width != width || frame->height != height || frame->format != format) {
             throw MediaError(AVERROR_PATCHWELCOME,
                              QStringLiteral("The picture size or format of stream %1 of '%2' changes within the video")

@@ -102,7 +102,8 @@ QString SetInputThreads(ParseState& s, const QString& v) {
 }
 
 QString SetVideoBitRate(ParseState& s, const QString& v) {
-    const auto rate = ParseBitRate(v);
+    // "-b:v 0" asks for no bit rate at all.
+    const auto rate = v == QLatin1String("0") ? std::optional<std::int64_t>(0) : ParseBitRate(v);
     if (!rate) return InvalidValue(v);
     s.output->videoBitRate = *rate;
     return {};
@@ -119,6 +120,66 @@ QString SetQscale(ParseState& s, const QString& v) {
     const auto q = ParseNumber(v);
     if (!q || *q < 0 || *q > 255) return InvalidValue(v);
     s.output->qscale = *q;
+    return {};
+}
+
+// Replaces an earlier value of the same encoder option: the last one wins.
+void SetEncoderOption(ParseState& s, const char* name, const QString& v) {
+    auto& options = s.output->videoEncoderOptions;
+    const QString key = QLatin1String(name);
+    for (auto& option : options)
+        if (option.first == key) {
+            option.second = v;
+            return;
+        }
+    options.emplace_back(key, v);
+}
+
+// Constant quality: 0..63 covers x264, x265, VP9 and AV1 (x264 and x265
+// take fractions).
+QString SetCrf(ParseState& s, const QString& v) {
+    const auto crf = ParseNumber(v);
+    if (!crf || *crf < 0 || *crf > 63) return InvalidValue(v);
+    SetEncoderOption(s, "crf", v);
+    return {};
+}
+
+// x264/x265 preset names, or SVT-AV1's preset numbers.
+QString SetPreset(ParseState& s, const QString& v) {
+    static const char* const kNames[] = {"ultrafast", "superfast", "veryfast", "faster", "fast",
+                                         "medium",    "slow",      "slower",   "veryslow", "placebo"};
+    bool known = false;
+    for (const char* name : kNames) known = known || v == QLatin1String(name);
+    bool ok = false;
+    const int number = v.toInt(&ok);
+    if (!known && !(ok && number >= -1 && number <= 13)) return InvalidValue(v);
+    SetEncoderOption(s, "preset", v);
+    return {};
+}
+
+// ProRes profiles by number (0 proxy .. 5 4444 XQ) or an encoder's profile
+// name ("main", "high").
+QString SetVideoProfile(ParseState& s, const QString& v) {
+    bool ok = false;
+    const int number = v.toInt(&ok);
+    bool word = !v.isEmpty() && v.size() <= 16;
+    for (const QChar c : v) word = word && (c.isLetterOrNumber() || c == QLatin1Char('_')) && c.unicode() < 128;
+    if (ok ? (number < 0 || number > 5) : !word) return InvalidValue(v);
+    SetEncoderOption(s, "profile", v);
+    return {};
+}
+
+QString SetDeadline(ParseState& s, const QString& v) {
+    if (v != QLatin1String("good") && v != QLatin1String("best") && v != QLatin1String("realtime")) return InvalidValue(v);
+    SetEncoderOption(s, "deadline", v);
+    return {};
+}
+
+QString SetCpuUsed(ParseState& s, const QString& v) {
+    bool ok = false;
+    const int number = v.toInt(&ok);
+    if (!ok || number < -8 || number > 8) return InvalidValue(v);
+    SetEncoderOption(s, "cpu-used", v);
     return {};
 }
 
@@ -347,6 +408,11 @@ constexpr OptionRow kOptions[] = {
     {"c:v", true, Scope::Output, &SetVideoCodec},
     {"c:a", true, Scope::Output, &SetAudioCodec},
     {"tag:v", true, Scope::Output, &SetVideoTag},
+    {"crf", true, Scope::Output, &SetCrf},
+    {"preset", true, Scope::Output, &SetPreset},
+    {"profile:v", true, Scope::Output, &SetVideoProfile},
+    {"deadline", true, Scope::Output, &SetDeadline},
+    {"cpu-used", true, Scope::Output, &SetCpuUsed},
     {"vstrict", true, Scope::Output, &SetVideoStrict},
     {"astrict", true, Scope::Output, &SetAudioStrict},
     {"an", false, Scope::Output, &SetNoAudio},

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace corvane {
@@ -60,7 +61,7 @@ struct OutputSettings {
     QString muxer;                       // container of a -target preset
 
     // Codec and container options.
-    std::optional<std::int64_t> videoBitRate;  // -b:v in bit/s ("500k" = 500000)
+    std::optional<std::int64_t> videoBitRate;  // -b:v in bit/s ("500k" = 500000); 0: no target (VP9's constant quality)
     std::optional<std::int64_t> audioBitRate;  // -b:a ("12.2k" = 12200)
     std::optional<int> threads;                // -threads for the encoders
     std::optional<int> videoStrict;            // -vstrict
@@ -72,6 +73,12 @@ struct OutputSettings {
     std::optional<int> packetSize;             // from -target (container)
     std::optional<int> muxRate;                // from -target (container)
     std::optional<std::int64_t> preloadUs;     // from -target (container)
+
+    // Options of the video encoder itself, in the order given: -crf,
+    // -preset, -profile:v, -deadline, -cpu-used as name and value ("crf",
+    // "23"). The encoder reads them as it opens; one it has no such option
+    // for ignores it with a note in the log, as the tool does.
+    std::vector<std::pair<QString, QString>> videoEncoderOptions;
 
     bool noAudio = false;              // -an
     bool noSubtitles = false;          // -sn

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QThread>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 
@@ -89,8 +90,15 @@ bool IsSurroundEncoder(const QString& name) {
     return name == QLatin1String("ac3") || name == QLatin1String("aac");
 }
 
+// The source's video bit rate within the list's lowest and highest rates.
+QString SameAsSourceRate(const SourceFacts& facts) {
+    const long long b = std::clamp<long long>(std::llround(NumberOf(facts.SourceVideoBitrate).value_or(1000)), 64, 50000);
+    return QStringLiteral("-b:v %1k").arg(b);
+}
+
 QString VideoBitrateOption(const OutputProfile& profile, const SourceFacts& facts, const QString& key) {
     if (profile.VBR_CHECK) return QStringLiteral("-qscale 6 ");
+    if (profile.VideoBitrate.Text() == SameAsSourceItem()) return SameAsSourceRate(facts);
     if (profile.VideoBitrate.ItemIndex >= 1) return QStringLiteral("-b:v ") + profile.VideoBitrate.Text() + QLatin1Char('k');
     const long long b = IntegerOf(facts.SourceVideoBitrate).value_or(1000);
     const QString ve = profile.Video_Encoder.Text();
@@ -109,6 +117,84 @@ QString VideoBitrateOption(const OutputProfile& profile, const SourceFacts& fact
     return efficient ? kbps(b / 2) : unchanged;
 }
 
+// The constant quality of "High", "Good" and "Small" (quality 1..3) for an
+// encoder that has one; empty for any other.
+QString ConstantQualityOption(const QString& encoder, int quality) {
+    static const struct {
+        const char* encoder;
+        int crf[3];
+        const char* tail;
+    } kRows[] = {
+        {"libx264", {18, 23, 28}, ""},
+        {"libx265", {20, 26, 30}, ""},
+        // VP9 holds to a bit rate unless it is told there is none.
+        {"libvpx-vp9", {24, 32, 40}, " -b:v 0"},
+        {"libsvtav1", {24, 32, 40}, ""},
+    };
+    if (quality < 1 || quality > 3) return {};
+    for (const auto& row : kRows)
+        if (encoder == QLatin1String(row.encoder))
+            return QStringLiteral("-crf %1").arg(row.crf[quality - 1]) + QLatin1String(row.tail);
+    return {};
+}
+
+// The encoder's own speed setting for "Fast", "Faster" and "Fastest"
+// (speed 1..3); empty for "Default" and for encoders without one.
+QString SpeedOption(const QString& encoder, int speed) {
+    static const struct {
+        const char* encoder;
+        const char* options[3];
+    } kRows[] = {
+        {"libx264", {"-preset fast", "-preset veryfast", "-preset ultrafast"}},
+        {"libx265", {"-preset fast", "-preset veryfast", "-preset ultrafast"}},
+        {"libvpx-vp9", {"-cpu-used 4", "-deadline realtime -cpu-used 6", "-deadline realtime -cpu-used 8"}},
+        // SVT-AV1's own default is preset 10.
+        {"libsvtav1", {"-preset 11", "-preset 12", "-preset 13"}},
+    };
+    if (speed < 1 || speed > 3) return {};
+    for (const auto& row : kRows)
+        if (encoder == QLatin1String(row.encoder)) return QLatin1String(row.options[speed - 1]);
+    return {};
+}
+
+// The video encoder of a newer format: the chosen item, or the format's own.
+QString NewerVideoEncoder(const OutputProfile& profile, NewerFormat format) {
+    const bool hardware = profile.Video_Encoder.Text() == HardwareEncoderItem();
+    switch (format) {
+    case NewerFormat::Mp4Hevc: return hardware ? QStringLiteral("hevc_vaapi") : QStringLiteral("libx265");
+    case NewerFormat::WebM: return QStringLiteral("libvpx-vp9");
+    case NewerFormat::MkvAv1: return QStringLiteral("libsvtav1");
+    case NewerFormat::MovProRes: return QStringLiteral("prores_ks");
+    case NewerFormat::None: break;
+    }
+    return {};
+}
+
+QString NewerAudioEncoder(NewerFormat format, const EncoderQuestions& encoders) {
+    switch (format) {
+    case NewerFormat::Mp4Hevc: return PickAacEncoder(encoders);
+    case NewerFormat::WebM:
+    case NewerFormat::MkvAv1: return QStringLiteral("libopus");
+    case NewerFormat::MovProRes: return QStringLiteral("pcm_s16le");
+    case NewerFormat::None: break;
+    }
+    return {};
+}
+
+// The video rate of a newer format in "Bit rate" mode. "Smart Fit" halves
+// the source's rate, except for sources of the same generation of codecs.
+QString NewerVideoBitrateOption(const OutputProfile& profile, const SourceFacts& facts, NewerFormat format) {
+    if (format == NewerFormat::MovProRes) return {};  // the ProRes profile fixes the rate
+    if (profile.VideoBitrate.Text() == SameAsSourceItem()) return SameAsSourceRate(facts);
+    if (profile.VideoBitrate.ItemIndex >= 1) return QStringLiteral("-b:v ") + profile.VideoBitrate.Text() + QLatin1Char('k');
+    const long long b = IntegerOf(facts.SourceVideoBitrate).value_or(1000);
+    const QString& codec = facts.SourceVideoCodec;
+    const bool modern = codec.contains(QLatin1String("h264")) || codec.contains(QLatin1String("avc")) ||
+                        codec.contains(QLatin1String("hevc")) || codec.contains(QLatin1String("vp9")) ||
+                        codec.contains(QLatin1String("av1"));
+    return QStringLiteral("-b:v %1k").arg(modern ? b : std::max(64LL, b / 2));
+}
+
 // Clamps the text's value into lo..hi as an audio bit rate option.
 QString ClampedAudioBitrate(const OutputProfile& profile, int lo, int hi) {
     const int a = IntegerOf(profile.AudioBitrate.Text()).value_or(0);
@@ -119,8 +205,10 @@ QString ClampedAudioBitrate(const OutputProfile& profile, int lo, int hi) {
 
 QString AudioBitrateOption(const OutputProfile& profile, SourceFacts& facts, const QString& key) {
     const std::optional<int> a = IntegerOf(facts.SourceAudioBitrate);
-    if (!a) return {};
     const bool smartFit = profile.AudioBitrate.ItemIndex == 0;
+    // "Smart Fit" derives the rate from the source's and needs it known; an
+    // explicit choice does not (most real files report a fraction).
+    if (!a && smartFit) return {};
     if (key == QLatin1String(".mpg")) return smartFit ? QStringLiteral("-b:a 128k") : ClampedAudioBitrate(profile, 128, 192);
     if (key == QLatin1String(".mkv")) return smartFit ? QStringLiteral("-b:a 256k") : ClampedAudioBitrate(profile, 128, 256);
     if (OneOf(key, {".3gp", ".3g2", ".vcd", ".dvd"})) return {};
@@ -201,9 +289,14 @@ TOutputOptions BuildOutputOptions(OutputProfile& profile, SourceFacts& facts, co
     bool channelsFromSource = false;
     bool audioCodecFromSource = false;
 
-    const QString key = FormatKey(profile);
-    QString defV = encoders.GuessEncoderName(key, EncoderKind::Video);
-    QString defA = encoders.GuessEncoderName(key, EncoderKind::Audio);
+    // The newer formats follow none of the twelve's rules, which test key.
+    const NewerFormat newer = NewerFormatOf(profile);
+    const QString key = newer == NewerFormat::None ? FormatKey(profile) : QString();
+    QString defV = newer != NewerFormat::None ? NewerVideoEncoder(profile, newer)
+                                              : encoders.GuessEncoderName(key, EncoderKind::Video);
+    QString defA = newer != NewerFormat::None ? NewerAudioEncoder(newer, encoders)
+                                              : encoders.GuessEncoderName(key, EncoderKind::Audio);
+    const bool constantQuality = QualityApplies(profile) && profile.Quality.ItemIndex > 0;
 
     if (facts.SourceChannels < 2) facts.SourceChannels = 2;
 
@@ -241,7 +334,8 @@ TOutputOptions BuildOutputOptions(OutputProfile& profile, SourceFacts& facts, co
         const QString s = facts.SourceAudioCodec.section(QLatin1Char('('), 0, 0);
         if (s == QLatin1String("ac3") && audioCodec.isEmpty() && key == QLatin1String(".mp4")) defA = QStringLiteral("ac3");
         if (CopyMatches(encoders, facts.SourceAudioCodec, defA, EncoderKind::Audio)) audioCodec = kCopy;
-        if (facts.SourceExt == key && profile.Audio_Encoder.Text() == kAuto) audioCodec = kCopy;
+        if (newer == NewerFormat::None && facts.SourceExt == key && profile.Audio_Encoder.Text() == kAuto)
+            audioCodec = kCopy;
         if (audioCodec == kCopy) audioCodecFromSource = true;
     }
 
@@ -283,24 +377,39 @@ TOutputOptions BuildOutputOptions(OutputProfile& profile, SourceFacts& facts, co
 
     if (profile.grpAspectRatio.ItemIndex > 0) aspect = profile.grpAspectRatio.Text();
 
-    out.AddOption(VideoBitrateOption(profile, facts, key));
-    const QString audioBitrate = AudioBitrateOption(profile, facts, key);
+    if (constantQuality)
+        out.AddOption(ConstantQualityOption(newer != NewerFormat::None ? defV : QStringLiteral("libx264"),
+                                            profile.Quality.ItemIndex));
+    else if (newer != NewerFormat::None) {
+        const QString rate = NewerVideoBitrateOption(profile, facts, newer);
+        if (!rate.isEmpty()) out.AddOption(rate);
+    } else
+        out.AddOption(VideoBitrateOption(profile, facts, key));
+    // PCM has no bit rate.
+    const QString audioBitrate =
+        defA.startsWith(QLatin1String("pcm")) ? QString() : AudioBitrateOption(profile, facts, key);
     if (!audioBitrate.isEmpty()) out.AddOption(audioBitrate);
 
-    if (profile.Video_Encoder.ItemIndex > 0) {
-        videoCodec = profile.Video_Encoder.Text().toLower();
+    if (newer != NewerFormat::None) {
+        videoCodec = defV;
+    } else if (profile.Video_Encoder.ItemIndex > 0) {
+        videoCodec = profile.Video_Encoder.Text() == HardwareEncoderItem() ? QStringLiteral("h264_vaapi")
+                                                                           : profile.Video_Encoder.Text().toLower();
         defV = videoCodec;
     }
 
     // Video copy, when nothing about the picture is to change.
     if (!env.HookNeeded && profile.VideoBitrate.ItemIndex == 0 && profile.grpFrameRate.ItemIndex == 0 &&
-        ((w == 0 && h == 0) || (w == facts.SourceWidth && h == facts.SourceHeight))) {
+        !constantQuality && ((w == 0 && h == 0) || (w == facts.SourceWidth && h == facts.SourceHeight))) {
         if (CopyMatches(encoders, facts.SourceVideoCodec, defV, EncoderKind::Video)) videoCodec = kCopy;
-        if (facts.SourceExt == key && profile.Video_Encoder.Text() == kAuto) videoCodec = kCopy;
+        if (newer == NewerFormat::None && facts.SourceExt == key && profile.Video_Encoder.Text() == kAuto)
+            videoCodec = kCopy;
     }
 
     // What each container needs.
-    if (key == QLatin1String(".flv") || key == QLatin1String(".swf")) {
+    if (newer != NewerFormat::None) {
+        if (audioCodec.isEmpty()) audioCodec = defA;
+    } else if (key == QLatin1String(".flv") || key == QLatin1String(".swf")) {
         if (!OneOf(sampleRate, {"11025", "22050", "44100"})) sampleRate = QStringLiteral("44100");
     } else if (key == QLatin1String(".mp4")) {
         if (audioCodec != kCopy) {
@@ -345,12 +454,17 @@ TOutputOptions BuildOutputOptions(OutputProfile& profile, SourceFacts& facts, co
     if (!IntegerOf(facts.SourceAudioBitrate)) {
         if (audioCodecFromSource) audioCodec.clear();
         if (channelsFromSource) channels.clear();
+        // The containers' own defaults are not the newer formats' sound.
+        if (newer != NewerFormat::None && audioCodec.isEmpty()) audioCodec = defA;
     }
 
     if (!channels.isEmpty()) out.AddOption(QStringLiteral("-ac ") + channels);
     if (!sampleRate.isEmpty()) out.AddOption(QStringLiteral("-ar ") + sampleRate);
     if (!frameRate.isEmpty()) out.AddOption(QStringLiteral("-r ") + frameRate);
     if (audioCodec == QLatin1String("mp3")) audioCodec = QStringLiteral("libmp3lame");
+    else if (audioCodec == QLatin1String("opus")) audioCodec = QStringLiteral("libopus");
+    else if (audioCodec == QLatin1String("vorbis")) audioCodec = QStringLiteral("libvorbis");
+    else if (audioCodec == QLatin1String("pcm")) audioCodec = QStringLiteral("pcm_s16le");
     if (!audioCodec.isEmpty()) {
         out.AddOption(QStringLiteral("-c:a ") + audioCodec);
         if (audioCodec == QLatin1String("aac")) out.AddOption(QStringLiteral("-astrict experimental"));
@@ -363,8 +477,17 @@ TOutputOptions BuildOutputOptions(OutputProfile& profile, SourceFacts& facts, co
         out.AddOption(QStringLiteral("-c:v mpeg4 -tag:v DIVX -vstrict unofficial"));
     }
     if (!videoCodec.isEmpty()) out.AddOption(QStringLiteral("-c:v ") + videoCodec);
+    if (videoCodec != kCopy) {
+        // Apple's players take HEVC in MP4 only under this tag.
+        if (videoCodec == QLatin1String("libx265") || videoCodec == QLatin1String("hevc_vaapi"))
+            out.AddOption(QStringLiteral("-tag:v hvc1"));
+        if (videoCodec == QLatin1String("prores_ks")) out.AddOption(QStringLiteral("-profile:v 3"));  // 422 HQ
+        const QString speed = SpeedOption(videoCodec.isEmpty() ? defV : videoCodec, profile.Speed.ItemIndex);
+        if (!speed.isEmpty()) out.AddOption(speed);
+    }
 
-    const QString extension = key == QLatin1String(".vcd") || key == QLatin1String(".dvd")
+    const QString extension = newer != NewerFormat::None ? FormatKey(profile)
+                              : key == QLatin1String(".vcd") || key == QLatin1String(".dvd")
                                   ? QLatin1Char('_') + profile.Norm.Text().toLower() + QLatin1Char('_') + key.mid(1) +
                                         QStringLiteral(".mpg")
                                   : key;

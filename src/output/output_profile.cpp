@@ -24,7 +24,7 @@ struct FormatLists {
     int normIndex;
 };
 
-FormatLists ListsOf(int format) {
+FormatLists ListsOf(int format, bool hardware) {
     const QStringList standardNorms = List({"Auto", "PAL", "NTSC"});
     const QStringList autoOnly = List({"Auto"});
     FormatLists lists{{}, List({"Auto"}), StandardFrameSizes(), 0, StandardFrameRates(), standardNorms, 0};
@@ -38,6 +38,10 @@ FormatLists ListsOf(int format) {
         lists.normIndex = 2;
         break;
     case 2:  // MP4
+        lists.videoEncoders = List({"Auto", "MPEG4", "H264"});
+        if (hardware) lists.videoEncoders << HardwareEncoderItem();
+        lists.audioEncoders = List({"Auto", "AAC", "AC3", "MP3"});
+        break;
     case 5:  // MOV
         lists.videoEncoders = List({"Auto", "MPEG4", "H264"});
         lists.audioEncoders = List({"Auto", "AAC", "AC3", "MP3"});
@@ -65,6 +69,23 @@ FormatLists ListsOf(int format) {
     case 9:  // SWF
         lists.videoEncoders = List({"Auto", "FLV"});
         lists.audioEncoders = List({"Auto", "MP3"});
+        break;
+    case 12:  // MP4 HEVC
+        lists.videoEncoders = List({"Auto", "HEVC"});
+        if (hardware) lists.videoEncoders << HardwareEncoderItem();
+        lists.audioEncoders = List({"Auto", "AAC", "AC3", "MP3"});
+        break;
+    case 13:  // WebM
+        lists.videoEncoders = List({"Auto", "VP9"});
+        lists.audioEncoders = List({"Auto", "Opus", "Vorbis"});
+        break;
+    case 14:  // MKV AV1
+        lists.videoEncoders = List({"Auto", "AV1"});
+        lists.audioEncoders = List({"Auto", "Opus", "AAC", "AC3"});
+        break;
+    case 15:  // MOV ProRes
+        lists.videoEncoders = List({"Auto", "ProRes"});
+        lists.audioEncoders = List({"Auto", "PCM", "AAC"});
         break;
     default:  // VCD, DVD: the disc presets decide size and rate
         lists.videoEncoders = autoOnly;
@@ -109,9 +130,46 @@ const QStringList& FormatItems() {
         "SWF  (*.swf) ShockWave Flash",
         "VCD  (*.mpg) Video compact disc",
         "DVD  (*.vob) Video object",
+        "MP4 HEVC  (*.mp4) H.265 for current players",
+        "WebM  (*.webm) VP9 and Opus for the web",
+        "MKV AV1  (*.mkv) AV1 for the smallest files",
+        "MOV ProRes  (*.mov) ProRes 422 HQ for editing",
     });
     return items;
 }
+
+const QStringList& FormatNames() {
+    static const QStringList names = [] {
+        QStringList list;
+        for (const QString& item : FormatItems()) list << item.section(QLatin1Char('('), 0, 0).trimmed();
+        return list;
+    }();
+    return names;
+}
+
+NewerFormat NewerFormatOf(const OutputProfile& profile) {
+    switch (profile.ComboBox_format.ItemIndex) {
+    case kFirstNewerFormat: return NewerFormat::Mp4Hevc;
+    case kFirstNewerFormat + 1: return NewerFormat::WebM;
+    case kFirstNewerFormat + 2: return NewerFormat::MkvAv1;
+    case kFirstNewerFormat + 3: return NewerFormat::MovProRes;
+    default: return NewerFormat::None;
+    }
+}
+
+const QStringList& QualityItems() {
+    static const QStringList items = List({"Bit rate", "High", "Good", "Small"});
+    return items;
+}
+
+const QStringList& SpeedItems() {
+    static const QStringList items = List({"Default", "Fast", "Faster", "Fastest"});
+    return items;
+}
+
+QString HardwareEncoderItem() { return QStringLiteral("Hardware (VAAPI)"); }
+
+QString SameAsSourceItem() { return QStringLiteral("Same as source"); }
 
 const QStringList& StandardFrameSizes() {
     static const QStringList items =
@@ -131,11 +189,13 @@ OutputProfile InitialOutputProfile(const QString& outputFolder) {
     p.ComboBox_format.Reset(FormatItems(), 0);
     p.Video_Encoder.Reset(List({"Auto", "DivX", "XviD", "H264", "MPEG4"}), 0);
     p.cboFrameSize.Reset(StandardFrameSizes(), 0);
-    p.VideoBitrate.Reset(List({"Smart Fit", "64", "128", "256", "384", "512", "640", "768", "900", "1200",
+    p.VideoBitrate.Reset(List({"Smart Fit", "Same as source", "64", "128", "256", "384", "512", "640", "768", "900", "1200",
                                "1500", "2000", "2500", "3000", "4000", "6000", "8000", "10000", "12000",
                                "15000", "20000", "25000", "30000", "35000", "40000", "45000", "50000"}),
                          0);
     p.VBR_CHECK = false;
+    p.Quality.Reset(QualityItems(), 0);
+    p.Speed.Reset(SpeedItems(), 0);
     p.grpFrameRate.Reset(StandardFrameRates(), 0);
     p.grpAspectRatio.Reset(List({"Auto", "4:3", "16:9", "37:20", "47:20"}), 0);
     p.Norm.Reset(List({"Auto", "PAL", "NTSC"}), 0);
@@ -153,17 +213,41 @@ OutputProfile InitialOutputProfile(const QString& outputFolder) {
 }
 
 void ComboBox_formatChange(OutputProfile& profile) {
-    const FormatLists lists = ListsOf(profile.ComboBox_format.ItemIndex);
+    const FormatLists lists = ListsOf(profile.ComboBox_format.ItemIndex, profile.HardwareEncoding);
     profile.Video_Encoder.Reset(lists.videoEncoders, 0);
     profile.Audio_Encoder.Reset(lists.audioEncoders, 0);
     profile.cboFrameSize.Reset(lists.frameSizes, lists.frameSizeIndex);
     profile.grpFrameRate.Reset(lists.frameRates, 0);
     profile.Norm.Reset(lists.norms, lists.normIndex);
+    profile.Quality.Reset(QualityItems(), NewerFormatOf(profile) == NewerFormat::None ? 0 : 2);
 }
 
 QString FormatKey(const OutputProfile& profile) {
     const QString text = profile.ComboBox_format.Text();
+    if (NewerFormatOf(profile) != NewerFormat::None) return text.section(QStringLiteral("(*"), 1).section(QLatin1Char(')'), 0, 0);
     return QLatin1Char('.') + text.section(QLatin1Char(' '), 0, 0).toLower();
+}
+
+bool QualityApplies(const OutputProfile& profile) {
+    const QString encoder = profile.Video_Encoder.Text();
+    switch (NewerFormatOf(profile)) {
+    case NewerFormat::Mp4Hevc:
+    case NewerFormat::WebM:
+    case NewerFormat::MkvAv1: return encoder != HardwareEncoderItem();
+    case NewerFormat::MovProRes: return false;
+    case NewerFormat::None: break;
+    }
+    // Where the twelve write H.264 with libx264.
+    const QString key = FormatKey(profile);
+    if (key == QLatin1String(".mkv")) return true;
+    if (key == QLatin1String(".mp4") || key == QLatin1String(".mov"))
+        return encoder == QLatin1String("Auto") || encoder == QLatin1String("H264");
+    return key == QLatin1String(".avi") && encoder == QLatin1String("H264");
+}
+
+bool VideoBitrateApplies(const OutputProfile& profile) {
+    if (NewerFormatOf(profile) == NewerFormat::MovProRes) return false;
+    return !(QualityApplies(profile) && profile.Quality.ItemIndex > 0);
 }
 
 QString InitialOutputFolder(const IniSettings& setup, const QString& dataFolder, const QString& programFolder) {

@@ -36,6 +36,15 @@ struct OutputProfile {
     ChoiceList cboFrameSize;      // "Resolution:"
     ChoiceList VideoBitrate;      // "Bit Rate(Quality):", kb/s
     bool VBR_CHECK = false;       // while set the window disables VideoBitrate
+    // "Quality:": "Bit rate" (VideoBitrate decides) or a constant quality,
+    // for the encoders that have one (QualityApplies).
+    ChoiceList Quality;
+    // How much time the encoder may take: "Default" (the encoder's own
+    // preset) or "Fast", "Faster", "Fastest". Profile files only.
+    ChoiceList Speed;
+    // A hardware (VAAPI) encoder opened on this machine: the video encoder
+    // lists of MP4 and MP4 HEVC offer HardwareEncoderItem().
+    bool HardwareEncoding = false;
     ChoiceList grpFrameRate;      // "Frame Rate:"
     ChoiceList grpAspectRatio;    // "Aspect Ratio:"
     ChoiceList Norm;              // "Norm:"
@@ -49,8 +58,25 @@ struct OutputProfile {
     QString Edit1;                // destination folder for Destination::NewFolder
 };
 
-// The twelve format items of ComboBox_format, in list order.
+// The format items of ComboBox_format, in list order: the twelve classic
+// formats, then the newer ones (kFirstNewerFormat on).
 const QStringList& FormatItems();
+inline constexpr int kFirstNewerFormat = 12;
+// Each format's name in profile files and the command-line tool: the item's
+// text before its "(*.ext)" ("AVI", "MP4 HEVC", "MOV ProRes").
+const QStringList& FormatNames();
+
+// The formats after the twelve.
+enum class NewerFormat { None, Mp4Hevc, WebM, MkvAv1, MovProRes };
+NewerFormat NewerFormatOf(const OutputProfile& profile);
+
+// The items of the Quality and Speed lists, and the video encoder item of
+// a hardware encoder.
+const QStringList& QualityItems();
+const QStringList& SpeedItems();
+QString HardwareEncoderItem();
+// "Same as source": an item of the video bit rate list.
+QString SameAsSourceItem();
 // The "standard" size and rate lists: the initial cboFrameSize and
 // grpFrameRate lists, which most formats get back on a format change.
 const QStringList& StandardFrameSizes();
@@ -63,12 +89,22 @@ OutputProfile InitialOutputProfile(const QString& outputFolder);
 
 // The list rebuild after the user picks another format (the selection of
 // ComboBox_format): both encoder lists, the size, rate and norm lists get
-// the format's items and selection. The other lists keep theirs.
+// the format's items and selection, and Quality goes to "Bit rate" for the
+// twelve and to "Good" for the newer formats. The other lists keep theirs.
 void ComboBox_formatChange(OutputProfile& profile);
 
 // "." + the selected format item's text up to its first blank, lower case:
 // ".avi", ".mpg", ... ".vcd", ".dvd". Every format rule tests this key.
+// The newer formats give their file's extension (".mp4", ".webm", ".mkv",
+// ".mov"); their rules test NewerFormatOf.
 QString FormatKey(const OutputProfile& profile);
+
+// Whether the Quality list means anything for the format and the selected
+// video encoder: H.264, HEVC, VP9 and AV1 software encoders.
+bool QualityApplies(const OutputProfile& profile);
+// Whether the video bit rate list means anything: not for ProRes, whose
+// profile fixes the rate, nor while a constant quality is chosen.
+bool VideoBitrateApplies(const OutputProfile& profile);
 
 // The folder Edit1 starts with: the OutputDIR setting, by default
 // dataFolder + "OutputVideo/" when that folder exists, else programFolder.

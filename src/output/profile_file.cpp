@@ -1,5 +1,6 @@
 #include "output/profile_file.h"
 
+#include "media/codec_lookup.h"
 #include "platform/json_document.h"
 #include "platform/regular_file.h"
 
@@ -55,6 +56,8 @@ constexpr ListKey kListKeys[] = {
     {"audioEncoder", &OutputProfile::Audio_Encoder},
     {"sampleRate", &OutputProfile::Audio_SampleRate},
     {"volume", &OutputProfile::AudioVolume},
+    {"quality", &OutputProfile::Quality},
+    {"speed", &OutputProfile::Speed},
 };
 
 QStringList KnownKeys() {
@@ -63,12 +66,6 @@ QStringList KnownKeys() {
     keys << QStringLiteral("vbr") << QStringLiteral("subtitles") << QStringLiteral("destination")
          << QStringLiteral("folder");
     return keys;
-}
-
-QStringList FormatNames() {
-    QStringList names;
-    for (const QString& item : FormatItems()) names << item.section(QLatin1Char(' '), 0, 0);
-    return names;
 }
 
 bool Fail(QString* error, const QString& reason) {
@@ -92,6 +89,7 @@ bool ParseProfile(const QByteArray& json, const QString& baseFolder, const QStri
             return Fail(error, QStringLiteral("unknown key %1; the keys are %2").arg(Quoted(it.key()), QuotedList(known)));
 
     OutputProfile p = InitialOutputProfile(defaultFolder);
+    p.HardwareEncoding = !MachineHardwareEncoders().isEmpty();
     const QJsonValue format = root.value(QLatin1String("format"));
     if (!format.isUndefined()) {
         const QStringList names = FormatNames();
@@ -115,6 +113,11 @@ bool ParseProfile(const QByteArray& json, const QString& baseFolder, const QStri
             return Fail(error, QStringLiteral("%1: %2 is not one of %3")
                                    .arg(QLatin1String(k.key), Quoted(text), QuotedList(list.Items)));
     }
+
+    if (root.contains(QLatin1String("quality")) && p.Quality.ItemIndex > 0 && !QualityApplies(p))
+        return Fail(error, QStringLiteral("quality: %1 needs an H.264, HEVC, VP9 or AV1 encoder; use \"Bit rate\" "
+                                          "with this format and video encoder")
+                               .arg(Quoted(p.Quality.Text())));
 
     const auto readBool = [&](const char* key, bool* target) {
         const QJsonValue value = root.value(QLatin1String(key));

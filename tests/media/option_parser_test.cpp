@@ -147,6 +147,31 @@ INSTANTIATE_TEST_SUITE_P(
                      EXPECT_EQ(s.audioCodec, QStringLiteral("copy"));
                      EXPECT_EQ(s.aspect, (Ratio{4, 3}));
                      EXPECT_EQ(s.maxRate, 9000000);
+                 }},
+        // The newer formats: the encoder's own options in order, the last
+        // value of one winning; VP9's constant quality with no bit rate.
+        Accepted{" -crf 32 -b:v 0 -c:v libvpx-vp9 -deadline realtime -cpu-used 8",
+                 [](const OutputSettings& s) {
+                     EXPECT_EQ(s.videoBitRate, 0);
+                     using Options = std::vector<std::pair<QString, QString>>;
+                     EXPECT_EQ(s.videoEncoderOptions, (Options{{"crf", "32"}, {"deadline", "realtime"}, {"cpu-used", "8"}}));
+                 }},
+        Accepted{" -crf 26 -c:v libx265 -tag:v hvc1 -preset ultrafast -crf 20.5",
+                 [](const OutputSettings& s) {
+                     EXPECT_EQ(s.videoTag, 0x31637668u);
+                     using Options = std::vector<std::pair<QString, QString>>;
+                     EXPECT_EQ(s.videoEncoderOptions, (Options{{"crf", "20.5"}, {"preset", "ultrafast"}}));
+                 }},
+        Accepted{" -c:v libsvtav1 -preset 13 -crf 40",
+                 [](const OutputSettings& s) {
+                     using Options = std::vector<std::pair<QString, QString>>;
+                     EXPECT_EQ(s.videoEncoderOptions, (Options{{"preset", "13"}, {"crf", "40"}}));
+                 }},
+        Accepted{" -c:v prores_ks -profile:v 3 -c:a pcm_s16le",
+                 [](const OutputSettings& s) {
+                     using Options = std::vector<std::pair<QString, QString>>;
+                     EXPECT_EQ(s.videoEncoderOptions, (Options{{"profile", "3"}}));
+                     EXPECT_EQ(s.audioCodec, QStringLiteral("pcm_s16le"));
                  }}));
 
 struct Refused {
@@ -190,7 +215,20 @@ INSTANTIATE_TEST_SUITE_P(
                       Refused{"-vf \"scale=640:480:bogus=1\"", "Invalid filter chain 'scale=640:480:bogus=1'"},
                       Refused{"-vf \"pad=640:480", "Unclosed quote"},
                       Refused{"foo", "Unexpected argument 'foo'"},
-                      Refused{"-b:v 500k 600k", "Unexpected argument '600k'"}));
+                      Refused{"-b:v 500k 600k", "Unexpected argument '600k'"},
+                      Refused{"-b:a 0", "Invalid value '0' for option '-b:a'"},
+                      Refused{"-crf 64", "Invalid value '64' for option '-crf'"},
+                      Refused{"-crf -1", "Invalid value '-1' for option '-crf'"},
+                      Refused{"-crf good", "Invalid value 'good' for option '-crf'"},
+                      Refused{"-preset 14", "Invalid value '14' for option '-preset'"},
+                      Refused{"-preset warp", "Invalid value 'warp' for option '-preset'"},
+                      Refused{"-profile:v 6", "Invalid value '6' for option '-profile:v'"},
+                      Refused{"-profile:v a;b", "Invalid value 'a;b' for option '-profile:v'"},
+                      Refused{"-deadline soon", "Invalid value 'soon' for option '-deadline'"},
+                      Refused{"-cpu-used 9", "Invalid value '9' for option '-cpu-used'"},
+                      Refused{"-profile 3", "Unrecognized option '-profile'"},
+                      Refused{"-x265-params crf=20", "Unrecognized option '-x265-params'"},
+                      Refused{"-row-mt 1", "Unrecognized option '-row-mt'"}));
 
 TEST(InputOptions, WaveInputAndItsFormat) {
     InputSettings s;

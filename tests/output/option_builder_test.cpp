@@ -36,7 +36,8 @@ const QHash<QString, ContainerRow>& ContainerTable() {
         {"dvd", {"dvd", "mpeg2video", "mp2"}},     {"mp3", {"mp3", "png", "libmp3lame"}},
         {"aac", {"adts", "", "aac"}},              {"ac3", {"ac3", "", "ac3"}},
         {"mp2", {"mp2", "", "mp2"}},               {"h264", {"h264", "libx264", ""}},
-        {"h263", {"h263", "h263", ""}},
+        {"h263", {"h263", "h263", ""}},             {"hevc", {"hevc", "libx265", ""}},
+        {"opus", {"opus", "", "libopus"}},
     };
     return table;
 }
@@ -57,7 +58,7 @@ EncoderQuestions TableEncoders(bool libfaac = false) {
     return q;
 }
 
-enum Format { AVI, MPG, MP4, WMV, MKV, MOV, RM, GP3, FLV, SWF, VCD, DVD };
+enum Format { AVI, MPG, MP4, WMV, MKV, MOV, RM, GP3, FLV, SWF, VCD, DVD, HEVC, WEBM, AV1, PRORES };
 
 // An empty folder of the running test's own (cases run in parallel).
 QString ScratchFolder(const char* name) {
@@ -362,7 +363,9 @@ TEST(BuildOutputOptions, AudioBitrateThatIsNoIntegerDropsOnlyWhatCameFromTheSour
         {"RM: six channels kept from the source go with the copy", RM, {}, AviSource(), surround48k, true,
          " -b:v 1000k -r 25"},
         {"MPG with a bit rate chosen", MPG, Pick(&OutputProfile::AudioBitrate, "160"), AviSource(), fractional, true,
-         " -b:v 1000k -r 25"},
+         " -b:v 1000k -b:a 160k -r 25"},
+        {"MP4 with a bit rate chosen", MP4, Pick(&OutputProfile::AudioBitrate, "128"), AviSource(), fractional, true,
+         " -b:v 500k -b:a 128k -r 25 -c:a aac -astrict experimental"},
         {"3GP keeps its rules", GP3, {}, AviSource(), fractional, true,
          " -b:v 1000k -b:a 12.2k -ac 1 -ar 8000 -r 25 -aspect 1.22222222222222"
          " -vf \"pad=640:524:0:22:black,scale=176:144\""},
@@ -516,6 +519,8 @@ TEST(BuildOutputOptions, AudioBitrateClamps) {
     const auto chosen = [](const char* text) { return Pick(&OutputProfile::AudioBitrate, text); };
     const SourceEdit low = Audio("mp3", 2, "32");
     const SourceEdit high = Audio("mp3", 2, "320");
+    const SourceEdit fractional = Audio("aac", 2, "127.393");
+    const SourceEdit unknown = Audio("aac", 2, "");
     const struct {
         const char* name;
         Format format;
@@ -538,6 +543,19 @@ TEST(BuildOutputOptions, AudioBitrateClamps) {
         {"MP4 above 256", MP4, chosen("320"), {}, "256k", "128"},
         {"MP4 in range", MP4, chosen("160"), {}, "160k", "128"},
         {"DVD none", DVD, chosen("160"), {}, "", "128"},
+        // A source rate that is a fraction or unknown: an explicit choice is
+        // clamped as for a known rate; "Smart Fit" has nothing to go by.
+        {"fraction: MP4 chosen", MP4, chosen("128"), fractional, "128k", "127.393"},
+        {"fraction: MP4 chosen above 256", MP4, chosen("480"), fractional, "256k", "127.393"},
+        {"fraction: MP4 chosen below 64", MP4, chosen("16"), fractional, "64k", "127.393"},
+        {"fraction: MPG chosen below 128", MPG, chosen("64"), fractional, "128k", "127.393"},
+        {"fraction: MKV chosen", MKV, chosen("192"), fractional, "192k", "127.393"},
+        {"fraction: 3GP keeps its own", GP3, chosen("192"), fractional, "12.2k", "127.393"},
+        {"fraction: DVD none", DVD, chosen("192"), fractional, "", "127.393"},
+        {"fraction: MP4 smart fit none", MP4, {}, fractional, "", "127.393"},
+        {"fraction: MKV smart fit none", MKV, {}, fractional, "", "127.393"},
+        {"unknown: AVI chosen", AVI, chosen("96"), unknown, "96k", ""},
+        {"unknown: AVI smart fit none", AVI, {}, unknown, "", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -550,6 +568,155 @@ TEST(BuildOutputOptions, AudioBitrateClamps) {
 TEST(BuildOutputOptions, ChannelsBelowTwoAreRaisedForTheRestOfTheJob) {
     const Built built = Build(Case{"", MP4, {}, AviSource(), Audio("", -1, "128"), true, ""}, ScratchFolder("raise"));
     EXPECT_EQ(built.facts.SourceChannels, 2);
+}
+
+// The newer formats at their defaults: constant quality, the format's own
+// encoders, HEVC tagged for Apple's players, ProRes 422 HQ without a rate.
+TEST(BuildOutputOptions, NewerFormatsAtTheirDefaults) {
+    const Case cases[] = {
+        {"MP4 HEVC", HEVC, {}, AviSource(), {}, true,
+         " -crf 26 -b:a 128k -ac 2 -r 25 -c:a aac -astrict experimental -c:v libx265 -tag:v hvc1", "clip_(new).mp4"},
+        {"WebM", WEBM, {}, AviSource(), {}, true, " -crf 32 -b:v 0 -b:a 128k -ac 2 -r 25 -c:a libopus -c:v libvpx-vp9",
+         "clip_(new).webm"},
+        {"MKV AV1", AV1, {}, AviSource(), {}, true, " -crf 32 -b:a 128k -ac 2 -r 25 -c:a libopus -c:v libsvtav1",
+         "clip_(new).mkv"},
+        {"MOV ProRes", PRORES, {}, AviSource(), {}, true, " -ac 2 -r 25 -c:a pcm_s16le -c:v prores_ks -profile:v 3",
+         "clip_(new).mov"},
+        // The container's own sound would be Vorbis (MKV) or AAC (MOV).
+        {"MKV AV1, fractional audio rate", AV1, {}, AviSource(), Audio("mp3", 2, "127.393"), true,
+         " -crf 32 -r 25 -c:a libopus -c:v libsvtav1"},
+        {"MOV ProRes, fractional audio rate", PRORES, {}, AviSource(), Audio("mp3", 2, "127.393"), true,
+         " -r 25 -c:a pcm_s16le -c:v prores_ks -profile:v 3"},
+        {"MP4 HEVC, AAC source copied", HEVC, {}, AviSource(), Audio("aac", 2, "128"), true,
+         " -crf 26 -b:a 128k -ac 2 -r 25 -c:a copy -c:v libx265 -tag:v hvc1"},
+        {"WebM, Opus source copied", WEBM, {}, AviSource(), Audio("opus", 2, "128"), true,
+         " -crf 32 -b:v 0 -b:a 128k -ac 2 -r 25 -c:a copy -c:v libvpx-vp9"},
+        {"MP4 HEVC, a size chosen", HEVC, Pick(&OutputProfile::cboFrameSize, "1280x720"), AviSource(), {}, true,
+         " -crf 26 -b:a 128k -ac 2 -r 25 -c:a aac -astrict experimental -c:v libx265 -tag:v hvc1"
+         " -aspect 1.77777777777778 -vf \"pad=852:480:106:0:black,scale=1280:720\""},
+        {"WebM, Vorbis chosen", WEBM, Pick(&OutputProfile::Audio_Encoder, "Vorbis"), AviSource(), {}, true,
+         " -crf 32 -b:v 0 -b:a 128k -ac 2 -r 25 -c:a libvorbis -c:v libvpx-vp9"},
+        {"MOV ProRes, AAC chosen", PRORES, Pick(&OutputProfile::Audio_Encoder, "AAC"), AviSource(), {}, true,
+         " -b:a 128k -ac 2 -r 25 -c:a aac -astrict experimental -c:v prores_ks -profile:v 3"},
+        {"MKV AV1, 5.1 source: two channels of Opus", AV1, {}, AviSource(), Audio("ac3", 6, "448"), true,
+         " -crf 32 -b:a 256k -ac 2 -r 25 -c:a libopus -c:v libsvtav1"},
+    };
+    for (const Case& c : cases) Check(c);
+}
+
+TEST(BuildOutputOptions, QualityMode) {
+    const auto quality = [](const char* text) { return Pick(&OutputProfile::Quality, text); };
+    const auto venc = [](const char* text) { return Pick(&OutputProfile::Video_Encoder, text); };
+    const SourceEdit hevcSource = [](SourceFacts& f) {
+        f.SourceVideoCodec = QStringLiteral("hevc");
+        f.SourceExt = QStringLiteral(".mkv");
+    };
+    const char* aacTail = " -b:a 128k -ac 2 -r 25 -c:a aac -astrict experimental";
+    const QByteArray mp4High = QByteArray(" -crf 18") + aacTail;
+    const QByteArray mp4SmallH264 = QByteArray(" -crf 28") + aacTail + " -c:v libx264 -threads 4";
+    const QByteArray movGood = QByteArray(" -crf 23") + aacTail;
+    const QByteArray hevcHigh = QByteArray(" -crf 20") + aacTail + " -c:v libx265 -tag:v hvc1";
+    const QByteArray hevcSmall = QByteArray(" -crf 30") + aacTail + " -c:v libx265 -tag:v hvc1";
+    const QByteArray hevcRate = QByteArray(" -b:v 500k") + aacTail + " -c:v libx265 -tag:v hvc1";
+    const QByteArray hevcCopy = QByteArray(" -b:v 1000k") + aacTail + " -c:v copy";
+    const Case cases[] = {
+        // The twelve: libx264 wherever they write H.264.
+        {"MP4 Auto High", MP4, quality("High"), AviSource(), {}, true, mp4High.constData()},
+        {"MP4 H264 Small", MP4, Both(venc("H264"), quality("Small")), AviSource(), {}, true, mp4SmallH264.constData()},
+        {"MOV Auto Good", MOV, quality("Good"), AviSource(), {}, true, movGood.constData()},
+        {"MKV Good", MKV, quality("Good"), AviSource(), {}, true,
+         " -crf 23 -b:a 256k -ac 2 -r 25 -c:a ac3 -c:v libx264 -threads 4"},
+        {"AVI H264 High", AVI, Both(venc("H264"), quality("High")), AviSource(), {}, true,
+         " -crf 18 -b:a 128k -ac 2 -r 25 -c:a copy -c:v libx264 -threads 4"},
+        // No constant quality for the mpeg4 encoder: the bit rate as before.
+        {"MP4 MPEG4 High: no effect", MP4, Both(venc("MPEG4"), quality("High")), AviSource(), {}, true,
+         " -b:v 1000k -b:a 128k -ac 2 -r 25 -c:a aac -astrict experimental -c:v mpeg4"},
+        {"a quality wins over VBR", MP4, Both(quality("High"), [](OutputProfile& p) { p.VBR_CHECK = true; }),
+         AviSource(), {}, true, mp4High.constData()},
+        // The newer formats.
+        {"HEVC High", HEVC, quality("High"), AviSource(), {}, true, hevcHigh.constData()},
+        {"HEVC Small", HEVC, quality("Small"), AviSource(), {}, true, hevcSmall.constData()},
+        {"WebM High", WEBM, quality("High"), AviSource(), {}, true,
+         " -crf 24 -b:v 0 -b:a 128k -ac 2 -r 25 -c:a libopus -c:v libvpx-vp9"},
+        {"WebM Small", WEBM, quality("Small"), AviSource(), {}, true,
+         " -crf 40 -b:v 0 -b:a 128k -ac 2 -r 25 -c:a libopus -c:v libvpx-vp9"},
+        {"AV1 High", AV1, quality("High"), AviSource(), {}, true,
+         " -crf 24 -b:a 128k -ac 2 -r 25 -c:a libopus -c:v libsvtav1"},
+        {"AV1 Small", AV1, quality("Small"), AviSource(), {}, true,
+         " -crf 40 -b:a 128k -ac 2 -r 25 -c:a libopus -c:v libsvtav1"},
+        // "Bit rate": Smart Fit halves an older codec's rate.
+        {"HEVC Bit rate, Smart Fit", HEVC, quality("Bit rate"), AviSource(), {}, true, hevcRate.constData()},
+        {"HEVC Bit rate, chosen", HEVC, Both(quality("Bit rate"), Pick(&OutputProfile::VideoBitrate, "2500")),
+         AviSource(), {}, true, " -b:v 2500k -b:a 128k -ac 2 -r 25 -c:a aac -astrict experimental -c:v libx265 -tag:v hvc1"},
+        // Nothing to change: an HEVC source is copied in the bit rate mode
+        // only; a quality asks for an encode.
+        {"HEVC source, Bit rate: copied", HEVC, quality("Bit rate"), AviSource(), hevcSource, false, hevcCopy.constData()},
+        {"HEVC source, Good: encoded", HEVC, {}, AviSource(), hevcSource, false,
+         " -crf 26 -b:a 128k -ac 2 -r 25 -c:a aac -astrict experimental -c:v libx265 -tag:v hvc1"},
+    };
+    for (const Case& c : cases) Check(c);
+}
+
+TEST(BuildOutputOptions, SameAsSourceVideoBitrate) {
+    const auto sameAsSource = Pick(&OutputProfile::VideoBitrate, "Same as source");
+    const auto rate = [](const char* kbps) {
+        return [kbps](SourceFacts& f) { f.SourceVideoBitrate = QLatin1String(kbps); };
+    };
+    const struct {
+        const char* name;
+        Format format;
+        ProfileEdit profile;
+        SourceEdit source;
+        const char* bitrate;
+    } cases[] = {
+        {"MP4: kept, not halved", MP4, sameAsSource, {}, "1000k"},
+        {"AVI", AVI, sameAsSource, rate("2345"), "2345k"},
+        {"a fraction rounded", FLV, sameAsSource, rate("1499.6"), "1500k"},
+        {"below the list's lowest", MP4, sameAsSource, rate("12"), "64k"},
+        {"above the list's highest", MP4, sameAsSource, rate("80000"), "50000k"},
+        {"unreadable: 1000", MP4, sameAsSource, rate("n/a"), "1000k"},
+        {"VBR still wins", MPG, Both(sameAsSource, [](OutputProfile& p) { p.VBR_CHECK = true; }), {}, ""},
+        {"HEVC in the bit rate mode", HEVC, Both(sameAsSource, Pick(&OutputProfile::Quality, "Bit rate")), {}, "1000k"},
+        {"HEVC at Good: the quality", HEVC, sameAsSource, {}, ""},
+        {"ProRes: no rate", PRORES, sameAsSource, {}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Built built = Build(Case{c.name, c.format, c.profile, AviSource(), c.source, true, ""}, ScratchFolder("same"));
+        EXPECT_EQ(ValueOf(built.options.Options, "-b:v"), QLatin1String(c.bitrate));
+        OutputSettings settings;
+        EXPECT_EQ(ParseOutputOptions(built.options.Options, &settings), QString());
+    }
+}
+
+TEST(BuildOutputOptions, SpeedAndHardwareEncoders) {
+    const auto speed = [](const char* text) { return Pick(&OutputProfile::Speed, text); };
+    const ProfileEdit hardware = [](OutputProfile& p) {
+        p.HardwareEncoding = true;
+        ComboBox_formatChange(p);
+        ASSERT_TRUE(p.Video_Encoder.Select(HardwareEncoderItem()));
+    };
+    const Case cases[] = {
+        {"HEVC Fastest", HEVC, speed("Fastest"), AviSource(), {}, true,
+         " -crf 26 -b:a 128k -ac 2 -r 25 -c:a aac -astrict experimental -c:v libx265 -tag:v hvc1 -preset ultrafast"},
+        {"WebM Fast", WEBM, speed("Fast"), AviSource(), {}, true,
+         " -crf 32 -b:v 0 -b:a 128k -ac 2 -r 25 -c:a libopus -c:v libvpx-vp9 -cpu-used 4"},
+        {"WebM Faster", WEBM, speed("Faster"), AviSource(), {}, true,
+         " -crf 32 -b:v 0 -b:a 128k -ac 2 -r 25 -c:a libopus -c:v libvpx-vp9 -deadline realtime -cpu-used 6"},
+        {"AV1 Fastest", AV1, speed("Fastest"), AviSource(), {}, true,
+         " -crf 32 -b:a 128k -ac 2 -r 25 -c:a libopus -c:v libsvtav1 -preset 13"},
+        {"ProRes has no speed", PRORES, speed("Fastest"), AviSource(), {}, true,
+         " -ac 2 -r 25 -c:a pcm_s16le -c:v prores_ks -profile:v 3"},
+        // MP4's Auto is libx264 without a -c:v.
+        {"MP4 Auto Faster", MP4, speed("Faster"), AviSource(), {}, true,
+         " -b:v 500k -b:a 128k -ac 2 -r 25 -c:a aac -astrict experimental -preset veryfast"},
+        {"AVI MPEG-4 has no speed", AVI, speed("Fastest"), AviSource(), {}, true, " -b:v 1000k -b:a 128k -ac 2 -r 25 -c:a copy"},
+        {"MP4 hardware", MP4, hardware, AviSource(), {}, true,
+         " -b:v 1000k -b:a 128k -ac 2 -r 25 -c:a aac -astrict experimental -c:v h264_vaapi"},
+        {"HEVC hardware: no constant quality", HEVC, hardware, AviSource(), {}, true,
+         " -b:v 500k -b:a 128k -ac 2 -r 25 -c:a aac -astrict experimental -c:v hevc_vaapi -tag:v hvc1"},
+    };
+    for (const Case& c : cases) Check(c);
 }
 
 TEST(OutputNames, NewThenNumberedOnEveryFurtherRun) {
@@ -670,6 +837,7 @@ TEST(EncoderQuestions, RealFFmpegAnswersLikeTheTable) {
         {"aaa.ac3", EncoderKind::Audio, "ac3"},        {"aaa.mp2", EncoderKind::Audio, "mp2"},
         {"aaa.h264", EncoderKind::Video, "libx264"},   {"aaa.h263", EncoderKind::Video, "h263"},
         {"aaa.mpeg4", EncoderKind::Video, ""},         {"aaa.wmav2", EncoderKind::Audio, ""},
+        {"aaa.hevc", EncoderKind::Video, "libx265"},   {"aaa.opus", EncoderKind::Audio, "libopus"},
         {"aaa.", EncoderKind::Audio, ""},              {"", EncoderKind::Container, ""},
     };
     for (const auto& s : sourceNames) {

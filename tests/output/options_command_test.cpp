@@ -130,6 +130,36 @@ TEST_F(OptionsCommand, HookFollowsTheDesign) {
     }
 }
 
+TEST_F(OptionsCommand, TheNewerFormatsQualityAndSpeedKeys) {
+    const struct {
+        const char* profile;
+        const char* options;
+        const char* output;
+    } cases[] = {
+        {R"({"format": "WebM", "quality": "High", "speed": "Fast"})",
+         " -crf 24 -b:v 0 -b:a 96k -ac 2 -r 29.97 -c:a libopus -c:v libvpx-vp9 -cpu-used 4", "mpeg4_mp3_(new).webm"},
+        {R"({"format": "MP4 HEVC", "quality": "Bit rate", "videoBitrate": "Same as source"})",
+         " -b:v 976k -b:a 96k -ac 2 -r 29.97 -c:a aac -astrict experimental -c:v libx265 -tag:v hvc1",
+         "mpeg4_mp3_(new).mp4"},
+        {R"({"format": "MOV ProRes"})", " -ac 2 -r 29.97 -c:a pcm_s16le -c:v prores_ks -profile:v 3",
+         "mpeg4_mp3_(new).mov"},
+        {R"({"format": "MKV AV1", "speed": "Faster"})", " -crf 32 -b:a 96k -ac 2 -r 29.97 -c:a libopus -c:v libsvtav1 -preset 12",
+         "mpeg4_mp3_(new).mkv"},
+    };
+    const QString avi = Fixture(QStringLiteral("mpeg4_mp3.avi"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.profile);
+        QByteArray json = c.profile;
+        json.insert(json.size() - 1, R"(, "folder": "out")");
+        const CliRun run = RunOptions({QStringLiteral("--profile"), Write("p.json", json), avi});
+        ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+        ASSERT_EQ(run.lines.size(), 1);
+        const QJsonObject o = QJsonDocument::fromJson(run.lines[0].toUtf8()).object();
+        EXPECT_EQ(o.value(QStringLiteral("Options")).toString(), QLatin1String(c.options));
+        EXPECT_EQ(o.value(QStringLiteral("Output")).toString(), dir_ + QStringLiteral("out/") + QLatin1String(c.output));
+    }
+}
+
 TEST_F(OptionsCommand, Problems) {
     const QString good = Write("good.json", R"({"format": "MP4", "folder": "out"})");
     const QString bad = Write("bad.json", R"({"format": "MP4", "frameSize": "999x999"})");
@@ -171,13 +201,20 @@ TEST_F(OptionsCommand, EncoderAcceptsWhatIsBuilt) {
     for (const char* name : sources) {
         const std::optional<TList_item> job = ProbeFile(decoder, Fixture(QLatin1String(name)));
         ASSERT_TRUE(job.has_value()) << name;
-        for (int format = 0; format < 12; ++format) {
+        for (int format = 0; format < FormatItems().size(); ++format) {
             for (const bool hook : {false, true}) {
                 for (const char* size : {"", "640x480"}) {
                     OutputProfile p = InitialOutputProfile(dir_ + QStringLiteral("out"));
                     p.ComboBox_format.ItemIndex = format;
                     ComboBox_formatChange(p);
                     if (*size) p.cboFrameSize.Select(QLatin1String(size));
+                    // The other side of the quality list where it applies:
+                    // a constant quality for the twelve, the bit rate for
+                    // the newer formats, each at its fastest.
+                    if (QualityApplies(p) && *size) {
+                        p.Quality.ItemIndex = p.Quality.ItemIndex == 0 ? 1 : 0;
+                        p.Speed.ItemIndex = 3;
+                    }
                     SourceFacts facts = SourceFactsOf(*job);
                     BuildEnvironment env;
                     env.HookNeeded = hook;

@@ -16,12 +16,17 @@ QStringList Split(const char* items) { return QString::fromLatin1(items).split(Q
 TEST(OutputProfile, InitialWindowState) {
     const OutputProfile p = InitialOutputProfile(QStringLiteral("/out/"));
     EXPECT_EQ(p.ComboBox_format.Text(), QStringLiteral("AVI  (*.avi) Audio Video Interleaved"));
-    EXPECT_EQ(p.ComboBox_format.Items.size(), 12);
+    EXPECT_EQ(p.ComboBox_format.Items.size(), 16);
+    EXPECT_EQ(FormatNames(), Split("AVI|MPG|MP4|WMV|MKV|MOV|RM|3GP|FLV|SWF|VCD|DVD|MP4 HEVC|WebM|MKV AV1|MOV ProRes"));
     EXPECT_EQ(p.Video_Encoder.Items, Split("Auto|DivX|XviD|H264|MPEG4"));
     EXPECT_EQ(p.Audio_Encoder.Items, Split("Auto|AAC|AC3|FLAC|MP3"));
     EXPECT_EQ(p.cboFrameSize.Items.size(), 21);
     EXPECT_EQ(p.cboFrameSize.Items.last(), QStringLiteral("1920x1080"));
-    EXPECT_EQ(p.VideoBitrate.Items.size(), 27);
+    EXPECT_EQ(p.VideoBitrate.Items.size(), 28);
+    EXPECT_EQ(p.VideoBitrate.Items.at(1), QStringLiteral("Same as source"));
+    EXPECT_EQ(p.Quality.Items, Split("Bit rate|High|Good|Small"));
+    EXPECT_EQ(p.Speed.Items, Split("Default|Fast|Faster|Fastest"));
+    EXPECT_FALSE(p.HardwareEncoding);
     EXPECT_EQ(p.VideoBitrate.Items.last(), QStringLiteral("50000"));
     EXPECT_EQ(p.grpFrameRate.Items, Split("Keep Original|10|12|15|23.97|25|29.97|30"));
     EXPECT_EQ(p.grpAspectRatio.Items, Split("Auto|4:3|16:9|37:20|47:20"));
@@ -32,7 +37,8 @@ TEST(OutputProfile, InitialWindowState) {
     EXPECT_EQ(p.AudioVolume.Items, Split("Keep Original|255|225|200|180|150|100|50|0"));
     for (const ChoiceList* list : {&p.ComboBox_format, &p.Video_Encoder, &p.cboFrameSize, &p.VideoBitrate,
                                    &p.grpFrameRate, &p.grpAspectRatio, &p.Norm, &p.grpAudioChannels,
-                                   &p.AudioBitrate, &p.Audio_Encoder, &p.Audio_SampleRate, &p.AudioVolume})
+                                   &p.AudioBitrate, &p.Audio_Encoder, &p.Audio_SampleRate, &p.AudioVolume,
+                                   &p.Quality, &p.Speed})
         EXPECT_EQ(list->ItemIndex, 0) << list->Text().toStdString();
     EXPECT_FALSE(p.VBR_CHECK);
     EXPECT_TRUE(p.text_check);
@@ -65,6 +71,10 @@ TEST(OutputProfile, FormatChangeRebuildsTheFormatsLists) {
         {9, ".swf", "Auto|FLV", "Auto|MP3", standard, "Keep Original", standard, "Auto|PAL|NTSC", "Auto"},
         {10, ".vcd", "Auto", "Auto", "Auto", "Auto", "Auto", "PAL|NTSC", "NTSC"},
         {11, ".dvd", "Auto", "Auto", "Auto", "Auto", "Auto", "PAL|NTSC", "NTSC"},
+        {12, ".mp4", "Auto|HEVC", "Auto|AAC|AC3|MP3", standard, "Keep Original", standard, "Auto|PAL|NTSC", "Auto"},
+        {13, ".webm", "Auto|VP9", "Auto|Opus|Vorbis", standard, "Keep Original", standard, "Auto|PAL|NTSC", "Auto"},
+        {14, ".mkv", "Auto|AV1", "Auto|Opus|AAC|AC3", standard, "Keep Original", standard, "Auto|PAL|NTSC", "Auto"},
+        {15, ".mov", "Auto|ProRes", "Auto|PCM|AAC", standard, "Keep Original", standard, "Auto|PAL|NTSC", "Auto"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
@@ -104,6 +114,62 @@ TEST(OutputProfile, FormatChangeRebuildsTheFormatsLists) {
         EXPECT_EQ(p.Audio_SampleRate.Text(), QStringLiteral("22050"));
         EXPECT_EQ(p.AudioVolume.Text(), QStringLiteral("50"));
         EXPECT_EQ(p.VideoBitrate.Text(), QStringLiteral("900"));
+    }
+}
+
+// A format change sets the quality: constant for the newer formats, the
+// bit rate for the twelve; the speed is the user's and stays.
+TEST(OutputProfile, FormatChangeSetsTheQualityAndWhereItApplies) {
+    const struct {
+        int format;
+        const char* encoder;  // selected after the change
+        const char* quality;  // after the change
+        bool quality_applies;
+        bool bitrate_applies;  // at that quality
+    } cases[] = {
+        {0, "Auto", "Bit rate", false, true},    {0, "H264", "Bit rate", true, true},
+        {2, "Auto", "Bit rate", true, true},     {2, "MPEG4", "Bit rate", false, true},
+        {4, "AVC1", "Bit rate", true, true},     {5, "H264", "Bit rate", true, true},
+        {1, "MPEG2VIDEO", "Bit rate", false, true}, {11, "Auto", "Bit rate", false, true},
+        {12, "Auto", "Good", true, false},       {12, "HEVC", "Good", true, false},
+        {13, "VP9", "Good", true, false},        {14, "AV1", "Good", true, false},
+        {15, "Auto", "Good", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.format);
+        OutputProfile p = InitialOutputProfile(QStringLiteral("/out/"));
+        ASSERT_TRUE(p.Quality.Select(QStringLiteral("Small")));
+        ASSERT_TRUE(p.Speed.Select(QStringLiteral("Faster")));
+        p.ComboBox_format.ItemIndex = c.format;
+        ComboBox_formatChange(p);
+        ASSERT_TRUE(p.Video_Encoder.Select(QLatin1String(c.encoder)));
+        EXPECT_EQ(p.Quality.Text(), QLatin1String(c.quality));
+        EXPECT_EQ(p.Speed.Text(), QStringLiteral("Faster"));
+        EXPECT_EQ(QualityApplies(p), c.quality_applies);
+        EXPECT_EQ(VideoBitrateApplies(p), c.bitrate_applies);
+        // "Bit rate" gives the bit rate list back, except to ProRes.
+        ASSERT_TRUE(p.Quality.Select(QStringLiteral("Bit rate")));
+        EXPECT_EQ(VideoBitrateApplies(p), c.format != 15);
+    }
+}
+
+// The hardware item only where a device opened, and only for MP4 and
+// MP4 HEVC.
+TEST(OutputProfile, HardwareEncoderItemOnlyWithADevice) {
+    for (const bool hardware : {false, true}) {
+        for (int format = 0; format < FormatItems().size(); ++format) {
+            OutputProfile p = InitialOutputProfile(QStringLiteral("/out/"));
+            p.HardwareEncoding = hardware;
+            p.ComboBox_format.ItemIndex = format;
+            ComboBox_formatChange(p);
+            const bool offered = p.Video_Encoder.Items.contains(HardwareEncoderItem());
+            EXPECT_EQ(offered, hardware && (format == 2 || format == 12)) << format << " " << hardware;
+            if (offered) {
+                EXPECT_EQ(p.Video_Encoder.Items.last(), HardwareEncoderItem());
+                ASSERT_TRUE(p.Video_Encoder.Select(HardwareEncoderItem()));
+                EXPECT_FALSE(QualityApplies(p));
+            }
+        }
     }
 }
 

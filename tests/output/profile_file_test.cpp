@@ -1,4 +1,5 @@
 // Profile files: JSON naming the items of the output window's lists.
+#include "media/codec_lookup.h"
 #include "output/profile_file.h"
 
 #include <gtest/gtest.h>
@@ -83,7 +84,9 @@ TEST(ProfileFile, ErrorsNameTheKeyAndTheAllowedValues) {
         {"[1, 2]", "the profile must be a JSON object"},
         {R"({"videobitrate": "512"})", R"(unknown key "videobitrate"; the keys are "format", "videoEncoder", )"},
         {R"({"format": "mp4"})",
-         R"(format: "mp4" is not one of "AVI", "MPG", "MP4", "WMV", "MKV", "MOV", "RM", "3GP", "FLV", "SWF", "VCD", "DVD")"},
+         R"(format: "mp4" is not one of "AVI", "MPG", "MP4", "WMV", "MKV", "MOV", "RM", "3GP", "FLV", "SWF", "VCD", "DVD", )"
+         R"("MP4 HEVC", "WebM", "MKV AV1", "MOV ProRes")"},
+        {R"({"format": "HEVC"})", R"(format: "HEVC" is not one of "AVI", )"},
         {R"({"format": ["MP4"]})", R"(format: must be one of "AVI", )"},
         // Lists are those after the format change.
         {R"({"format": "VCD", "frameSize": "640x480"})", R"(frameSize: "640x480" is not one of "Auto")"},
@@ -91,7 +94,14 @@ TEST(ProfileFile, ErrorsNameTheKeyAndTheAllowedValues) {
          R"(frameSize: "Keep Original" is not one of "128x96", "176x144", "352x288", "704x576")"},
         {R"({"format": "MP4", "videoEncoder": "DivX"})", R"(videoEncoder: "DivX" is not one of "Auto", "MPEG4", "H264")"},
         {R"({"format": "AVI", "audioEncoder": "AAC"})", R"(audioEncoder: "AAC" is not one of "Auto", "MP3")"},
-        {R"({"videoBitrate": 500})", R"(videoBitrate: "500" is not one of "Smart Fit", "64", )"},
+        {R"({"videoBitrate": 500})", R"(videoBitrate: "500" is not one of "Smart Fit", "Same as source", "64", )"},
+        {R"({"quality": "best"})", R"(quality: "best" is not one of "Bit rate", "High", "Good", "Small")"},
+        {R"({"speed": "ludicrous"})", R"(speed: "ludicrous" is not one of "Default", "Fast", "Faster", "Fastest")"},
+        // A constant quality where the encoder has none.
+        {R"({"format": "AVI", "quality": "High"})", R"(quality: "High" needs an H.264, HEVC, VP9 or AV1 encoder)"},
+        {R"({"format": "MP4", "videoEncoder": "MPEG4", "quality": "Good"})", R"(quality: "Good" needs an H.264, )"},
+        {R"({"format": "MOV ProRes", "quality": "Small"})", R"(quality: "Small" needs an H.264, )"},
+        {R"({"format": "WebM", "audioEncoder": "AAC"})", R"(audioEncoder: "AAC" is not one of "Auto", "Opus", "Vorbis")"},
         {R"({"volume": null})", R"(volume: must be one of "Keep Original", )"},
         {R"({"vbr": "yes"})", "vbr: must be true or false"},
         {R"({"subtitles": 1})", "subtitles: must be true or false"},
@@ -109,6 +119,44 @@ TEST(ProfileFile, ErrorsNameTheKeyAndTheAllowedValues) {
         // A failed read changes nothing.
         EXPECT_EQ(p.Edit1, QStringLiteral("/untouched/"));
         EXPECT_TRUE(p.VBR_CHECK);
+    }
+}
+
+TEST(ProfileFile, NewerFormatsQualityAndSpeed) {
+    const struct {
+        const char* json;
+        int format;
+        const char* quality;
+        const char* speed;
+    } cases[] = {
+        {R"({"format": "MP4 HEVC"})", 12, "Good", "Default"},
+        {R"({"format": "WebM", "quality": "High"})", 13, "High", "Default"},
+        {R"({"format": "MKV AV1", "quality": "Small", "speed": "Fastest"})", 14, "Small", "Fastest"},
+        {R"({"format": "MOV ProRes", "quality": "Bit rate"})", 15, "Bit rate", "Default"},
+        {R"({"format": "MP4", "quality": "High", "speed": "Fast"})", 2, "High", "Fast"},
+        {R"({"format": "MKV"})", 4, "Bit rate", "Default"},
+        {R"({"format": "AVI", "videoEncoder": "H264", "quality": "Good"})", 0, "Good", "Default"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.json);
+        OutputProfile p;
+        QString error;
+        ASSERT_TRUE(Parse(c.json, &p, &error)) << error.toStdString();
+        EXPECT_EQ(p.ComboBox_format.ItemIndex, c.format);
+        EXPECT_EQ(p.Quality.Text(), QLatin1String(c.quality));
+        EXPECT_EQ(p.Speed.Text(), QLatin1String(c.speed));
+    }
+}
+
+// This machine has no VAAPI device: the hardware choice is not offered.
+TEST(ProfileFile, NoHardwareEncoderWithoutADevice) {
+    if (!MachineHardwareEncoders().isEmpty()) GTEST_SKIP() << "this machine has a VAAPI encoder";
+    for (const char* json : {R"x({"format": "MP4", "videoEncoder": "Hardware (VAAPI)"})x",
+                             R"x({"format": "MP4 HEVC", "videoEncoder": "Hardware (VAAPI)"})x"}) {
+        OutputProfile p;
+        QString error;
+        EXPECT_FALSE(Parse(json, &p, &error)) << json;
+        EXPECT_TRUE(error.startsWith(QStringLiteral("videoEncoder: \"Hardware (VAAPI)\" is not one of"))) << error.toStdString();
     }
 }
 

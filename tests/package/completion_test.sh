@@ -42,9 +42,11 @@ while IFS='|' read -r line want; do
         failures=$((failures + 1))
     fi
 done <<'CASES'
-corvane-cli |--help --version convert options plan probe render report
+corvane-cli |--help --version convert formats options plan probe render report
 corvane-cli convert --j|--jobs=
 corvane-cli plan --out |design.json folder tasks.jsonl
+corvane-cli formats M|MKV MKV\ AV1 MOV MOV\ ProRes MP4 MP4\ HEVC MPG
+corvane-cli formats --|--json
 corvane-cli pr|probe
 corvane-cli --v|--version
 corvane-cli probe --|-- --json

@@ -5,6 +5,7 @@
 #include "app/run_settings.h"
 #include "app/ui/skin.h"
 #include "layers/design.h"
+#include "media/codec_lookup.h"
 #include "media/ff_encoder.h"
 #include "output/silent_wave.h"
 #include "platform/folders.h"
@@ -123,8 +124,10 @@ TOutPut_form::TOutPut_form(ShellState& shell, Jobs& jobs, Design& design, FFEnco
         return dialog.selectedFiles().constFirst();
     };
     profile_ = InitialOutputProfile(InitialOutputFolder(shell_.Setup(), shell_.DataFolder, shell_.ProgramFolder));
+    profile_.HardwareEncoding = !MachineHardwareEncoders().isEmpty();
     BuildControls();
     ShowProfile();
+    ShowListRules();
 
     Timer2.setSingleShot(true);
     Timer2.setInterval(1);
@@ -171,7 +174,15 @@ void TOutPut_form::BuildControls() {
                         QStringLiteral("Video bit rate"), video, 2, 0);
     VBR_CHECK = new QCheckBox(QStringLiteral("VBR"), videoGroup);
     VBR_CHECK->setObjectName(QStringLiteral("VBR_CHECK"));
-    video->addWidget(VBR_CHECK, 3, 1);
+    // The quality list shares the VBR box's row, so the window keeps its size.
+    Quality = List(videoGroup, "Quality", QStringLiteral("Quality:"), QStringLiteral("Quality"), video, 3, 0);
+    video->removeWidget(Quality);
+    Quality->setMinimumContentsLength(6);
+    auto* qualityRow = new QHBoxLayout;
+    qualityRow->setContentsMargins(0, 0, 0, 0);
+    qualityRow->addWidget(Quality, 1);
+    qualityRow->addWidget(VBR_CHECK);
+    video->addLayout(qualityRow, 3, 1);
     grpFrameRate = List(videoGroup, "grpFrameRate", QStringLiteral("Frame Rate:"), QStringLiteral("Frame rate"), video,
                         4, 0);
     grpAspectRatio = List(videoGroup, "grpAspectRatio", QStringLiteral("Aspect Ratio:"), QStringLiteral("Aspect ratio"),
@@ -273,9 +284,11 @@ void TOutPut_form::BuildControls() {
              {grpAspectRatio, &OutputProfile::grpAspectRatio},     {Norm, &OutputProfile::Norm},
              {grpAudioChannels, &OutputProfile::grpAudioChannels}, {AudioBitrate, &OutputProfile::AudioBitrate},
              {Audio_Encoder, &OutputProfile::Audio_Encoder},       {Audio_SampleRate, &OutputProfile::Audio_SampleRate},
-             {AudioVolume, &OutputProfile::AudioVolume}}) {
+             {AudioVolume, &OutputProfile::AudioVolume},           {Quality, &OutputProfile::Quality}}) {
         connect(box, &QComboBox::currentIndexChanged, this, [this, box = box, list = list] {
-            if (!filling_) ReadList(box, profile_.*list);
+            if (filling_) return;
+            ReadList(box, profile_.*list);
+            if (box == Video_Encoder || box == Quality) ShowListRules();
         });
     }
     connect(VBR_CHECK, &QCheckBox::clicked, this, handle(&TOutPut_form::VBR_CHECKClick));
@@ -306,6 +319,7 @@ void TOutPut_form::ShowProfile() {
     fill(Video_Encoder, profile_.Video_Encoder);
     fill(cboFrameSize, profile_.cboFrameSize);
     fill(VideoBitrate, profile_.VideoBitrate);
+    fill(Quality, profile_.Quality);
     fill(grpFrameRate, profile_.grpFrameRate);
     fill(grpAspectRatio, profile_.grpAspectRatio);
     fill(Norm, profile_.Norm);
@@ -329,13 +343,26 @@ void TOutPut_form::ComboBox_formatChange() {
     corvane::ComboBox_formatChange(profile_);
     ShowProfile();
     cboFrameSize->setEnabled(true);
+    ShowListRules();
 }
 
 void TOutPut_form::VBR_CHECKClick() {
     profile_.VBR_CHECK = VBR_CHECK->isChecked();
-    // The bit rate list is only for the run's building to read; during a run
-    // it stays off whatever the box says.
-    VideoBitrate->setEnabled(!profile_.VBR_CHECK && !encoder_.IsWorking() && !building_);
+    ShowListRules();
+}
+
+void TOutPut_form::ShowListRules() {
+    // The lists are only for the run's building to read; during a run they
+    // stay off whatever the choices say.
+    ShowListRules(!encoder_.IsWorking() && !building_ && ComboBox_format->isEnabled());
+}
+
+void TOutPut_form::ShowListRules(bool on) {
+    VideoBitrate->setEnabled(on && !profile_.VBR_CHECK && VideoBitrateApplies(profile_));
+    Quality->setEnabled(on && QualityApplies(profile_));
+    // VBR is the twelve's fixed quantiser, and a constant quality replaces it.
+    const bool constantQuality = QualityApplies(profile_) && profile_.Quality.ItemIndex > 0;
+    VBR_CHECK->setEnabled(NewerFormatOf(profile_) == NewerFormat::None && !constantQuality);
 }
 
 void TOutPut_form::DestinationClick() {
@@ -363,7 +390,7 @@ void TOutPut_form::SetProfileControlsEnabled(bool on) {
                                                       grpAudioChannels, AudioBitrate, Audio_Encoder, Audio_SampleRate,
                                                       AudioVolume})
         w->setEnabled(on);
-    VideoBitrate->setEnabled(on && !profile_.VBR_CHECK);
+    ShowListRules(on);
     const bool folder = on && profile_.OutputTo == Destination::NewFolder;
     Edit1->setEnabled(folder);
     browse_button->setEnabled(folder);

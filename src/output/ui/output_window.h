@@ -78,6 +78,7 @@ public:
     QComboBox* cboFrameSize = nullptr;
     QComboBox* VideoBitrate = nullptr;
     QCheckBox* VBR_CHECK = nullptr;
+    QComboBox* Quality = nullptr;  // "Quality:" beside VBR
     QComboBox* grpFrameRate = nullptr;
     QComboBox* grpAspectRatio = nullptr;
     QComboBox* Norm = nullptr;
@@ -150,6 +151,10 @@ private:
     void ShowProfile();
     void ReadList(QComboBox* box, ChoiceList& list);
     void SetProfileControlsEnabled(bool on);
+    // Quality and the video bit rate only where they mean something for the
+    // format and encoder (QualityApplies, VideoBitrateApplies).
+    void ShowListRules();
+    void ShowListRules(bool on);
     void ShowDisplay();
     void ShowRunning(bool running);
     void RunEnded();

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QLayout>
+
 #include <QAccessible>
 #include <QAccessibleValueInterface>
 #include <QApplication>
@@ -166,6 +168,10 @@ TEST_F(OutputWindowTest, ListsFollowTheFormat) {
         {10, {"Auto"}, {"Auto"}, "Auto", "Auto", "Auto", {"PAL", "NTSC"}, "NTSC"},
         {0, {"Auto", "DivX", "XviD", "MPEG4", "H264"}, {"Auto", "MP3"}, "Keep Original", "Keep Original",
          "Keep Original", {"Auto", "PAL", "NTSC"}, "Auto"},
+        {13, {"Auto", "VP9"}, {"Auto", "Opus", "Vorbis"}, "Keep Original", "Keep Original", "Keep Original",
+         {"Auto", "PAL", "NTSC"}, "Auto"},
+        {15, {"Auto", "ProRes"}, {"Auto", "PCM", "AAC"}, "Keep Original", "Keep Original", "Keep Original",
+         {"Auto", "PAL", "NTSC"}, "Auto"},
     };
     // The window starts with the lists of the profile before any change.
     EXPECT_EQ(Items(form->Video_Encoder), (QStringList{"Auto", "DivX", "XviD", "H264", "MPEG4"}));
@@ -208,6 +214,41 @@ TEST_F(OutputWindowTest, EnablingRulesAndTheFolder) {
     EXPECT_TRUE(form->VBR_CHECK->toolTip().contains(QStringLiteral("VBR files.\n\nHelp Me Choose:")));
     Click(form->VBR_CHECK);
     EXPECT_TRUE(form->VideoBitrate->isEnabled());
+
+    // The quality list where the encoder has a constant quality; the bit
+    // rate list where a rate is used.
+    const struct {
+        int format;
+        int encoder;       // index in the format's list, -1: as the format leaves it
+        const char* quality;  // chosen, or "" to leave it
+        bool qualityOn, bitrateOn, vbrOn;
+        const char* shown;  // the quality the list shows
+    } rules[] = {
+        {0, -1, "", false, true, true, "Bit rate"},      // AVI, MPEG-4
+        {0, 4, "", true, true, true, "Bit rate"},        // AVI, H264
+        {0, 4, "High", true, false, false, "High"},
+        {2, -1, "", true, true, true, "Bit rate"},       // a format change: the twelve keep "Bit rate"
+        {2, 1, "", false, true, true, "Bit rate"},       // MP4, MPEG4
+        {12, -1, "", true, false, false, "Good"},        // MP4 HEVC: constant quality
+        {12, -1, "Bit rate", true, true, false, "Bit rate"},
+        {14, -1, "Small", true, false, false, "Small"},  // MKV AV1
+        {15, -1, "", false, false, false, "Good"},       // MOV ProRes: neither
+    };
+    // AVI's own lists, not the window's first ones.
+    Choose(form->ComboBox_format, 2);
+    Choose(form->ComboBox_format, 0);
+    for (const auto& r : rules) {
+        SCOPED_TRACE(r.format);
+        if (form->ComboBox_format->currentIndex() != r.format) Choose(form->ComboBox_format, r.format);
+        if (r.encoder >= 0) Choose(form->Video_Encoder, r.encoder);
+        if (*r.quality) Choose(form->Quality, static_cast<int>(QualityItems().indexOf(QLatin1String(r.quality))));
+        EXPECT_EQ(form->Quality->isEnabled(), r.qualityOn);
+        EXPECT_EQ(form->VideoBitrate->isEnabled(), r.bitrateOn);
+        EXPECT_EQ(form->VBR_CHECK->isEnabled(), r.vbrOn);
+        EXPECT_EQ(form->Quality->currentText(), QLatin1String(r.shown));
+        EXPECT_EQ(form->profile().Quality.Text(), QLatin1String(r.shown));
+    }
+    Choose(form->ComboBox_format, 0);
 
     Click(form->RadioButton1);
     EXPECT_FALSE(form->Edit1->isEnabled());
@@ -534,6 +575,21 @@ TEST_F(OutputWindowTest, AfterDoneDoesNotWaitAndARefusalIsShown) {
     EXPECT_EQ(catcher.texts, QStringList{QStringLiteral("The computer could not be restarted:\nnot authorised")});
 }
 
+// The Quality list shares the VBR box's row: the window keeps its size and
+// every list still fits.
+TEST_F(OutputWindowTest, TheQualityListFitsTheWindow) {
+    Open();
+    EXPECT_EQ(form->size(), QSize(TOutPut_form::kClientWidth, TOutPut_form::kClientHeight));
+    EXPECT_LE(form->layout()->minimumSize().width(), TOutPut_form::kClientWidth);
+    for (QComboBox* box : {form->Quality, form->VideoBitrate, form->Video_Encoder}) {
+        EXPECT_TRUE(box->isVisible());
+        EXPECT_GE(box->width(), box->minimumSizeHint().width()) << box->objectName().toStdString();
+    }
+    // Beside each other in one row.
+    EXPECT_NEAR(form->Quality->geometry().center().y(), form->VBR_CHECK->geometry().center().y(), 4);
+    EXPECT_LT(form->Quality->geometry().right(), form->VBR_CHECK->geometry().left());
+}
+
 TEST_F(OutputWindowTest, ScreenReadersFindEveryControl) {
     Open();
     const auto role = [](QWidget* w) { return QAccessible::queryAccessibleInterface(w)->role(); };
@@ -555,6 +611,7 @@ TEST_F(OutputWindowTest, ScreenReadersFindEveryControl) {
         {form->AudioBitrate, "Bit Rate(Kbps):", "Audio bit rate"},
         {form->Audio_SampleRate, "Sample Rate(Hz):", "Sample rate"},
         {form->AudioVolume, "Volume:", "Volume"},
+        {form->Quality, "Quality:", "Quality"},
     };
     for (const auto& l : lists) {
         SCOPED_TRACE(l.plain);
