@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include <unistd.h>
@@ -27,6 +28,7 @@ struct TaskEntry {
     bool hasOutput = false;
     TOutputOptions output;
     OutputSettings settings;
+    std::optional<encode::TaskHooks> hooks;  // SetTaskVideoHook
 };
 
 }  // namespace
@@ -219,6 +221,7 @@ bool FFEncoder::StartTask(int /*parallel*/) {
     if (IsWorking()) return false;
     if (state_->controller.joinable()) state_->controller.join();
     std::vector<encode::TaskSpec> specs;
+    std::vector<encode::TaskHooks> hooks;
     {
         const std::lock_guard lock(state_->mutex);
         for (std::size_t i = 0; i < state_->tasks.size(); ++i) {
@@ -233,6 +236,7 @@ bool FFEncoder::StartTask(int /*parallel*/) {
             spec.output = t.settings;
             spec.videoHook = t.output.VideoInputHook;
             specs.push_back(std::move(spec));
+            hooks.push_back(t.hooks ? *t.hooks : encode::TaskHooks{state_->hook, state_->region});
         }
         if (specs.size() != state_->tasks.size() || specs.empty()) {
             if (specs.empty() && state_->tasks.empty()) state_->lastError = QStringLiteral("There is no task to start");
@@ -246,7 +250,6 @@ bool FFEncoder::StartTask(int /*parallel*/) {
     const std::uint64_t generation = ++s->generation;
     s->sinceProgress.start();
     s->eventTimer.start();
-    encode::TaskHooks hooks{s->hook, s->region};
     const int priority = s->priority.load();
 
     // Task ends wait in `pending` for the event timer on this object's
@@ -256,9 +259,9 @@ bool FFEncoder::StartTask(int /*parallel*/) {
         s->pending.emplace_back(generation, std::move(info));
     };
 
-    s->controller = std::thread([s, specs = std::move(specs), hooks, priority, post] {
+    s->controller = std::thread([s, specs = std::move(specs), hooks = std::move(hooks), priority, post] {
         for (int k = 0; k < static_cast<int>(specs.size()); ++k) {
-            auto run = std::make_shared<encode::TaskRun>(specs[k], hooks, s->gate, priority, s->progress,
+            auto run = std::make_shared<encode::TaskRun>(specs[k], hooks[static_cast<std::size_t>(k)], s->gate, priority, s->progress,
                                                          [s](const QString& line) { s->Log(line); });
             {
                 const std::lock_guard lock(s->mutex);
@@ -334,6 +337,14 @@ int FFEncoder::ThreadPriority() const { return state_->priority.load(); }
 void FFEncoder::SetVideoInputHook(VideoInputHookFunction hook, VideoHookRegionFunction region) {
     state_->hook = std::move(hook);
     state_->region = std::move(region);
+}
+
+bool FFEncoder::SetTaskVideoHook(int task, VideoInputHookFunction hook, VideoHookRegionFunction region) {
+    if (IsWorking()) return false;
+    const std::lock_guard lock(state_->mutex);
+    if (task < 0 || task >= static_cast<int>(state_->tasks.size())) return false;
+    state_->tasks[static_cast<std::size_t>(task)].hooks = encode::TaskHooks{std::move(hook), std::move(region)};
+    return true;
 }
 
 void FFEncoder::OnEventTick() {
