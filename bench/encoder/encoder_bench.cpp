@@ -1,10 +1,12 @@
 // Benchmarks of the conversion engine: the option interpreter, and a short
 // 1080p conversion with the watermark hook converting whole frames or only
-// the regions the watermark covers (the difference is what the hook costs).
+// the regions the watermark covers (the difference is what the hook costs),
+// and with a text whose fields change every frame against a fixed text.
 #include "bench_design.h"
 
 #include "media/ff_encoder.h"
 #include "media/option_parser.h"
+#include "output/design_hook.h"
 
 #include <QDir>
 #include <QEventLoop>
@@ -83,5 +85,41 @@ void BM_ConvertWithHook(benchmark::State& state) {
     state.counters["frames/s"] = benchmark::Counter(50.0 * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ConvertWithHook)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same conversion (regions) with the text "{timecode} #{index}"
+// filled per frame (1), against the design with that text written out (0).
+// A per-frame field may cost at most 5 % of the fixed text's time.
+void BM_ConvertWithFields(benchmark::State& state) {
+    const QString dir = MediaDir();
+    const bool fields = state.range(0) == 1;
+    const auto design = bench::WatermarkDesign(
+        dir + QStringLiteral("/logo.png"),
+        fields ? QStringLiteral("Corvane {timecode} #{index}") : QStringLiteral("Corvane 00:00:01:13 #1"));
+    const QString in = dir + QStringLiteral("/clip_1080p_2s.mp4");
+    for (auto _ : state) {
+        FFEncoder encoder;
+        const int task = encoder.AddTask(in, TInputOptions{in, {}});
+        TOutputOptions out;
+        out.Options = QStringLiteral(" -c:v mpeg4 -b:v 8000k -r 25");
+        out.VideoInputHook = true;
+        if (task < 0 || encoder.SetOutput(task, dir + QStringLiteral("/out.avi"), out) < 0) {
+            state.SkipWithError("could not set up the conversion");
+            return;
+        }
+        SetDesignHook(encoder, *design);
+        if (fields) SetDesignTaskHook(encoder, task, *design, JobFieldValues(in, 1, QDateTime::currentDateTime(), 25));
+        if (!encoder.StartTask(1)) {
+            state.SkipWithError("could not start the conversion");
+            return;
+        }
+        QEventLoop loop;
+        QObject::connect(&encoder, &FFEncoder::terminated, &loop, [&loop](const TTerminateInfo& info) {
+            if (info.TaskIndex < 0) loop.quit();
+        });
+        loop.exec();
+    }
+    state.counters["frames/s"] = benchmark::Counter(50.0 * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ConvertWithFields)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
