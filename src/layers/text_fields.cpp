@@ -17,8 +17,8 @@ struct FieldName {
 
 constexpr FieldName kFieldNames[] = {
     {u"file", Field::File},         {u"ext", Field::Ext},     {u"date", Field::Date},
-    {u"time", Field::Time},         {u"timecode", Field::Timecode}, {u"frame", Field::Frame},
-    {u"index", Field::Index},       {u"recipient", Field::Recipient},
+    {u"time", Field::Time},         {u"timecode", Field::Timecode},
+    {u"frame", Field::Frame},       {u"index", Field::Index}, {u"recipient", Field::Recipient},
 };
 
 Field FieldNamed(QStringView name) {
