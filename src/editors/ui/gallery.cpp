@@ -5,6 +5,7 @@
 #include "editors/image_editor_logic.h"
 #include "editors/image_editor_pictures.h"
 #include "editors/ui/editor_widgets.h"
+#include "platform/folders.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -48,7 +49,7 @@ QImage Thumbnail(const PictureFrame& frame) {
 }  // namespace
 
 GalleryFolders DefaultGalleryFolders(const QString& programFolder, const QString& dataFolder) {
-    return {WithSeparator(programFolder) + QStringLiteral("Example/"),
+    return {ProgramDataFolder(programFolder) + QStringLiteral("Example/"),
             WithSeparator(dataFolder) + QStringLiteral("Example/User/")};
 }
 
