@@ -1,15 +1,19 @@
 // Benchmarks of the conversion engine: the option interpreter, and a short
 // 1080p conversion with the watermark hook converting whole frames or only
-// the regions the watermark covers (the difference is what the hook costs).
+// the regions the watermark covers (the difference is what the hook costs),
+// and with a text whose fields change every frame against a fixed text.
 #include "bench_design.h"
 
 #include "media/ff_encoder.h"
 #include "media/option_parser.h"
+#include "output/design_hook.h"
 
 #include <QDir>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QProcess>
+
+#include <functional>
 
 #include <benchmark/benchmark.h>
 
@@ -54,6 +58,29 @@ void BM_ParseOutputOptions(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseOutputOptions);
 
+// Converts the 1080p clip to MPEG-4 at 25 fps with `encoder`, calling
+// `beforeStart` with the task's index once it is set up. False when the
+// conversion could not start.
+bool ConvertClip(FFEncoder& encoder, bool hooked, const std::function<void(int task)>& beforeStart) {
+    const QString dir = MediaDir();
+    const QString in = dir + QStringLiteral("/clip_1080p_2s.mp4");
+    const int task = encoder.AddTask(in, TInputOptions{in, {}});
+    TOutputOptions out;
+    out.Options = QStringLiteral(" -c:v mpeg4 -b:v 8000k -r 25");
+    out.VideoInputHook = hooked;
+    if (task < 0 || encoder.SetOutput(task, dir + QStringLiteral("/out.avi"), out) < 0) return false;
+    beforeStart(task);
+    if (!encoder.StartTask(1)) return false;
+    // Waiting in an event loop, not polling, so that the measuring thread
+    // takes no processor time from the conversion.
+    QEventLoop loop;
+    QObject::connect(&encoder, &FFEncoder::terminated, &loop, [&loop](const TTerminateInfo& info) {
+        if (info.TaskIndex < 0) loop.quit();
+    });
+    loop.exec();
+    return true;
+}
+
 // Converts the 1080p clip to MPEG-4 (a fast encoder, so that the hook's
 // share shows): 0 = no hook, 1 = hook on whole frames, 2 = hook on regions.
 void BM_ConvertWithHook(benchmark::State& state) {
@@ -63,25 +90,39 @@ void BM_ConvertWithHook(benchmark::State& state) {
     for (auto _ : state) {
         FFEncoder encoder;
         if (mode > 0) bench::UseDesign(encoder, design, mode == 2);
-        const QString in = dir + QStringLiteral("/clip_1080p_2s.mp4");
-        const int task = encoder.AddTask(in, TInputOptions{in, {}});
-        TOutputOptions out;
-        out.Options = QStringLiteral(" -c:v mpeg4 -b:v 8000k -r 25");
-        out.VideoInputHook = mode > 0;
-        if (task < 0 || encoder.SetOutput(task, dir + QStringLiteral("/out.avi"), out) < 0 || !encoder.StartTask(1)) {
+        if (!ConvertClip(encoder, mode > 0, [](int) {})) {
             state.SkipWithError("could not start the conversion");
             return;
         }
-        // Waiting in an event loop, not polling, so that the measuring
-        // thread takes no processor time from the conversion.
-        QEventLoop loop;
-        QObject::connect(&encoder, &FFEncoder::terminated, &loop, [&loop](const TTerminateInfo& info) {
-            if (info.TaskIndex < 0) loop.quit();
-        });
-        loop.exec();
     }
     state.counters["frames/s"] = benchmark::Counter(50.0 * state.iterations(), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_ConvertWithHook)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same conversion (regions) with the text "{timecode} #{index}"
+// filled per frame (1), against the design with that text written out (0).
+// A per-frame field may cost at most 5 % of the fixed text's time.
+void BM_ConvertWithFields(benchmark::State& state) {
+    const QString dir = MediaDir();
+    const bool fields = state.range(0) == 1;
+    const auto design = bench::WatermarkDesign(
+        dir + QStringLiteral("/logo.png"),
+        fields ? QStringLiteral("Corvane {timecode} #{index}") : QStringLiteral("Corvane 00:00:01:13 #1"));
+    for (auto _ : state) {
+        FFEncoder encoder;
+        SetDesignHook(encoder, *design);
+        const bool ok = ConvertClip(encoder, true, [&](int task) {
+            if (fields)
+                SetDesignTaskHook(encoder, task, *design,
+                                  JobFieldValues(QStringLiteral("clip_1080p_2s.mp4"), 1, QDateTime::currentDateTime(), 25));
+        });
+        if (!ok) {
+            state.SkipWithError("could not start the conversion");
+            return;
+        }
+    }
+    state.counters["frames/s"] = benchmark::Counter(50.0 * state.iterations(), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_ConvertWithFields)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace

@@ -97,7 +97,22 @@ void BM_ArcText(benchmark::State& state) {
     DrawDesign(state, design);
 }
 
+// A shadowed line with a file name and a running timecode filled per frame
+// (1) against the same line written out (0): what the per-frame fields add.
+void BM_LineWithFields(benchmark::State& state) {
+    Design design;
+    const bool fields = state.range(0) == 1;
+    auto layer = Text({fields ? QStringLiteral("Copyright 2024 {file} {timecode}")
+                              : QStringLiteral("Copyright 2024 Example Films 00:00:01:13")});
+    layer->State.Shadow = true;
+    design.InsertLayer(std::move(layer));
+    SetSourceFields(design.Fields, QStringLiteral("/media/Example Films.mp4"));
+    design.Fields.FrameRate = 25;
+    DrawDesign(state, design);
+}
+
 BENCHMARK(BM_Line48WithShadow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LineWithFields)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TwoOutlinedLines48)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TiledTextTurned30)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollingBand)->Unit(benchmark::kMillisecond);

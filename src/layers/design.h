@@ -7,6 +7,7 @@
 // list or the effect values.
 
 #include "layers/layer.h"
+#include "layers/text_fields.h"
 
 #include <cstdint>
 #include <memory>
@@ -40,6 +41,10 @@ struct Design {
     // Layer selected in the open editor, -1 for none.
     int CurrentLayer = -1;
     EffectValues EffectSettings;
+    // What text fields show where no job hands its own values in: the
+    // preview's and the editors' drawing (compose.h). Nothing known by
+    // default, so fields stay as typed.
+    FieldValues Fields;
     mutable std::mutex Mutex;
 
     // Puts a layer on top of the stack (index 0).

@@ -52,7 +52,10 @@ public:
         if (auto found = lines_.find(text); found != lines_.end()) return found->second;
         // A design with ever-changing text (a clock, say) must not grow the
         // store without end.
-        if (lines_.size() >= kMaxLines) lines_.clear();
+        if (lines_.size() >= kMaxLines) {
+            lines_.clear();
+            outlines_.clear();
+        }
         auto line = std::make_shared<ShapedLine>(ShapeNow(text));
         lines_.emplace(text, line);
         return line;
@@ -61,7 +64,7 @@ public:
 private:
     static constexpr size_t kMaxLines = 4096;
 
-    ShapedLine ShapeNow(const QString& text) const {
+    ShapedLine ShapeNow(const QString& text) {
         ShapedLine out;
         if (text.isEmpty()) return out;
         QTextLayout layout(text, font_);
@@ -80,9 +83,12 @@ private:
             const QRawFont raw = run.rawFont();
             const QList<quint32> indexes = run.glyphIndexes();
             const QList<QPointF> positions = run.positions();
+            auto& outlines = outlines_[raw.familyName() + QLatin1Char('\n') + raw.styleName()];
             for (qsizetype k = 0; k < indexes.size() && k < positions.size(); ++k) {
                 ShapedGlyph glyph;
-                glyph.outline = raw.pathForGlyph(indexes[k]);
+                auto known = outlines.find(indexes[k]);
+                if (known == outlines.end()) known = outlines.emplace(indexes[k], raw.pathForGlyph(indexes[k])).first;
+                glyph.outline = known->second;
                 glyph.x = positions[k].x() - line.x();
                 glyph.y = positions[k].y() - baseline;
                 out.glyphs.push_back(std::move(glyph));
@@ -102,6 +108,10 @@ private:
     double ascent_ = 0;
     double descent_ = 0;
     std::unordered_map<QString, std::shared_ptr<const ShapedLine>> lines_;
+    // Glyph outlines by face (fallback faces included) and glyph index: a
+    // line that changes every frame (a running timecode) is shaped anew
+    // each time, but its glyphs recur.
+    std::unordered_map<QString, std::unordered_map<quint32, QPainterPath>> outlines_;
 };
 
 std::shared_ptr<const ShapedLine> TTrueTypeFontCache::Shape(const QString& line) const {

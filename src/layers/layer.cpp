@@ -7,6 +7,7 @@ namespace corvane {
 
 void TLayer::Draw(QImage&, bool, int64_t) {}
 QRect TLayer::Extent(const QSize& frameSize, int64_t) { return QRect(QPoint(0, 0), frameSize); }
+void TLayer::SetFields(const FieldValues&) {}
 void TLayer::AddKey() {}
 void TLayer::Release() {}
 void TLayer::SortKeys() {}

@@ -6,6 +6,8 @@
 // Threads: a layer is used by one thread at a time. The frame hooks hold
 // Design::Mutex while they draw; editors hold it while they change a layer.
 
+#include "layers/text_fields.h"
+
 #include <QImage>
 #include <QRect>
 #include <QRectF>
@@ -43,6 +45,10 @@ public:
     // same time that follows it draws exactly what was measured. The base
     // class answers the whole frame.
     virtual QRect Extent(const QSize& frameSize, int64_t time);
+
+    // The job values that fields in the layer's text take in the draws
+    // that follow (text_fields.h). Layers without text ignore them.
+    virtual void SetFields(const FieldValues& values);
 
     // Appends a copy of `State` to the keys and points LastKey at it. The
     // caller sets State.KeyTime first and sorts the keys afterwards.

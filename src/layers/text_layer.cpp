@@ -261,8 +261,41 @@ TTextLayer::TTextLayer(const QStringList& lines) : TLayer(kTextLayer), Lines(lin
 
 TTextLayer::~TTextLayer() = default;
 
-std::optional<TText32> TTextLayer::Prepare(const QSize& frameSize, int64_t time, int32_t* spacing) {
-    if (Lines.isEmpty()) return std::nullopt;
+void TTextLayer::SetFields(const FieldValues& values) {
+    if (!(fields_ == values)) fields_ = values;
+}
+
+const QStringList& TTextLayer::ShownLines(int64_t time) {
+    if (parsedLines_ != Lines) {
+        parsedLines_ = Lines;
+        parsed_.clear();
+        anyFill_ = false;
+        for (const QString& line : Lines) {
+            parsed_.emplace_back(line);
+            anyFill_ = anyFill_ || parsed_.back().NeedsFill();
+        }
+        shownValid_ = false;
+    }
+    if (!anyFill_) return Lines;
+    const int64_t frame = fields_.FrameRate > 0 ? FrameAt(time, fields_.FrameRate) : 0;
+    const bool sameJob = shownValid_ && shownFields_ == fields_;
+    if (sameJob && frame == shownFrame_) return shown_;
+    if (!shownValid_) shown_ = Lines;
+    for (qsizetype i = 0; i < shown_.size(); ++i) {
+        const FieldText& line = parsed_[static_cast<size_t>(i)];
+        if (!line.NeedsFill() || (sameJob && !line.PerFrame())) continue;
+        QString filled = line.Fill(fields_, frame);
+        if (filled != shown_[i]) shown_[i] = std::move(filled);
+    }
+    shownValid_ = true;
+    shownFields_ = fields_;
+    shownFrame_ = frame;
+    return shown_;
+}
+
+std::optional<TText32> TTextLayer::Prepare(const QStringList& lines, const QSize& frameSize, int64_t time,
+                                           int32_t* spacing) {
+    if (lines.isEmpty()) return std::nullopt;
     if (!EvaluateKeys(State, Keys, time)) return std::nullopt;
     if (State.Opacity == 0 || frameSize.isEmpty()) return std::nullopt;
     const int W = frameSize.width(), H = frameSize.height();
@@ -314,21 +347,22 @@ BlockPlace PlaceBlock(TMyTEXT_LAYER& state, const TextMetrics& m, int lineCount,
 void TTextLayer::Draw(QImage& frame, bool ForOutput, int64_t time) {
     if (frame.format() != QImage::Format_RGB32 && frame.format() != QImage::Format_ARGB32) return;
     int32_t spacing = 0;
-    std::optional<TText32> text = Prepare(frame.size(), time, &spacing);
+    const QStringList& lines = ShownLines(time);
+    std::optional<TText32> text = Prepare(lines, frame.size(), time, &spacing);
     if (!text) return;
-    DrawContext c{State, Lines, *text, {}, ColorToRgb(State.Color), ColorToRgb(State.ShadowColor),
+    DrawContext c{State, lines, *text, {}, ColorToRgb(State.Color), ColorToRgb(State.ShadowColor),
                   ColorToRgb(State.OutlineFillColor), State.Opacity,
                   static_cast<double>(std::clamp(State.OutlineWidth, 1, 10000))};
 
     if (State.Tile) {
         text->SetAngle(0);
-        c.m = MeasureLines(*text, Lines, spacing, false);
+        c.m = MeasureLines(*text, lines, spacing, false);
         DrawTiled(frame, c);
         return;
     }
 
-    c.m = MeasureLines(*text, Lines, spacing, true);
-    const BlockPlace p = PlaceBlock(State, c.m, static_cast<int>(Lines.size()), spacing, frame.size());
+    c.m = MeasureLines(*text, lines, spacing, true);
+    const BlockPlace p = PlaceBlock(State, c.m, static_cast<int>(lines.size()), spacing, frame.size());
     const double Q = p.Q, R = p.R;
     text->SetAngle(static_cast<double>(p.angle));
 
@@ -351,13 +385,14 @@ void TTextLayer::Draw(QImage& frame, bool ForOutput, int64_t time) {
 
 QRect TTextLayer::Extent(const QSize& frameSize, int64_t time) {
     int32_t spacing = 0;
-    std::optional<TText32> text = Prepare(frameSize, time, &spacing);
+    const QStringList& lines = ShownLines(time);
+    std::optional<TText32> text = Prepare(lines, frameSize, time, &spacing);
     if (!text) return {};
     const QRect whole(QPoint(0, 0), frameSize);
     if (State.Tile) return whole;
-    DrawContext c{State, Lines, *text, MeasureLines(*text, Lines, spacing, true), 0, 0, 0, State.Opacity,
+    DrawContext c{State, lines, *text, MeasureLines(*text, lines, spacing, true), 0, 0, 0, State.Opacity,
                   static_cast<double>(std::clamp(State.OutlineWidth, 1, 10000))};
-    const BlockPlace p = PlaceBlock(State, c.m, static_cast<int>(Lines.size()), spacing, frameSize);
+    const BlockPlace p = PlaceBlock(State, c.m, static_cast<int>(lines.size()), spacing, frameSize);
     const double off = State.Shadow ? State.ShadowOffset : 0;
     // Mitred outline joins reach out up to twice the pen width; one more
     // pixel on each side holds the anti-aliased edge.
@@ -366,7 +401,7 @@ QRect TTextLayer::Extent(const QSize& frameSize, int64_t time) {
 
     if (State.Scroll) {
         // The band is composited whole at its place.
-        const BandGeometry g = ScrollBandGeometry(State, c.m, static_cast<int>(Lines.size()));
+        const BandGeometry g = ScrollBandGeometry(State, c.m, static_cast<int>(lines.size()));
         if (!UsableBlock(g.Width, g.Height)) return {};
         const double left = static_cast<double>(RoundEven(Real(p.Q)));
         const double top = static_cast<double>(RoundEven(Real(p.R) - c.m.Ascent - kBandMargin));
@@ -376,7 +411,7 @@ QRect TTextLayer::Extent(const QSize& frameSize, int64_t time) {
     if (State.Arc) {
         // Glyphs stand on the path, so they reach at most about a cell's
         // height (times the vertical scale) or a glyph's width off it.
-        for (qsizetype i = 0; i < Lines.size(); ++i) {
+        for (qsizetype i = 0; i < lines.size(); ++i) {
             QPolygonF path = ArcLinePath(State, p.Q, p.R, static_cast<int>(i), c.m.Advance());
             if (path.size() < 2) continue;
             if (p.angle != 0)
@@ -387,9 +422,9 @@ QRect TTextLayer::Extent(const QSize& frameSize, int64_t time) {
         return PixelBounds(area, 2 * cell + margin);
     }
     text->SetAngle(static_cast<double>(p.angle));
-    for (qsizetype i = 0; i < Lines.size(); ++i) {
+    for (qsizetype i = 0; i < lines.size(); ++i) {
         const QPointF start = StraightLineStart(c, i, p.Q, p.R, p.centre, p.angle);
-        area = area.united(withShadow(text->LinePath(Lines[i], start.x(), start.y()).boundingRect()));
+        area = area.united(withShadow(text->LinePath(lines[i], start.x(), start.y()).boundingRect()));
     }
     return PixelBounds(area, margin);
 }

@@ -6,6 +6,7 @@
 #include "layers/font_cache.h"
 #include "layers/layer.h"
 #include "layers/records.h"
+#include "layers/text_fields.h"
 #include "layers/text_renderer.h"
 
 #include <QImage>
@@ -13,6 +14,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace corvane {
 
@@ -21,7 +23,7 @@ public:
     explicit TTextLayer(const QStringList& Lines);
     ~TTextLayer() override;
 
-    QStringList Lines;  // the text, one item per line
+    QStringList Lines;  // the text, one item per line, fields as typed
     TMyTEXT_LAYER State;
     TMyTEXT_LAYER* LastKey = nullptr;
     KeyList<TMyTEXT_LAYER> Keys;
@@ -29,7 +31,7 @@ public:
     std::shared_ptr<TTrueTypeFontCache> FontCache;
 
     // Evaluates the keys, stores the time in CurrentTime and draws the
-    // text into `frame` (Format_RGB32 or ARGB32). Nothing is drawn without
+    // text, its fields filled for the time (ShownLines), into `frame` (Format_RGB32 or ARGB32). Nothing is drawn without
     // lines, before the first key, at opacity 0 or at a cell height outside
     // kMinFontHeight..kMaxFontHeight. Tile decides the layout first; else
     // Arc, else Scroll. Arc and Scroll together draw the arc: a scrolling
@@ -37,16 +39,35 @@ public:
     // TextWidth, TextHeight and LineHeight; the untiled ones write Bounds.
     void Draw(QImage& frame, bool ForOutput, int64_t time) override;
     QRect Extent(const QSize& frameSize, int64_t time) override;
+    void SetFields(const FieldValues& values) override;
     void AddKey() override;
     void Release() override;
     void SortKeys() override;
     int KeyCount() const override;
 
+    // The lines as drawn at `time`: Lines itself when they hold no field,
+    // else with the fields filled. A line is filled again only when its
+    // values changed (a new job, or the next frame for a per-frame field),
+    // so an unchanged text keeps its strings.
+    const QStringList& ShownLines(int64_t time);
+
 private:
     // Brings the state to `time` and sets up the glyph source; nothing when
     // the layer draws nothing at that time. `spacing` gets the line spacing
     // in pixels.
-    std::optional<TText32> Prepare(const QSize& frameSize, int64_t time, int32_t* spacing);
+    std::optional<TText32> Prepare(const QStringList& lines, const QSize& frameSize, int64_t time,
+                                   int32_t* spacing);
+
+    FieldValues fields_;
+    // Lines as last parsed, their parse, and the filled lines with the
+    // values they were filled for.
+    QStringList parsedLines_;
+    std::vector<FieldText> parsed_;
+    bool anyFill_ = false;
+    QStringList shown_;
+    bool shownValid_ = false;
+    FieldValues shownFields_;
+    int64_t shownFrame_ = -1;
 };
 
 }  // namespace corvane

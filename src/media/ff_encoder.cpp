@@ -19,6 +19,7 @@ extern "C" {
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include <unistd.h>
@@ -33,6 +34,7 @@ struct TaskEntry {
     bool hasOutput = false;
     TOutputOptions output;
     OutputSettings settings;
+    std::optional<encode::TaskHooks> hooks;  // SetTaskVideoHook
 };
 
 }  // namespace
@@ -243,6 +245,7 @@ bool FFEncoder::StartTask(int parallel) {
     if (state_->controller.joinable()) state_->controller.join();
     const int share = TaskThreadShare(parallel, av_cpu_count());
     std::vector<encode::TaskSpec> specs;
+    std::vector<encode::TaskHooks> hooks;
     {
         const std::lock_guard lock(state_->mutex);
         for (std::size_t i = 0; i < state_->tasks.size(); ++i) {
@@ -264,6 +267,7 @@ bool FFEncoder::StartTask(int parallel) {
             }
             spec.endWithVideo = t.output.EndWithVideo;
             specs.push_back(std::move(spec));
+            hooks.push_back(t.hooks ? *t.hooks : encode::TaskHooks{state_->hook, state_->region});
         }
         if (specs.size() != state_->tasks.size() || specs.empty()) {
             if (specs.empty() && state_->tasks.empty()) state_->lastError = QStringLiteral("There is no task to start");
@@ -280,7 +284,6 @@ bool FFEncoder::StartTask(int parallel) {
     const std::uint64_t generation = ++s->generation;
     s->sinceProgress.start();
     s->eventTimer.start();
-    encode::TaskHooks hooks{s->hook, s->region};
     const int priority = s->priority.load();
     const int slotCount = std::clamp(parallel, 1, static_cast<int>(specs.size()));
 
@@ -291,13 +294,13 @@ bool FFEncoder::StartTask(int parallel) {
         s->pending.emplace_back(generation, std::move(info));
     };
 
-    s->controller = std::thread([s, specs = std::move(specs), hooks, priority, post, slotCount] {
+    s->controller = std::thread([s, specs = std::move(specs), hooks = std::move(hooks), priority, post, slotCount] {
         // Each slot takes the next task in list order as it frees up.
         std::atomic<int> next{0};
         std::atomic<bool> stopped{false};
         const auto runSlot = [&] {
             for (int k = next.fetch_add(1); k < static_cast<int>(specs.size()); k = next.fetch_add(1)) {
-                if (!RunOneTask(s, specs[k], k, hooks, priority, post)) {
+                if (!RunOneTask(s, specs[k], k, hooks[static_cast<std::size_t>(k)], priority, post)) {
                     stopped.store(true);
                     return;
                 }
@@ -392,6 +395,14 @@ int FFEncoder::ThreadPriority() const { return state_->priority.load(); }
 void FFEncoder::SetVideoInputHook(VideoInputHookFunction hook, VideoHookRegionFunction region) {
     state_->hook = std::move(hook);
     state_->region = std::move(region);
+}
+
+bool FFEncoder::SetTaskVideoHook(int task, VideoInputHookFunction hook, VideoHookRegionFunction region) {
+    if (IsWorking()) return false;
+    const std::lock_guard lock(state_->mutex);
+    if (task < 0 || task >= static_cast<int>(state_->tasks.size())) return false;
+    state_->tasks[static_cast<std::size_t>(task)].hooks = encode::TaskHooks{std::move(hook), std::move(region)};
+    return true;
 }
 
 void FFEncoder::OnEventTick() {

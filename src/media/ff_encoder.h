@@ -157,6 +157,10 @@ public:
     // The hook called for tasks whose output asks for it (VideoInputHook).
     // Set it while no run is going.
     void SetVideoInputHook(VideoInputHookFunction hook, VideoHookRegionFunction region = {});
+    // A hook of one task's own, in place of the one above: for frames that
+    // need values of their task (the text fields of its job). Dropped with
+    // the task. False when the index is invalid or a run is going.
+    bool SetTaskVideoHook(int task, VideoInputHookFunction hook, VideoHookRegionFunction region = {});
 
     struct State;  // internal
 

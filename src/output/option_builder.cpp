@@ -267,10 +267,11 @@ QString PickAacEncoder(const EncoderQuestions& encoders) {
     return encoders.EncoderExists(QStringLiteral("libfaac")) ? QStringLiteral("libfaac") : QStringLiteral("aac");
 }
 
-QString NewOutputName(const QString& base, const QString& extension, const QSet<QString>& claimed) {
+QString NewOutputName(const QString& base, const QString& extension, const QSet<QString>& claimed,
+                      const QString& tag) {
     const auto taken = [&](const QString& name) { return claimed.contains(name) || QFileInfo::exists(name); };
-    QString name = base + QStringLiteral("_(new)") + extension;
-    for (int n = 1; taken(name); ++n) name = base + QStringLiteral("_(new_%1)").arg(n) + extension;
+    QString name = base + QStringLiteral("_(") + tag + QStringLiteral(")") + extension;
+    for (int n = 1; taken(name); ++n) name = base + QStringLiteral("_(%1_%2)").arg(tag, QString::number(n)) + extension;
     return name;
 }
 
@@ -510,7 +511,8 @@ TOutputOptions BuildOutputOptions(OutputProfile& profile, SourceFacts& facts, co
     }
 
     TOutputOptions result;
-    result.FileName = NewOutputName(base, extension, env.ClaimedNames);
+    result.FileName = env.NameTag.isEmpty() ? NewOutputName(base, extension, env.ClaimedNames)
+                                            : NewOutputName(base, extension, env.ClaimedNames, env.NameTag);
 
     // A copied stream cannot be filtered; it is only copied when its size
     // stays, where the chain would be a scale to that same size.

@@ -69,6 +69,9 @@ struct BuildEnvironment {
     // not exist yet: they count as taken, so two sources of the same name
     // never write one file.
     QSet<QString> ClaimedNames;
+    // What the output name carries in brackets after the source's name:
+    // "new" when empty, RecipientFileName(recipient) for a recipient's copy.
+    QString NameTag;
 };
 
 // The output options of one job: the option string (each option preceded by
@@ -83,7 +86,8 @@ TInputOptions BuildInputOptions(const SourceFacts& facts);
 
 // base + "_(new)" + extension, or when a file of that name exists (or the
 // name is claimed) base + "_(new_1)" + extension, "_(new_2)", ... the first
-// free one.
-QString NewOutputName(const QString& base, const QString& extension, const QSet<QString>& claimed = {});
+// free one. `tag` takes the place of "new" (a recipient's name).
+QString NewOutputName(const QString& base, const QString& extension, const QSet<QString>& claimed = {},
+                      const QString& tag = QStringLiteral("new"));
 
 }  // namespace corvane

@@ -749,6 +749,20 @@ TEST(OutputNames, NamesGivenEarlierInTheBatchCountAsTaken) {
     EXPECT_EQ(second, folder + QStringLiteral("clip_(new_1).avi"));
 }
 
+TEST(OutputNames, ARecipientsCopyCarriesTheRecipientInPlaceOfNew) {
+    const QString folder = ScratchFolder("recipient");
+    OutputProfile profile = ProfileFor(MP4, folder);
+    BuildEnvironment env;
+    env.Encoders = TableEncoders();
+    env.NameTag = QStringLiteral("ana@example.org");
+    SourceFacts facts = AviSource();
+    const QString first = BuildOutputOptions(profile, facts, env).FileName;
+    EXPECT_EQ(first, folder + QStringLiteral("clip_(ana@example.org).mp4"));
+    env.ClaimedNames.insert(first);
+    facts = AviSource();
+    EXPECT_EQ(BuildOutputOptions(profile, facts, env).FileName, folder + QStringLiteral("clip_(ana@example.org_1).mp4"));
+}
+
 TEST(OutputNames, FolderAndBaseName) {
     const QString folder = ScratchFolder("base");
     const QString noSeparator = folder.chopped(1);

@@ -8,6 +8,7 @@
 #include "app/ui/snapshot_tip.h"
 #include "app/ui/window_base.h"
 #include "effects/effects.h"
+#include "app/job_fields.h"
 #include "layers/compose.h"
 #include "platform/system_actions.h"
 
@@ -69,6 +70,9 @@ void TForm1::Play_ButtonClick() {
             return;
         }
         Player.SetAspectRatio(job.Height != 0 ? static_cast<float>(job.Width) / static_cast<float>(job.Height) : 0.0F);
+        // Text fields show this job's values (the editors draw with them too).
+        const std::lock_guard<std::mutex> lock(design_.Mutex);
+        design_.Fields = PreviewFieldValues(job, jobs_.CurrentJob + 1, QDateTime::currentDateTime());
     }
     Player.SetAudioVolume(VolumeForKnob(AUDIO_JD->x()));
     Player.SetVideoHookBitsPixel(32);

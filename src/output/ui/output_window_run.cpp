@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDateTime>
 #include <QMessageBox>
 #include <QPointer>
 
@@ -159,6 +160,8 @@ void TOutPut_form::run_buttonClick() {
         ShowMessage(built.Message);
         return;
     }
+    // Text fields show each job's own name, number and frame times.
+    SetJobFieldHooks(encoder_, design_, jobs_.JobList, QDateTime::currentDateTime(), env.HookNeeded);
     Edit1->setText(profile_.Edit1);
     Gauge->setValue(0);
     SetProfileControlsEnabled(false);

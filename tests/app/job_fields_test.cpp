@@ -1,0 +1,32 @@
+// What the preview and the editors show for a job's text fields.
+#include "app/job_fields.h"
+
+#include <gtest/gtest.h>
+
+namespace corvane {
+namespace {
+
+TEST(PreviewFieldValues, ShowTheJobsValuesAndARecipientPlaceholder) {
+    struct Case {
+        const char* rate;
+        QStringList recipients;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {"29.97", {}, "clip|mkv|#3|2026-01-02 03:04|00:01:00;02|Recipient"},
+        {"25", {"ana@example.org", "bob"}, "clip|mkv|#3|2026-01-02 03:04|00:01:12:00|ana@example.org"},
+        {"", {}, "clip|mkv|#3|2026-01-02 03:04|00:01:12:00|Recipient"},  // no rate probed: 25
+    };
+    TList_item job;
+    job.FileName = QStringLiteral("/media/clip.mkv");
+    const QDateTime now(QDate(2026, 1, 2), QTime(3, 4, 5));
+    const FieldText text(QStringLiteral("{file}|{ext}|#{index}|{date} {time}|{timecode}|{recipient}"));
+    for (const Case& c : cases) {
+        job.FrameRateText = QLatin1String(c.rate);
+        const FieldValues v = PreviewFieldValues(job, 3, now, c.recipients);
+        EXPECT_EQ(text.Fill(v, 1800), QLatin1String(c.expected)) << c.rate;
+    }
+}
+
+}  // namespace
+}  // namespace corvane
