@@ -14,6 +14,7 @@
 #include "media/ff_encoder.h"
 #include "media/log_sink.h"
 #include "output/batch_run.h"
+#include "output/design_hook.h"
 #include "output/option_builder.h"
 #include "output/profile_file.h"
 #include "output/silent_wave.h"
@@ -23,6 +24,7 @@
 #include "platform/thread_priority.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
@@ -292,20 +294,9 @@ int RunConvert(const QStringList& arguments) {
     encoder.SetLogSink(&log);
     encoder.SetThreadPriority(UserSettings().ReadInteger(QStringLiteral("Setup"), QStringLiteral("ThreadMode"), 3));
     BuildEnvironment env;
-    env.HookNeeded = design.NeedsFrameHook();
-    if (env.HookNeeded) {
-        // Layers, then the effects with the program's shared scratch lines
-        // and old-film clip, as the window's run draws them.
-        // Without effects only the parts the layers cover need to become
-        // 32-bit pixels and back.
-        const bool withEffects = design.EffectSettings.AnySet();
-        const EffectsFunction effects = withEffects ? ConversionEffects() : EffectsFunction{};
-        encoder.SetVideoInputHook(
-            [&design, effects](QImage& frame, std::int64_t ptsUs) { ComposeFrame(design, frame, ptsUs, effects); },
-            [&design, withEffects](const QSize& size, std::int64_t ptsUs) {
-                return CoveredRegion(design, size, ptsUs, withEffects);
-            });
-    }
+    // Layers, then the effects with the program's shared scratch lines and
+    // old-film clip, as the window's run draws them.
+    env.HookNeeded = SetDesignHook(encoder, design);
     SilentWaveGenerator silentTracks;
     BatchRun run(encoder, silentTracks);
     run.SetLogSink(&log);
@@ -342,6 +333,8 @@ int RunConvert(const QStringList& arguments) {
         return 1;
     }
     for (int k = 0; k < n; ++k) outcomes[outcomeOfJob[static_cast<std::size_t>(k)]].output = encoder.OutputOptions(k).FileName;
+    // Text fields ({file}, {index}, {timecode}...) show each job's own values.
+    SetJobFieldHooks(encoder, design, jobs, QDateTime::currentDateTime(), env.HookNeeded);
 
     Write(QStringLiteral("Converting %1 file%2 to %3\n")
               .arg(n)

@@ -326,7 +326,14 @@ int RunManifestTask(const QStringList& arguments, const char* usage) {
     FFEncoder encoder;
     encoder.SetLogSink(&log);
     encoder.SetThreadPriority(UserSettings().ReadInteger(QStringLiteral("Setup"), QStringLiteral("ThreadMode"), 3));
-    if (planned->hook) SetDesignHook(encoder, design);
+    if (planned->hook) {
+        // One task per process: its text fields take the task's own values
+        // (the number is the task's place in the manifest, from 1; the date
+        // and time are when this task starts).
+        design.Fields = JobFieldValues(planned->source, task + 1, QDateTime::currentDateTime(),
+                                       OutputFrameRate(planned->options, QString()));
+        SetDesignHook(encoder, design);
+    }
     QStringList logLines;
     QObject::connect(&log, &LogSink::lineLogged, &log, [&logLines](const QString& line) { logLines << line; });
 
