@@ -11,9 +11,13 @@
 
 #include "app/job_list.h"
 #include "app/shell_state.h"
-#include "app/ui/window_base.h"
 #include "editors/editor_state.h"
+#include "editors/knob_math.h"
 #include "layers/design.h"
+#include "widgets/frame_view.h"
+#include "widgets/knob_slider.h"
+#include "widgets/picture_button.h"
+#include "widgets/window_base.h"
 
 #include <QPoint>
 #include <QTimer>
@@ -31,11 +35,12 @@ class QSpinBox;
 namespace corvane {
 
 class FFDecoder;
-class TDesignCanvas;
-class TEditorButton;
-class TKnobSlider;
 class TLayerListView;
 class TTimelineStrip;
+
+// Every knob of the editors: it may rest one pixel before its track, and
+// the track fills up to it.
+inline const KnobStyle kEditorKnob{.restBeforeTrack = true, .filledToKnob = true};
 
 // What an editor works on, handed to its constructor by reference.
 struct EditorContext {
@@ -112,15 +117,15 @@ public:
     const QImage& DecodedFrame() const { return rawFrame_; }
 
     // Controls, for the derived windows and for tests.
-    TDesignCanvas* display = nullptr;
+    TFrameView* display = nullptr;
     TTimelineStrip* TimeLine = nullptr;
     QScrollArea* ScrollBox1 = nullptr;
     TLayerListView* layer_list = nullptr;
     TKnobSlider* JD_Button = nullptr;
     QWidget* JD_WIDTH = nullptr;
-    TEditorButton* Play_Button = nullptr;
-    TEditorButton* Pause_Button = nullptr;
-    TEditorButton* Stop_Button = nullptr;
+    TQuenButton* Play_Button = nullptr;
+    TQuenButton* Pause_Button = nullptr;
+    TQuenButton* Stop_Button = nullptr;
     QComboBox* speed_box = nullptr;
     TKnobSlider* Opacity_JD = nullptr;
     QLabel* opacityLabel = nullptr;
@@ -133,21 +138,21 @@ public:
     TKnobSlider* TITLE_JD = nullptr;
     QLabel* tileGapLabel = nullptr;
     QLabel* addHint = nullptr;
-    TEditorButton* lock_1 = nullptr;
-    TEditorButton* lock_2 = nullptr;
-    TEditorButton* deleteButton = nullptr;
-    TEditorButton* moveUpButton = nullptr;
-    TEditorButton* moveDownButton = nullptr;
-    TEditorButton* ADD_KEY = nullptr;
-    TEditorButton* DEL_KEY = nullptr;
-    TEditorButton* PRV_KEY = nullptr;
-    TEditorButton* NEXT_KEY = nullptr;
-    TEditorButton* Min_BUTTON = nullptr;
-    TEditorButton* SEC_button = nullptr;
+    TQuenButton* lock_1 = nullptr;
+    TQuenButton* lock_2 = nullptr;
+    TQuenButton* deleteButton = nullptr;
+    TQuenButton* moveUpButton = nullptr;
+    TQuenButton* moveDownButton = nullptr;
+    TQuenButton* ADD_KEY = nullptr;
+    TQuenButton* DEL_KEY = nullptr;
+    TQuenButton* PRV_KEY = nullptr;
+    TQuenButton* NEXT_KEY = nullptr;
+    TQuenButton* Min_BUTTON = nullptr;
+    TQuenButton* SEC_button = nullptr;
     QLabel* positionLabel = nullptr;  // time of the decoded frame
     QLabel* durationLabel = nullptr;
     QLabel* copyHint = nullptr;
-    TEditorButton* okButton = nullptr;
+    TQuenButton* okButton = nullptr;
     QTimer PLAY_Timer;
     QTimer Timer1;
     QTimer Timer2;

@@ -1,15 +1,15 @@
 #include "editors/ui/image_editor.h"
 
-#include "app/ui/skin.h"
 #include "editors/image_editor_logic.h"
 #include "editors/image_editor_pictures.h"
 #include "editors/key_access.h"
-#include "editors/ui/editor_widgets.h"
 #include "editors/ui/gallery.h"
 #include "editors/ui/layer_list_view.h"
 #include "layers/image_layer.h"
 #include "layers/picture_file.h"
 #include "platform/ini_settings.h"
+#include "widgets/picture_button.h"
+#include "widgets/skin.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -110,8 +110,8 @@ TADD_IMAGE_FORM::TADD_IMAGE_FORM(EditorContext context, QWidget* parent)
 void TADD_IMAGE_FORM::BuildPanel() {
     PaintBox1 = new TPicturePreview(this);
     PaintBox1->move(497, 26);
-    browseButton = new TEditorButton(this, "browseButton", QRect(625, 26, 88, 26), QStringLiteral("Browse"),
-                                     QStringLiteral("Browse"), skin::Glyph::None, skin::Tone::Dialog);
+    browseButton = new TQuenButton(this, "browseButton", QRect(625, 26, 88, 26), QStringLiteral("Browse"),
+                                   skin::Glyph::None, skin::Tone::Dialog, QStringLiteral("Browse"));
     KEEPLOOP = new QCheckBox(QStringLiteral("Keep looping."), this);
     KEEPLOOP->setObjectName(QStringLiteral("KEEPLOOP"));
     KEEPLOOP->move(625, 58);
@@ -124,8 +124,8 @@ void TADD_IMAGE_FORM::BuildPanel() {
     AddCaption(QRect(625, 126, 18, 18), QStringLiteral("H:"));
     widthLabel = MakeValueLabel(this, "widthLabel", QRect(641, 104, 28, 18));
     heightLabel = MakeValueLabel(this, "heightLabel", QRect(641, 126, 28, 18));
-    WIDTH_JD = new TKnobSlider(this, "WIDTH_JD", QStringLiteral("Width"), kSizeTrack, 106);
-    HEIGHT_JD = new TKnobSlider(this, "HEIGHT_JD", QStringLiteral("Height"), kSizeTrack, 128);
+    WIDTH_JD = new TKnobSlider(this, "WIDTH_JD", QStringLiteral("Width"), kSizeTrack, 106, kEditorKnob);
+    HEIGHT_JD = new TKnobSlider(this, "HEIGHT_JD", QStringLiteral("Height"), kSizeTrack, 128, kEditorKnob);
     WIDTH_JD->setValue(kSizeRestLeft);
     HEIGHT_JD->setValue(kSizeRestLeft);
     SIZE_LOCK = new QToolButton(this);
@@ -148,8 +148,8 @@ void TADD_IMAGE_FORM::BuildPanel() {
     for (int i = 0; i < 9; ++i) {
         const QString a11y = QStringLiteral("Align %1 %2").arg(QLatin1String(rows[i / 3]), QLatin1String(cols[i % 3]));
         alignButtons[static_cast<size_t>(i)] =
-            new TEditorButton(this, names[i], QRect(658 + 22 * (i % 3), 250 + 22 * (i / 3), 14, 14), QString(), a11y,
-                              skin::Glyph::None, skin::Tone::Dialog);
+            new TQuenButton(this, names[i], QRect(658 + 22 * (i % 3), 250 + 22 * (i / 3), 14, 14), QString(),
+                            skin::Glyph::None, skin::Tone::Dialog, a11y);
     }
     AutoSizeCheck = new QCheckBox(QStringLiteral("Auto image size to adapt each videos."), this);
     AutoSizeCheck->setObjectName(QStringLiteral("AutoSizeCheck"));
@@ -168,19 +168,22 @@ void TADD_IMAGE_FORM::BuildPanel() {
     Effect_box->setAccessibleDescription(QStringLiteral("Blend mode"));
     layer_list->setGeometry(744, 80, 144, 325);
 
-    ADD_TEXT_BUTTON = new TEditorButton(this, "ADD_TEXT_BUTTON", QRect(647, 409, 80, 26), QStringLiteral("Add"),
-                                        QStringLiteral("Add"), skin::Glyph::Plus, skin::Tone::Dialog);
-    okButton = new TEditorButton(this, "okButton", QRect(812, 561, 76, 22), QStringLiteral("Ok"), QStringLiteral("Ok"),
-                                 skin::Glyph::None, skin::Tone::Dialog);
+    ADD_TEXT_BUTTON = new TQuenButton(this, "ADD_TEXT_BUTTON", QRect(647, 409, 80, 26), QStringLiteral("Add"),
+                                      skin::Glyph::Plus, skin::Tone::Dialog, QStringLiteral("Add"));
+    okButton = new TQuenButton(this, "okButton", QRect(812, 561, 76, 22), QStringLiteral("Ok"), skin::Glyph::None,
+                               skin::Tone::Dialog, QStringLiteral("Ok"));
 }
 
 void TADD_IMAGE_FORM::ConnectPanel() {
     connect(browseButton, &TQuenButton::clicked, this, [this] { RunHandler(this, [&] { QuenButton10Click(); }); });
-    connect(PaintBox1, &TPicturePreview::doubleClicked, this, [this] { RunHandler(this, [&] { QuenButton10Click(); }); });
-    connect(ADD_TEXT_BUTTON, &TQuenButton::clicked, this, [this] { RunHandler(this, [&] { ADD_TEXT_BUTTONClick(); }); });
+    connect(PaintBox1, &TPicturePreview::doubleClicked, this,
+            [this] { RunHandler(this, [&] { QuenButton10Click(); }); });
+    connect(ADD_TEXT_BUTTON, &TQuenButton::clicked, this,
+            [this] { RunHandler(this, [&] { ADD_TEXT_BUTTONClick(); }); });
     connect(okButton, &TQuenButton::clicked, this, [this] { close(); });
     connect(KEEPLOOP, &QCheckBox::toggled, this, [this](bool on) { KEEPLOOPClick(on); });
-    connect(AutoSizeCheck, &QCheckBox::toggled, this, [this](bool on) { RunHandler(this, [&] { AutoSizeCheckClick(on); }); });
+    connect(AutoSizeCheck, &QCheckBox::toggled, this,
+            [this](bool on) { RunHandler(this, [&] { AutoSizeCheckClick(on); }); });
     connect(Effect_box, &QComboBox::currentIndexChanged, this, [this](int i) { Effect_boxChange(i); });
     for (int i = 0; i < 9; ++i)
         connect(alignButtons[static_cast<size_t>(i)], &TQuenButton::clicked, this,

@@ -1,12 +1,12 @@
 #include "editors/ui/shape_editor.h"
 
-#include "app/ui/skin.h"
 #include "editors/canvas_math.h"
-#include "editors/ui/editor_widgets.h"
 #include "editors/ui/layer_list_view.h"
 #include "editors/ui/text_style_dialog.h"
 #include "layers/colors.h"
 #include "layers/sign_layer.h"
+#include "widgets/picture_button.h"
+#include "widgets/skin.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -97,7 +97,8 @@ void TADD_SIGN_FORM::BuildPanel() {
     line_color = new TColorSwatch(this, "line_color", QRect(640, 102, 22, 18), QStringLiteral("Line fill color"),
                                   kPanelYellow);
     BZ_RADIO = MakeRadio(this, "BZ_RADIO", QPoint(496, 124), QStringLiteral("Curve"));
-    curve_arrow = MakeCheck(this, "curve_arrow", QPoint(580, 124), QStringLiteral("Arrow"), QStringLiteral("Curve arrow"));
+    curve_arrow =
+        MakeCheck(this, "curve_arrow", QPoint(580, 124), QStringLiteral("Arrow"), QStringLiteral("Curve arrow"));
     curve_arrow_size =
         MakeSpin(this, "curve_arrow_size", QRect(650, 123, 60, 21), 8, QStringLiteral("Curve arrow size"));
 
@@ -107,8 +108,8 @@ void TADD_SIGN_FORM::BuildPanel() {
                                    kPanelYellow);
     CIR_RADIO = MakeRadio(this, "CIR_RADIO", QPoint(496, 258), QStringLiteral("Circle"));
     CIR_FILL = MakeCheck(this, "CIR_FILL", QPoint(600, 258), QStringLiteral("Fill"), QStringLiteral("Circle fill"));
-    CIR_FILLCOLOR = new TColorSwatch(this, "CIR_FILLCOLOR", QRect(660, 258, 22, 18), QStringLiteral("Circle fill color"),
-                                     kPanelYellow);
+    CIR_FILLCOLOR = new TColorSwatch(this, "CIR_FILLCOLOR", QRect(660, 258, 22, 18),
+                                     QStringLiteral("Circle fill color"), kPanelYellow);
 
     AddCaption(QRect(497, 300, 60, 20), QStringLiteral("Color:"));
     DRAW_COLOR = new TColorSwatch(this, "DRAW_COLOR", QRect(560, 301, 22, 18), QStringLiteral("Pen color"), kPanelRed);
@@ -129,14 +130,15 @@ void TADD_SIGN_FORM::BuildPanel() {
     sign_x = hidden("sign_x", 10);
     sign_y = hidden("sign_y", 50);
 
-    ADD_Sign_BUTTON = new TEditorButton(this, "ADD_Sign_BUTTON", QRect(647, 409, 80, 26), QStringLiteral("Add"),
-                                        QStringLiteral("Add"), skin::Glyph::Plus, skin::Tone::Dialog);
-    okButton = new TEditorButton(this, "okButton", QRect(812, 561, 76, 22), QStringLiteral("Ok"), QStringLiteral("Ok"),
-                                 skin::Glyph::None, skin::Tone::Dialog);
+    ADD_Sign_BUTTON = new TQuenButton(this, "ADD_Sign_BUTTON", QRect(647, 409, 80, 26), QStringLiteral("Add"),
+                                      skin::Glyph::Plus, skin::Tone::Dialog, QStringLiteral("Add"));
+    okButton = new TQuenButton(this, "okButton", QRect(812, 561, 76, 22), QStringLiteral("Ok"), skin::Glyph::None,
+                               skin::Tone::Dialog, QStringLiteral("Ok"));
 }
 
 void TADD_SIGN_FORM::ConnectPanel() {
-    connect(ADD_Sign_BUTTON, &TQuenButton::clicked, this, [this] { RunHandler(this, [&] { ADD_Sign_BUTTONClick(); }); });
+    connect(ADD_Sign_BUTTON, &TQuenButton::clicked, this,
+            [this] { RunHandler(this, [&] { ADD_Sign_BUTTONClick(); }); });
     connect(okButton, &TQuenButton::clicked, this, [this] { close(); });
     const std::pair<QRadioButton*, int32_t> radios[] = {
         {line_radio, kShapeLine}, {BZ_RADIO, kShapeCurve}, {R_RADIO, kShapeRectangle}, {CIR_RADIO, kShapeEllipse}};
@@ -146,18 +148,24 @@ void TADD_SIGN_FORM::ConnectPanel() {
         });
     connect(line_arrow, &QCheckBox::toggled, this, [this](bool on) { RunHandler(this, [&] { line_arrowClick(on); }); });
     connect(line_close, &QCheckBox::toggled, this, [this](bool on) { RunHandler(this, [&] { line_closeClick(on); }); });
-    connect(line_fill, &QCheckBox::toggled, this, [this](bool on) { EditShape([on](TSignLayer& s) { s.State.Filled = on; }); });
-    connect(curve_arrow, &QCheckBox::toggled, this, [this](bool on) { EditShape([on](TSignLayer& s) { s.State.Arrow = on; }); });
-    connect(R_FILL, &QCheckBox::toggled, this, [this](bool on) { EditShape([on](TSignLayer& s) { s.State.Filled = on; }); });
-    connect(CIR_FILL, &QCheckBox::toggled, this, [this](bool on) { EditShape([on](TSignLayer& s) { s.State.Filled = on; }); });
+    connect(line_fill, &QCheckBox::toggled, this,
+            [this](bool on) { EditShape([on](TSignLayer& s) { s.State.Filled = on; }); });
+    connect(curve_arrow, &QCheckBox::toggled, this,
+            [this](bool on) { EditShape([on](TSignLayer& s) { s.State.Arrow = on; }); });
+    connect(R_FILL, &QCheckBox::toggled, this,
+            [this](bool on) { EditShape([on](TSignLayer& s) { s.State.Filled = on; }); });
+    connect(CIR_FILL, &QCheckBox::toggled, this,
+            [this](bool on) { EditShape([on](TSignLayer& s) { s.State.Filled = on; }); });
     for (QSpinBox* size : {line_arrow_size, curve_arrow_size})
         connect(size, &QSpinBox::valueChanged, this,
                 [this](int v) { EditShape([v](TSignLayer& s) { s.State.ArrowSize = v; }); });
     connect(LINE_WIDTH, &QSpinBox::valueChanged, this,
             [this](int v) { EditShape([v](TSignLayer& s) { s.State.LineWidth = v; }); });
-    connect(DRAW_COLOR, &QPushButton::clicked, this, [this] { RunHandler(this, [&] { PickSwatch(DRAW_COLOR, true); }); });
+    connect(DRAW_COLOR, &QPushButton::clicked, this,
+            [this] { RunHandler(this, [&] { PickSwatch(DRAW_COLOR, true); }); });
     for (TColorSwatch* fill : {line_color, R_FILLCOLOR, CIR_FILLCOLOR})
-        connect(fill, &QPushButton::clicked, this, [this, fill] { RunHandler(this, [&] { PickSwatch(fill, false); }); });
+        connect(fill, &QPushButton::clicked, this,
+                [this, fill] { RunHandler(this, [&] { PickSwatch(fill, false); }); });
     connect(sign_x, &QDoubleSpinBox::valueChanged, this, [this] { sign_xChange(); });
     connect(sign_y, &QDoubleSpinBox::valueChanged, this, [this] { sign_xChange(); });
 }

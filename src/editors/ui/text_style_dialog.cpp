@@ -1,12 +1,12 @@
 #include "editors/ui/text_style_dialog.h"
 
-#include "app/ui/skin.h"
-#include "editors/ui/editor_widgets.h"
 #include "editors/ui/layer_list_view.h"
 #include "editors/ui/text_editor.h"
 #include "layers/colors.h"
 #include "layers/numeric.h"
 #include "layers/text_layer.h"
+#include "widgets/picture_button.h"
+#include "widgets/skin.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -180,7 +180,8 @@ void TTEXT_setup_Form::Build() {
     QFont bold = boldButton->font();
     bold.setBold(true);
     boldButton->setFont(bold);
-    italicButton = Tool(this, "italicButton", QRect(51, 13, 26, 24), QStringLiteral("I"), QStringLiteral("Italic"), true);
+    italicButton =
+        Tool(this, "italicButton", QRect(51, 13, 26, 24), QStringLiteral("I"), QStringLiteral("Italic"), true);
     QFont italic = italicButton->font();
     italic.setItalic(true);
     italicButton->setFont(italic);
@@ -253,24 +254,28 @@ void TTEXT_setup_Form::Build() {
     shadowColorSwatch = new TColorSwatch(this, "shadowColorSwatch", QRect(243, 183, 40, 19),
                                          QStringLiteral("Shadow colour"), 0x000000);
     strokeCheck = Check(this, "strokeCheck", QPoint(24, 235), QStringLiteral("Enable"), QStringLiteral("Stroke"));
-    strokeWidthBox = Spin(this, "strokeWidthBox", QRect(133, 239, 62, 22), 1, 10000, 1, 1, QStringLiteral("Stroke width"));
+    strokeWidthBox =
+        Spin(this, "strokeWidthBox", QRect(133, 239, 62, 22), 1, 10000, 1, 1, QStringLiteral("Stroke width"));
     outlineFillCheck = Check(this, "outlineFillCheck", QPoint(222, 243), QString(), QStringLiteral("Fill the outline"));
     outlineFillColorSwatch = new TColorSwatch(this, "outlineFillColorSwatch", QRect(243, 240, 40, 19),
                                               QStringLiteral("Outline fill colour"), 0x00FFFF);
     arcCheck = Check(this, "arcCheck", QPoint(24, 297), QStringLiteral("Enable"), QStringLiteral("Distorted Text"));
-    arcRadiusXBox = Spin(this, "arcRadiusXBox", QRect(141, 298, 60, 22), 1, 10000, 1, 100, QStringLiteral("Arc radius X"));
-    arcRadiusYBox = Spin(this, "arcRadiusYBox", QRect(141, 330, 60, 22), 1, 10000, 1, 100, QStringLiteral("Arc radius Y"));
+    arcRadiusXBox =
+        Spin(this, "arcRadiusXBox", QRect(141, 298, 60, 22), 1, 10000, 1, 100, QStringLiteral("Arc radius X"));
+    arcRadiusYBox =
+        Spin(this, "arcRadiusYBox", QRect(141, 330, 60, 22), 1, 10000, 1, 100, QStringLiteral("Arc radius Y"));
     arcStartBox = Spin(this, "arcStartBox", QRect(245, 298, 62, 22), -359, 359, 1, 0, QStringLiteral("Arc start"));
     arcEndBox = Spin(this, "arcEndBox", QRect(245, 330, 62, 22), -359, 359, 1, 359, QStringLiteral("Arc end"));
 
-    okButton = new TEditorButton(this, "okButton", QRect(179, 378, 72, 24), QStringLiteral("Ok"), QStringLiteral("Ok"),
-                                 skin::Glyph::None, skin::Tone::Dialog);
-    cancelButton = new TEditorButton(this, "cancelButton", QRect(257, 378, 72, 24), QStringLiteral("Cancel"),
-                                     QStringLiteral("Cancel"), skin::Glyph::None, skin::Tone::Dialog);
+    okButton = new TQuenButton(this, "okButton", QRect(179, 378, 72, 24), QStringLiteral("Ok"), skin::Glyph::None,
+                               skin::Tone::Dialog, QStringLiteral("Ok"));
+    cancelButton = new TQuenButton(this, "cancelButton", QRect(257, 378, 72, 24), QStringLiteral("Cancel"),
+                                   skin::Glyph::None, skin::Tone::Dialog, QStringLiteral("Cancel"));
 }
 
 void TTEXT_setup_Form::Connect() {
-    connect(boldButton, &QToolButton::clicked, this, [this](bool down) { Edit([down](TMyTEXT_LAYER& s) { s.Bold = down; }, false); });
+    connect(boldButton, &QToolButton::clicked, this,
+            [this](bool down) { Edit([down](TMyTEXT_LAYER& s) { s.Bold = down; }, false); });
     connect(italicButton, &QToolButton::clicked, this,
             [this](bool down) { Edit([down](TMyTEXT_LAYER& s) { s.Italic = down; }, false); });
     auto align = [this](QToolButton* b, int which) {
@@ -305,9 +310,12 @@ void TTEXT_setup_Form::Connect() {
     };
     connect(lineSpacingBox, &QSpinBox::valueChanged, this, spacing);
     connect(charSpacingBox, &QSpinBox::valueChanged, this, spacing);
-    connect(scaleWidthBox, &QSpinBox::valueChanged, this, [this](int v) { Edit([v](TMyTEXT_LAYER& s) { s.ScaleW = v; }, true); });
-    connect(scaleHeightBox, &QSpinBox::valueChanged, this, [this](int v) { Edit([v](TMyTEXT_LAYER& s) { s.ScaleH = v; }, true); });
-    connect(shadowCheck, &QCheckBox::toggled, this, [this](bool on) { Edit([on](TMyTEXT_LAYER& s) { s.Shadow = on; }, false); });
+    connect(scaleWidthBox, &QSpinBox::valueChanged, this,
+            [this](int v) { Edit([v](TMyTEXT_LAYER& s) { s.ScaleW = v; }, true); });
+    connect(scaleHeightBox, &QSpinBox::valueChanged, this,
+            [this](int v) { Edit([v](TMyTEXT_LAYER& s) { s.ScaleH = v; }, true); });
+    connect(shadowCheck, &QCheckBox::toggled, this,
+            [this](bool on) { Edit([on](TMyTEXT_LAYER& s) { s.Shadow = on; }, false); });
     connect(shadowOffsetBox, &QSpinBox::valueChanged, this,
             [this](int v) { Edit([v](TMyTEXT_LAYER& s) { s.ShadowOffset = v; }, true); });
     connect(strokeWidthBox, &QSpinBox::valueChanged, this,
@@ -334,7 +342,8 @@ void TTEXT_setup_Form::Connect() {
             s.ArcEnd = end;
         }, false);
     };
-    for (QSpinBox* box : {arcRadiusXBox, arcRadiusYBox, arcStartBox, arcEndBox}) connect(box, &QSpinBox::valueChanged, this, arc);
+    for (QSpinBox* box : {arcRadiusXBox, arcRadiusYBox, arcStartBox, arcEndBox})
+        connect(box, &QSpinBox::valueChanged, this, arc);
     connect(fontColorSwatch, &QPushButton::clicked, this,
             [this] { PickSwatch(fontColorSwatch, &TMyTEXT_LAYER::Color, true); });
     connect(shadowColorSwatch, &QPushButton::clicked, this,
