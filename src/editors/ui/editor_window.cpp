@@ -1,10 +1,12 @@
 #include "editors/ui/editor_window.h"
 
 #include "app/clock.h"
+#include "app/probe.h"
 #include "editors/canvas_math.h"
 #include "editors/key_access.h"
 #include "editors/layer_rows.h"
 #include "editors/ui/layer_list_view.h"
+#include "editors/ui/panel_rows.h"
 #include "editors/ui/timeline_strip.h"
 #include "layers/compose.h"
 #include "media/ff_decoder.h"
@@ -90,14 +92,9 @@ void TEditorWindow::BuildCanvasAndPlayback(const EditorNames& names) {
     Stop_Button = new TQuenButton(this, "Stop_Button", QRect(253, 416, 26, 24), QString(), Glyph::Stop, Tone::Stage,
                                   QStringLiteral("Stop"));
     auto* speedLabel = MakeLabel(this, "speedLabel", QRect(300, 418, 90, 20), QStringLiteral("Preview Speed:"), true);
-    speed_box = new QComboBox(this);
-    speed_box->setObjectName(QStringLiteral("speed_box"));
-    speed_box->addItems({QStringLiteral("30 fps/s"), QStringLiteral("25 fps/s"), QStringLiteral("24 fps/s"),
-                         QStringLiteral("15 fps/s"), QStringLiteral("8 fps/s"), QStringLiteral("4 fps/s")});
-    speed_box->setGeometry(392, 416, 84, 22);
-    speed_box->setAccessibleName(QStringLiteral("Preview Speed"));
-    // Qt reads a list by its current item; the description says what it is.
-    speed_box->setAccessibleDescription(QStringLiteral("Preview Speed"));
+    BuildPanelRows(this, {{&speed_box, "speed_box", QRect(392, 416, 84, 22),
+                           QStringLiteral("30 fps/s|25 fps/s|24 fps/s|15 fps/s|8 fps/s|4 fps/s"),
+                           QStringLiteral("Preview Speed")}});
     speedLabel->setBuddy(speed_box);
 }
 
@@ -109,21 +106,11 @@ void TEditorWindow::BuildPanel(const EditorNames& names) {
     Rotate_JD = new TKnobSlider(this, "Rotate_JD", QStringLiteral("Rotate"), kRotateTrack, 174, kEditorKnob);
     rotateLabel = MakeLabel(this, "rotateLabel", QRect(726, 172, 18, 18), QStringLiteral("0"), false, 10);
     AddCaption(QRect(640, 194, 12, 20), QStringLiteral("\u00D7"));
-    ROTATE_X = new QSpinBox(this);
-    ROTATE_X->setObjectName(QStringLiteral("ROTATE_X"));
-    ROTATE_X->setRange(1, 10000);
-    ROTATE_X->setValue(1);
-    ROTATE_X->setGeometry(654, 194, 70, 21);
-    ROTATE_X->setAccessibleName(QStringLiteral("Turns"));
+    BuildPanelRows(this, {{&ROTATE_X, "ROTATE_X", QRect(654, 194, 70, 21), {}, QStringLiteral("Turns"), 1, 10000, 1}});
 
     if (names.tileControls) {
-        TITLE_box = new QComboBox(this);
-        TITLE_box->setObjectName(QStringLiteral("TITLE_box"));
-        TITLE_box->addItems({QStringLiteral("General"), QStringLiteral("Tile")});
-        TITLE_box->setGeometry(497, 220, 80, 22);
-        TITLE_box->setAccessibleName(QStringLiteral("Layout"));
-        // Qt reads a list by its current item; the description says what it is.
-        TITLE_box->setAccessibleDescription(QStringLiteral("Layout"));
+        BuildPanelRows(this, {{&TITLE_box, "TITLE_box", QRect(497, 220, 80, 22), QStringLiteral("General|Tile"),
+                               QStringLiteral("Layout")}});
         TITLE_JD = new TKnobSlider(this, "TITLE_JD", QStringLiteral("Tile gap"), kTileGapTrack, 224, kEditorKnob);
         tileGapLabel = MakeLabel(this, "tileGapLabel", QRect(726, 222, 18, 18), QStringLiteral("0"), false, 10);
     }
@@ -387,20 +374,8 @@ void TEditorWindow::FormActivate() {
     const bool haveJob = job >= 0 && job < static_cast<int>(jobs_.JobList.size());
     state_.VideoDuration = haveJob ? jobs_.JobList[static_cast<size_t>(job)].Duration : 0;
     rawFrame_ = QImage();
-    bool opened = false;
-    if (haveJob) {
-        try {
-            decoder_.Open(jobs_.JobList[static_cast<size_t>(job)].FileName);
-            try {
-                decoder_.Seek(0);
-            } catch (const std::exception&) {
-                // A stream that cannot seek is at its start after opening.
-            }
-            opened = DecodeOne();
-        } catch (const std::exception&) {
-            opened = false;
-        }
-    }
+    const bool opened =
+        haveJob && OpenAtStart(decoder_, jobs_.JobList[static_cast<size_t>(job)].FileName) && DecodeOne();
     if (!opened) {
         decoder_.Close();
         Timer2.start();
@@ -538,53 +513,62 @@ void TEditorWindow::KnobReleased(bool seekKnob) {
     }
 }
 
-void TEditorWindow::OpacityMoved(int left) {
-    if (layer_list->count() == 0) return;
-    Opacity_JD->setValue(left);
+void TEditorWindow::InsertNewLayer(std::unique_ptr<TLayer> layer, const std::function<void()>& underLock) {
+    {
+        std::lock_guard lock(design_.Mutex);
+        if (underLock) underLock();
+        design_.InsertLayer(std::move(layer));
+        design_.CurrentLayer = 0;
+    }
+    SyncLayerList();
+    layer_list->setFocus();
+    ShowSelectedRow();
+    TimeLinePaint();
+}
+
+void TEditorWindow::MoveLayerKnob(TKnobSlider* knob, int left, const std::function<void(TLayer&)>& apply) {
+    if (layer_list->count() == 0 || !knob) return;
+    knob->setValue(left);
     {
         std::lock_guard lock(design_.Mutex);
         TLayer* layer = OwnLayerAtRow(layer_list->currentRow());
         if (!layer) return;
-        const int opacity = OpacityAtLeft(left);
-        VisitRecord(*layer, [&](auto& s, auto&) { s.Opacity = static_cast<decltype(s.Opacity)>(opacity); });
-        WriteSelectedKey(*layer, KeyField::Opacity);
-        opacityLabel->setText(QString::number(OpacityPercent(opacity)));
+        apply(*layer);
     }
     RefreshCanvas();
+}
+
+void TEditorWindow::OpacityMoved(int left) {
+    MoveLayerKnob(Opacity_JD, left, [&](TLayer& layer) {
+        const int opacity = OpacityAtLeft(left);
+        VisitRecord(layer, [&](auto& s, auto&) { s.Opacity = static_cast<decltype(s.Opacity)>(opacity); });
+        WriteSelectedKey(layer, KeyField::Opacity);
+        opacityLabel->setText(QString::number(OpacityPercent(opacity)));
+    });
 }
 
 void TEditorWindow::RotateMoved(int left) {
-    if (layer_list->count() == 0) return;
-    Rotate_JD->setValue(left);
-    {
-        std::lock_guard lock(design_.Mutex);
-        TLayer* layer = OwnLayerAtRow(layer_list->currentRow());
-        if (!layer) return;
-        const int base = BaseAngleAtLeft(left);
-        const int64_t angle = AngleAtLeft(left, ROTATE_X->value());
-        VisitRecord(*layer, [&](auto& s, auto&) {
-            s.BaseAngle = base;
-            s.Angle = angle;
-        });
-        WriteSelectedKey(*layer, KeyField::Rotation);
-        rotateLabel->setText(QString::number(base));
-    }
-    RefreshCanvas();
+    MoveLayerKnob(Rotate_JD, left, [&](TLayer& layer) { SetRotation(layer, left); });
+}
+
+void TEditorWindow::SetRotation(TLayer& layer, int left) {
+    const int base = BaseAngleAtLeft(left);
+    const int64_t angle = AngleAtLeft(left, ROTATE_X->value());
+    VisitRecord(layer, [&](auto& s, auto&) {
+        s.BaseAngle = base;
+        s.Angle = angle;
+    });
+    WriteSelectedKey(layer, KeyField::Rotation);
+    rotateLabel->setText(QString::number(base));
 }
 
 void TEditorWindow::TileGapMoved(int left) {
-    if (layer_list->count() == 0 || !TITLE_JD) return;
-    TITLE_JD->setValue(left);
-    {
-        std::lock_guard lock(design_.Mutex);
-        TLayer* layer = OwnLayerAtRow(layer_list->currentRow());
-        if (!layer) return;
+    MoveLayerKnob(TITLE_JD, left, [&](TLayer& layer) {
         const int gap = TileGapAtLeft(left);
-        if (auto* t = dynamic_cast<TTextLayer*>(layer)) t->State.TileGap = gap;
-        if (auto* i = dynamic_cast<TImageLayer*>(layer)) i->State.TileGap = gap;
+        if (auto* t = dynamic_cast<TTextLayer*>(&layer)) t->State.TileGap = gap;
+        if (auto* i = dynamic_cast<TImageLayer*>(&layer)) i->State.TileGap = gap;
         tileGapLabel->setText(QString::number(gap));
-    }
-    RefreshCanvas();
+    });
 }
 
 void TEditorWindow::ROTATE_XChange() {
@@ -593,15 +577,7 @@ void TEditorWindow::ROTATE_XChange() {
         std::lock_guard lock(design_.Mutex);
         TLayer* layer = OwnLayerAtRow(layer_list->currentRow());
         if (!layer) return;
-        const int left = Rotate_JD->value();
-        const int base = BaseAngleAtLeft(left);
-        const int64_t angle = AngleAtLeft(left, ROTATE_X->value());
-        VisitRecord(*layer, [&](auto& s, auto&) {
-            s.BaseAngle = base;
-            s.Angle = angle;
-        });
-        WriteSelectedKey(*layer, KeyField::Rotation);
-        rotateLabel->setText(QString::number(base));
+        SetRotation(*layer, Rotate_JD->value());
     }
     RefreshCanvas();
 }

@@ -23,6 +23,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -181,6 +182,10 @@ protected:
 
     // Rebuilds the list rows and selects CurrentLayer's row.
     void SyncLayerList();
+    // Puts a new layer on top of the design and selects it in the list, the
+    // panel and the timeline; `underLock` runs first under the design's
+    // lock.
+    void InsertNewLayer(std::unique_ptr<TLayer> layer, const std::function<void()>& underLock = {});
     // Writes the common animated values of a layer record into the knobs
     // and boxes (Updating must be set).
     void ShowCommonValues(double PosX, double PosY, int opacity, int baseAngle, int64_t angle);
@@ -224,6 +229,13 @@ private:
     void FormClose();
     void SetStripCursor(StripCursor c);
     void TimeLineHover(QPoint p);
+    // The shared path of the panel's knobs: the knob takes its new place,
+    // and the selected layer of this kind takes the value under the
+    // design's lock before the canvas shows it.
+    void MoveLayerKnob(TKnobSlider* knob, int left, const std::function<void(TLayer&)>& apply);
+    // The rotation of knob place `left` times the turns box, into the
+    // layer and its selected key (the design's lock is held).
+    void SetRotation(TLayer& layer, int left);
     void OpacityMoved(int left);
     void RotateMoved(int left);
     void TileGapMoved(int left);

@@ -5,6 +5,7 @@
 #include "editors/key_access.h"
 #include "editors/ui/gallery.h"
 #include "editors/ui/layer_list_view.h"
+#include "editors/ui/panel_rows.h"
 #include "layers/image_layer.h"
 #include "layers/picture_file.h"
 #include "platform/ini_settings.h"
@@ -112,12 +113,8 @@ void TADD_IMAGE_FORM::BuildPanel() {
     PaintBox1->move(497, 26);
     browseButton = new TQuenButton(this, "browseButton", QRect(625, 26, 88, 26), QStringLiteral("Browse"),
                                    skin::Glyph::None, skin::Tone::Dialog, QStringLiteral("Browse"));
-    KEEPLOOP = new QCheckBox(QStringLiteral("Keep looping."), this);
-    KEEPLOOP->setObjectName(QStringLiteral("KEEPLOOP"));
-    KEEPLOOP->move(625, 58);
-    KEEPLOOP->adjustSize();
+    BuildPanelRows(this, {{&KEEPLOOP, "KEEPLOOP", QRect(625, 58, 0, 0), QStringLiteral("Keep looping."), {}}});
     KEEPLOOP->setChecked(true);
-    KEEPLOOP->setAccessibleName(QStringLiteral("Keep looping."));
 
     AddCaption(QRect(625, 86, 50, 18), QStringLiteral("Resize"));
     AddCaption(QRect(625, 104, 18, 18), QStringLiteral("W:"));
@@ -140,32 +137,14 @@ void TADD_IMAGE_FORM::BuildPanel() {
     SIZE_LOCK->setToolTip(QStringLiteral("Lock size"));
 
     AddCaption(QRect(497, 250, 70, 18), QStringLiteral("Alignment"));
-    static const char* names[9] = {"alignTopLeft",    "alignTopCentre",    "alignTopRight",
-                                   "alignMiddleLeft", "alignMiddleCentre", "alignMiddleRight",
-                                   "alignBottomLeft", "alignBottomCentre", "alignBottomRight"};
-    static const char* rows[3] = {"top", "middle", "bottom"};
-    static const char* cols[3] = {"left", "centre", "right"};
-    for (int i = 0; i < 9; ++i) {
-        const QString a11y = QStringLiteral("Align %1 %2").arg(QLatin1String(rows[i / 3]), QLatin1String(cols[i % 3]));
-        alignButtons[static_cast<size_t>(i)] =
-            new TQuenButton(this, names[i], QRect(658 + 22 * (i % 3), 250 + 22 * (i / 3), 14, 14), QString(),
-                            skin::Glyph::None, skin::Tone::Dialog, a11y);
-    }
-    AutoSizeCheck = new QCheckBox(QStringLiteral("Auto image size to adapt each videos."), this);
-    AutoSizeCheck->setObjectName(QStringLiteral("AutoSizeCheck"));
-    AutoSizeCheck->move(505, 383);
-    AutoSizeCheck->adjustSize();
-    AutoSizeCheck->setAccessibleName(AutoSizeCheck->text());
-
-    Effect_box = new QComboBox(this);
-    Effect_box->setObjectName(QStringLiteral("Effect_box"));
-    Effect_box->addItems({QStringLiteral("Normal"), QStringLiteral("Linear Dodge"), QStringLiteral("Linear Burn"),
-                          QStringLiteral("Multiply"), QStringLiteral("Screen"), QStringLiteral("Lighten"),
-                          QStringLiteral("Darken"), QStringLiteral("Exclusion"), QStringLiteral("Difference")});
-    Effect_box->setGeometry(743, 54, 146, 22);
-    Effect_box->setAccessibleName(QStringLiteral("Blend mode"));
-    // Qt reads a list by its current item; the description says what it is.
-    Effect_box->setAccessibleDescription(QStringLiteral("Blend mode"));
+    alignButtons = BuildAlignmentGrid(this, QPoint(658, 250));
+    BuildPanelRows(this, {
+        {&AutoSizeCheck, "AutoSizeCheck", QRect(505, 383, 0, 0),
+         QStringLiteral("Auto image size to adapt each videos."), {}},
+        {&Effect_box, "Effect_box", QRect(743, 54, 146, 22),
+         QStringLiteral("Normal|Linear Dodge|Linear Burn|Multiply|Screen|Lighten|Darken|Exclusion|Difference"),
+         QStringLiteral("Blend mode")},
+    });
     layer_list->setGeometry(744, 80, 144, 325);
 
     ADD_TEXT_BUTTON = new TQuenButton(this, "ADD_TEXT_BUTTON", QRect(647, 409, 80, 26), QStringLiteral("Add"),
@@ -277,15 +256,7 @@ void TADD_IMAGE_FORM::ADD_TEXT_BUTTONClick() {
     auto layer = std::make_unique<TImageLayer>(BuiltInBadge(), BuiltInBadgeMask(), ChosenWatermarkFile);
     layer->State = NewImageLayerState(rx, ry);
     layer->Loop = true;
-    {
-        std::lock_guard lock(design_.Mutex);
-        design_.InsertLayer(std::move(layer));
-        design_.CurrentLayer = 0;
-    }
-    SyncLayerList();
-    layer_list->setFocus();
-    ShowSelectedRow();
-    TimeLinePaint();
+    InsertNewLayer(std::move(layer));
     RefreshCanvas();
 }
 

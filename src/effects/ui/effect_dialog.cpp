@@ -1,5 +1,6 @@
 #include "effects/ui/effect_dialog.h"
 
+#include "app/probe.h"
 #include "effects/effect_dialog_logic.h"
 #include "effects/effects.h"
 #include "media/ff_decoder.h"
@@ -8,11 +9,8 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QWheelEvent>
 
 #include <algorithm>
 #include <exception>
@@ -181,16 +179,8 @@ void Teffect_form::FormActivate() {
     const bool haveJob = job >= 0 && job < static_cast<int>(jobs_.JobList.size());
     duration_ = haveJob ? jobs_.JobList[static_cast<size_t>(job)].Duration : 0;
     previewFrame_ = QImage();
-    bool opened = false;
-    if (haveJob) {
-        try {
-            decoder_.Open(jobs_.JobList[static_cast<size_t>(job)].FileName);
-            decoder_.Seek(0);
-            opened = DecodeOne();
-        } catch (const std::exception&) {
-            opened = false;
-        }
-    }
+    const bool opened =
+        haveJob && OpenAtStart(decoder_, jobs_.JobList[static_cast<size_t>(job)].FileName) && DecodeOne();
     if (!opened) {
         decoder_.Close();
         Timer2.start();
