@@ -53,6 +53,7 @@ QString LaunchUsage() {
         "Usage: corvane [--design FILE.json] [VIDEO...]\n"
         "  --design FILE  open the watermark design FILE\n"
         "  VIDEO          add these videos to the job list\n"
+        "  --version      print the version and exit\n"
         "When Corvane already runs, the files go to the running window.\n");
 }
 

@@ -1,6 +1,7 @@
 #include "app/output_folder.h"
 
 #include "app/snapshot.h"
+#include "platform/folders.h"
 
 #include <QFileInfo>
 
@@ -29,7 +30,7 @@ QString SnapshotFolder(const ShellState& shell) {
 }
 
 QString HelpGuidePath(const ShellState& shell) {
-    return shell.ProgramFolder + QStringLiteral("data/help/index.html");
+    return ProgramDataFolder(shell.ProgramFolder) + QStringLiteral("help/index.html");
 }
 
 }  // namespace corvane

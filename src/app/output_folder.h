@@ -25,7 +25,7 @@ QString StoredSnapshotFolder(const ShellState& shell);
 // exists, else DataFolder + "OutputPicture/" (made again), else DataFolder.
 QString SnapshotFolder(const ShellState& shell);
 
-// The HTML user guide installed beside the program.
+// The HTML user guide in the program's data folder (help/index.html).
 QString HelpGuidePath(const ShellState& shell);
 
 }  // namespace corvane

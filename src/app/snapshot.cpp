@@ -68,8 +68,9 @@ bool WriteSnapshot(const QImage& frame, const QString& path, SnapFormat format, 
         return false;
     }
     QString why;
-    if (WriteWholeFile(path, bytes, &why)) return true;
+    if (ReplaceFile(path, bytes, &why)) return true;
     if (error) *error = path + QStringLiteral(": ") + why;
+    QFile::remove(path);  // the claimed, still empty name
     return false;
 }
 

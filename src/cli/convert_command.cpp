@@ -17,6 +17,7 @@
 #include "output/silent_wave.h"
 #include "platform/folders.h"
 #include "platform/ini_settings.h"
+#include "platform/terminal_text.h"
 #include "platform/thread_priority.h"
 
 #include <QCoreApplication>
@@ -43,13 +44,19 @@ namespace {
 constexpr char kUsage[] = "Usage: corvane-cli convert --profile PROFILE.json [--design DESIGN.json] FILE...\n";
 constexpr char kName[] = "corvane-cli convert";
 
-void Complain(const QString& text) { std::fprintf(stderr, "%s: %s\n", kName, qPrintable(text)); }
+// Names in the text (sources, outputs, the reasons that quote them) may
+// hold control characters: they are shown escaped, never sent raw.
+void Complain(const QString& text) {
+    std::fprintf(stderr, "%s: %s\n", kName, TerminalSafe(QByteArrayView(text.toUtf8()), LineBreaks::Keep).constData());
+}
 
-void Write(const QString& text) {
+void WriteRaw(const QString& text) {
     const QByteArray bytes = text.toUtf8();
     std::fwrite(bytes.constData(), 1, static_cast<std::size_t>(bytes.size()), stdout);
     std::fflush(stdout);
 }
+
+void Write(const QString& text) { WriteRaw(TerminalSafe(text, LineBreaks::Keep)); }
 
 std::atomic<bool> g_interrupted{false};
 extern "C" void OnInterrupt(int) { g_interrupted.store(true); }
@@ -136,8 +143,9 @@ private:
         const int width = Columns() - 1;
         QString text;
         if (live_) text += QStringLiteral("\r\033[1A");
-        text += QStringLiteral("\r\033[K") + clipLine_.left(width) + QStringLiteral("\n\033[K") + StatusLine().left(width);
-        Write(text);
+        text += QStringLiteral("\r\033[K") + TerminalSafe(clipLine_).left(width) + QStringLiteral("\n\033[K") +
+                TerminalSafe(StatusLine()).left(width);
+        WriteRaw(text);
         live_ = true;
     }
 

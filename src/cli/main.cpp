@@ -2,6 +2,9 @@
 // servers and batch schedulers.
 #include "cli/commands.h"
 #include "media/media_check.h"
+#include "platform/qt_messages.h"
+#include "platform/terminal_text.h"
+#include "platform/version.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -9,11 +12,8 @@
 
 #include <cstdio>
 #include <cstring>
-#include <string>
 
 namespace {
-
-constexpr char kVersion[] = "5.3";
 
 void PrintHelp(FILE* out) {
     std::fprintf(out,
@@ -37,20 +37,6 @@ bool IsUtf8(const char* bytes) {
     return !decoder.hasError();
 }
 
-std::string Escaped(const char* bytes) {
-    std::string out;
-    for (const unsigned char* p = reinterpret_cast<const unsigned char*>(bytes); *p; ++p) {
-        if (*p >= 0x20 && *p < 0x7F) {
-            out += static_cast<char>(*p);
-        } else {
-            char hex[5];
-            std::snprintf(hex, sizeof hex, "\\x%02x", *p);
-            out += hex;
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -68,22 +54,26 @@ int main(int argc, char** argv) {
         std::fprintf(stderr,
                      "corvane-cli: %s: the name is not valid UTF-8 and cannot be used; rename the file (or folder) "
                      "to a UTF-8 name\n",
-                     Escaped(argv[i]).c_str());
+                     corvane::TerminalSafe(QByteArrayView(argv[i])).constData());
         return 1;
     }
     // Rendering text needs fonts through QtGui, never a display.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Scripts read standard error for real trouble; Qt's start-up notices
+    // (no XDG_RUNTIME_DIR under cron or on a cluster node) are not.
+    corvane::SilenceQtStartupNoise();
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("corvane-cli"));
-    QCoreApplication::setApplicationVersion(QLatin1String(kVersion));
+    QCoreApplication::setApplicationVersion(corvane::ProgramVersion());
 
     if (std::strcmp(first, "--version") == 0) {
-        std::printf("corvane-cli %s\n%s\n", kVersion, qPrintable(corvane::MediaVersionText()));
+        std::printf("corvane-cli %s\n%s\n", qPrintable(corvane::ProgramVersion()), qPrintable(corvane::MediaVersionText()));
         return 0;
     }
     const QStringList args = QCoreApplication::arguments().mid(2);
     for (const corvane::cli::Command& c : corvane::cli::Commands())
         if (std::strcmp(c.name, first) == 0) return c.run(args);
-    std::fprintf(stderr, "corvane-cli: unknown command '%s' (try --help)\n", first);
+    std::fprintf(stderr, "corvane-cli: unknown command '%s' (try --help)\n",
+                 corvane::TerminalSafe(QByteArrayView(first)).constData());
     return 2;
 }

@@ -9,6 +9,7 @@
 #include "output/profile_file.h"
 #include "platform/folders.h"
 #include "platform/ini_settings.h"
+#include "platform/terminal_text.h"
 
 #include <QFileInfo>
 #include <QJsonArray>
@@ -57,7 +58,7 @@ int RunOptions(const QStringList& args) {
     if (!LoadProfileAndDesign(parsed, kName, &profile, &design)) return 1;
     if (profile.OutputTo == Destination::NewFolder && !QFileInfo(profile.Edit1).isDir())
         std::fprintf(stderr, "corvane-cli options: warning: the output folder %s does not exist; a run would stop\n",
-                     qPrintable(profile.Edit1));
+                     qPrintable(TerminalSafe(profile.Edit1)));
 
     BuildEnvironment env;
     env.HookNeeded = design.NeedsFrameHook();

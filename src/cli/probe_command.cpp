@@ -2,6 +2,7 @@
 #include "app/probe.h"
 #include "cli/commands.h"
 #include "media/ff_decoder.h"
+#include "platform/terminal_text.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -80,7 +81,7 @@ int RunProbe(const QStringList& args) {
             PrintUsage(stdout);
             return 0;
         } else if (options && arg.startsWith(QLatin1String("--"))) {
-            std::fprintf(stderr, "corvane-cli probe: unknown option '%s'\n", qPrintable(arg));
+            std::fprintf(stderr, "corvane-cli probe: unknown option '%s'\n", qPrintable(TerminalSafe(arg)));
             PrintUsage(stderr);
             return 2;
         } else {
@@ -102,7 +103,8 @@ int RunProbe(const QStringList& args) {
                                                          {QStringLiteral("unrecognised"), true}};
             PrintLine(QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact)));
         } else {
-            PrintLine(job ? JobText(*job) : file + QStringLiteral(": unrecognised"));
+            // Names may hold control characters; JSON escapes them itself.
+            PrintLine(TerminalSafe(job ? JobText(*job) : file + QStringLiteral(": unrecognised")));
         }
         std::fflush(stdout);
     }

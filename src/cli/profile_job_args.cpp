@@ -3,6 +3,7 @@
 #include "layers/design_file.h"
 #include "output/profile_file.h"
 #include "platform/folders.h"
+#include "platform/terminal_text.h"
 
 #include <cstdio>
 
@@ -12,7 +13,9 @@ namespace {
 
 QString UserDataFolder() { return WithTrailingSeparator(DocumentsFolder() + QStringLiteral("Teskel/Corvane")); }
 
-void Complain(const char* name, const QString& text) { std::fprintf(stderr, "%s: %s\n", name, qPrintable(text)); }
+void Complain(const char* name, const QString& text) {
+    std::fprintf(stderr, "%s: %s\n", name, TerminalSafe(QByteArrayView(text.toUtf8()), LineBreaks::Keep).constData());
+}
 
 }  // namespace
 
@@ -20,7 +23,7 @@ IniSettings UserSettings() { return IniSettings(UserDataFolder() + QStringLitera
 
 int ParseProfileJobArgs(const QStringList& args, const char* name, const char* usage, ProfileJobArgs* out) {
     auto fail = [&](const QString& problem) {
-        std::fprintf(stderr, "%s: %s\n%s", name, qPrintable(problem), usage);
+        std::fprintf(stderr, "%s: %s\n%s", name, qPrintable(TerminalSafe(problem)), usage);
         return 2;
     };
     bool options = true;

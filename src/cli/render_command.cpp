@@ -8,6 +8,7 @@
 #include "layers/numeric.h"
 #include "platform/output_file.h"
 #include "platform/regular_file.h"
+#include "platform/terminal_text.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -83,17 +84,17 @@ int RunRender(const QStringList& args) {
     QString error;
     QStringList warnings;
     if (!LoadDesignFile(designPath, design, &error, &warnings)) {
-        std::fprintf(stderr, "corvane-cli render: %s\n", qPrintable(error));
+        std::fprintf(stderr, "corvane-cli render: %s\n", qPrintable(TerminalSafe(error, LineBreaks::Keep)));
         return 1;
     }
-    for (const QString& w : warnings) std::fprintf(stderr, "corvane-cli render: warning: %s\n", qPrintable(w));
+    for (const QString& w : warnings) std::fprintf(stderr, "corvane-cli render: warning: %s\n", qPrintable(TerminalSafe(w)));
 
     // Opened as a regular file first: a FIFO would block the reader for
     // ever and a device would be read without end.
     QString openError;
     const int fd = OpenRegularFile(files[0], kMaxPictureFileBytes, &openError);
     if (fd < 0) {
-        std::fprintf(stderr, "corvane-cli render: %s: %s\n", qPrintable(files[0]), qPrintable(openError));
+        std::fprintf(stderr, "corvane-cli render: %s: %s\n", qPrintable(TerminalSafe(files[0])), qPrintable(openError));
         return 1;
     }
     QFile pictureFile;
@@ -102,7 +103,7 @@ int RunRender(const QStringList& args) {
     reader.setAutoTransform(true);
     QImage frame = reader.read();
     if (frame.isNull()) {
-        std::fprintf(stderr, "corvane-cli render: %s: %s\n", qPrintable(files[0]), qPrintable(reader.errorString()));
+        std::fprintf(stderr, "corvane-cli render: %s: %s\n", qPrintable(TerminalSafe(files[0])), qPrintable(reader.errorString()));
         return 1;
     }
     frame = frame.convertToFormat(QImage::Format_RGB32);
@@ -115,13 +116,13 @@ int RunRender(const QStringList& args) {
         QBuffer buffer(&png);
         buffer.open(QIODevice::WriteOnly);
         if (!frame.save(&buffer, "PNG")) {
-            std::fprintf(stderr, "corvane-cli render: %s: cannot encode the picture\n", qPrintable(files[1]));
+            std::fprintf(stderr, "corvane-cli render: %s: cannot encode the picture\n", qPrintable(TerminalSafe(files[1])));
             return 1;
         }
     }
     QString writeError;
-    if (!WriteWholeFile(files[1], png, &writeError)) {
-        std::fprintf(stderr, "corvane-cli render: %s: cannot write the picture: %s\n", qPrintable(files[1]),
+    if (!ReplaceFile(files[1], png, &writeError)) {
+        std::fprintf(stderr, "corvane-cli render: %s: cannot write the picture: %s\n", qPrintable(TerminalSafe(files[1])),
                      qPrintable(writeError));
         return 1;
     }

@@ -89,7 +89,7 @@ void ResizeFilmFrame(const QImage& source, int width, int height, std::vector<ui
                        width, height, width);
 }
 
-QString DefaultOldFilmClipPath() { return ProgramFolder() + QStringLiteral("data/oldfilm.dat"); }
+QString DefaultOldFilmClipPath() { return ProgramDataFolder() + QStringLiteral("oldfilm.dat"); }
 
 void ApplyOldFilmOverlay(QImage& frame, std::vector<TOLDLine>& lines, OldFilmClip* clip, EffectRandom& random) {
     if (frame.isNull() || (frame.format() != QImage::Format_RGB32 && frame.format() != QImage::Format_ARGB32)) return;

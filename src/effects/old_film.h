@@ -56,8 +56,8 @@ private:
 // source of that size already is copied as it is.
 void ResizeFilmFrame(const QImage& source, int width, int height, std::vector<uint32_t>& out);
 
-// Where the program keeps the clip: "data/oldfilm.dat" in the program's
-// folder (the build tree and an installed tree alike).
+// Where the program keeps the clip: "oldfilm.dat" in the program's data
+// folder (ProgramDataFolder: the build tree and an installed tree alike).
 QString DefaultOldFilmClipPath();
 
 // The old-film overlay of one frame (Format_RGB32 or ARGB32) in place: the

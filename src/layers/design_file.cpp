@@ -7,6 +7,7 @@
 #include "layers/sign_layer.h"
 #include "layers/text_layer.h"
 #include "platform/json_document.h"
+#include "platform/output_file.h"
 #include "platform/regular_file.h"
 
 #include <QDir>
@@ -16,7 +17,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
-#include <QSaveFile>
 #include <QSet>
 #include <QVariant>
 
@@ -420,12 +420,10 @@ bool SaveDesignFile(const QString& path, const Design& design, QString* error) {
         std::lock_guard<std::mutex> lock(design.Mutex);
         json = DesignToJson(design, QFileInfo(path).absolutePath());
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(json) != json.size() || !file.commit()) {
-        if (error) *error = path + QStringLiteral(": ") + file.errorString();
-        return false;
-    }
-    return true;
+    QString why;
+    if (ReplaceFile(path, json, &why, LinkAtName::Follow)) return true;
+    if (error) *error = path + QStringLiteral(": ") + why;
+    return false;
 }
 
 }  // namespace corvane

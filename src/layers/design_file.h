@@ -48,6 +48,8 @@ QByteArray DesignToJson(const Design& design, const QString& baseFolder);
 // The same for files; both take design.Mutex themselves. Errors start with
 // the file's path. Only a regular file of at most kMaxDesignFileBytes is
 // read ("<path>: not a regular file"), so a FIFO or a device never blocks.
+// Saving replaces the file in one step (ReplaceFile): a failed save leaves
+// the previous design as it was.
 bool LoadDesignFile(const QString& path, Design& design, QString* error, QStringList* warnings = nullptr,
                     const DesignLoadOptions& options = {});
 bool SaveDesignFile(const QString& path, const Design& design, QString* error);

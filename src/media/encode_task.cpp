@@ -143,9 +143,10 @@ TaskOutcome TaskRun::Run() {
         // A failed file cannot be played: remove it and say so. A stopped
         // one stays for the user to look at, unless nothing was written.
         // Devices and pipes are never removed.
+        // A file made at that name after ours was deleted is not ours.
         const bool empty = ::lstat(name.constData(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size == 0;
-        if (io_->IsRegularFile() && (outcome.error || empty) && ::unlink(name.constData()) == 0 && outcome.error &&
-            !empty)
+        if (io_->IsRegularFile() && io_->IsNamedBy(spec_.outputFile) && (outcome.error || empty) &&
+            ::unlink(name.constData()) == 0 && outcome.error && !empty)
             outcome.message += QStringLiteral("; the incomplete output '%1' was removed").arg(spec_.outputFile);
     }
     return outcome;
@@ -443,6 +444,9 @@ void TaskRun::Mux() {
     if (ret < 0) throw MediaError(ret, QStringLiteral("Finishing '%1'").arg(spec_.outputFile));
     if (io_) {
         ret = io_->Close();
+        if (io_->Deleted())
+            throw MediaError(ret, QStringLiteral("The output '%1' was deleted while it was being written")
+                                      .arg(spec_.outputFile));
         if (ret < 0) throw MediaError(ret, QStringLiteral("Writing '%1'").arg(spec_.outputFile));
     }
     for (const auto& job : jobs_)

@@ -35,7 +35,11 @@ OutputFileIo::OutputFileIo(const QString& path) {
         throw MediaError(AVERROR(code), QStringLiteral("Cannot open the output file '%1'").arg(path));
     }
     struct stat st {};
-    regular_ = ::fstat(fd_, &st) == 0 && S_ISREG(st.st_mode);
+    if (::fstat(fd_, &st) == 0) {
+        regular_ = S_ISREG(st.st_mode);
+        device_ = st.st_dev;
+        inode_ = st.st_ino;
+    }
     auto* buffer = static_cast<unsigned char*>(av_malloc(kBufferSize));
     if (buffer)
         context_ = avio_alloc_context(buffer, kBufferSize, 1, this, nullptr, &OutputFileIo::Write, &OutputFileIo::Seek);
@@ -90,9 +94,21 @@ int OutputFileIo::Close() {
         avio_flush(context_);
         if (context_->error < 0 && error_ == 0) error_ = context_->error;
     }
+    // Someone deleted the file, or its folder, while it was written: the
+    // data went nowhere a user can find, and the task must not count as done.
+    struct stat st {};
+    if (regular_ && ::fstat(fd_, &st) == 0 && st.st_nlink == 0) {
+        deleted_ = true;
+        if (error_ == 0) error_ = AVERROR(ENOENT);
+    }
     if (::close(fd_) != 0 && error_ == 0 && errno != EINTR) error_ = AVERROR(errno);
     fd_ = -1;
     return error_;
+}
+
+bool OutputFileIo::IsNamedBy(const QString& path) const {
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 && st.st_dev == device_ && st.st_ino == inode_;
 }
 
 }  // namespace corvane::encode

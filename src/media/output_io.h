@@ -12,6 +12,8 @@
 
 #include <QString>
 
+#include <sys/types.h>
+
 namespace corvane::encode {
 
 class OutputFileIo {
@@ -29,9 +31,16 @@ public:
     AVIOContext* Context() const { return context_; }
 
     // Writes out what is buffered and closes the file. Returns 0, or the
-    // first write or close error as a negative libav code. Call once, after
-    // the muxer has finished with the context.
+    // first write or close error as a negative libav code; a regular file
+    // that no name leads to any more (deleted, or its folder deleted, while
+    // it was written) is an error too: AVERROR(ENOENT), with Deleted() true.
+    // Call once, after the muxer has finished with the context.
     int Close();
+    bool Deleted() const { return deleted_; }
+
+    // True when `path` still names the file this object opened (not a
+    // file made at that name after ours was deleted).
+    bool IsNamedBy(const QString& path) const;
 
     // True when the file is a regular file (not a device or a pipe): only
     // those are removed when a task fails.
@@ -43,6 +52,9 @@ private:
 
     int fd_ = -1;
     bool regular_ = false;
+    bool deleted_ = false;
+    dev_t device_ = 0;
+    ino_t inode_ = 0;
     int error_ = 0;  // the first failed write's code
     AVIOContext* context_ = nullptr;
 };

@@ -1,11 +1,11 @@
 #include "options/update_flow.h"
 
 #include "options/update_schedule.h"
+#include "platform/output_file.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 
 namespace corvane {
 
@@ -46,10 +46,9 @@ bool StartProgramDetached(const QString& program, const QString& workingFolder) 
 }
 
 bool HandOverToUpdater(const FinishedDownload& done, const IniSettings& setup, const ProgramStarter& start) {
-    QSaveFile list(done.DataFolder + QLatin1String(kStagedListFileName));
-    if (!list.open(QIODevice::WriteOnly)) return false;
-    list.write(StagedFileList(done.ProgramFileName, done.Staged));
-    if (!list.commit()) return false;
+    if (!ReplaceFile(done.DataFolder + QLatin1String(kStagedListFileName),
+                     StagedFileList(done.ProgramFileName, done.Staged), nullptr, LinkAtName::Follow))
+        return false;
     ResetUpdateSchedule(setup, done.Today);
 
     // Only the program's own updater, named by its absolute path.

@@ -66,7 +66,8 @@ struct FinishedDownload {
     QDate Today;
 };
 
-// After the last file: writes "Update.dat" into the data folder, starts the
+// After the last file: writes "Update.dat" into the data folder (replacing
+// any previous one in one step), starts the
 // count of days again from today and starts the updater from the program's
 // folder. False (and no updater started) when the list cannot be written or
 // the updater is missing or does not start. Throws SettingsWriteError when

@@ -5,6 +5,10 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#ifndef CORVANE_DATA_FROM_BIN
+#error "the build defines CORVANE_DATA_FROM_BIN, the data folder seen from the executables' folder"
+#endif
+
 namespace corvane {
 
 QString WithTrailingSeparator(const QString& path) {
@@ -37,9 +41,13 @@ QString DefaultSubFolder(const QString& dataFolder, const QString& sub, const QS
     return QFileInfo(candidate).isDir() ? candidate : WithTrailingSeparator(programFolder);
 }
 
-QString DefaultSoundFile(const QString& programFolder) {
+QString ProgramDataFolder(const QString& programFolder) {
     const QString folder = programFolder.isEmpty() ? ProgramFolder() : WithTrailingSeparator(programFolder);
-    return folder + QStringLiteral("data") + QLatin1Char('/') + QStringLiteral("Complete.wav");
+    return WithTrailingSeparator(QDir::cleanPath(folder + QStringLiteral(CORVANE_DATA_FROM_BIN)));
+}
+
+QString DefaultSoundFile(const QString& programFolder) {
+    return ProgramDataFolder(programFolder) + QStringLiteral("Complete.wav");
 }
 
 }  // namespace corvane

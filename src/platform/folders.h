@@ -25,8 +25,14 @@ QString DefaultSubFolder(const QString& dataFolder, const QString& sub, const QS
 // Appends the native separator unless the path already ends with one.
 QString WithTrailingSeparator(const QString& path);
 
-// The completion sound installed with the program: "data/Complete.wav" in
-// the program's folder (the folder used when `programFolder` is empty).
+// The program's read-only files (stock pictures, old-film clip, completion
+// sound, help): "../share/corvane/" from the executables' folder, the same in
+// the build tree and in an installed tree (/usr/bin -> /usr/share/corvane/).
+// `programFolder` empty means the running executable's folder.
+QString ProgramDataFolder(const QString& programFolder = QString());
+
+// The completion sound installed with the program: "Complete.wav" in the
+// program's data folder.
 QString DefaultSoundFile(const QString& programFolder);
 
 }  // namespace corvane

@@ -1,10 +1,10 @@
 #include "platform/ini_settings.h"
 
+#include "platform/output_file.h"
 #include "platform/regular_file.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <sys/stat.h>
@@ -154,10 +154,8 @@ void IniSettings::WriteString(const QString& section, const QString& key, const 
         lines << QLatin1Char('[') + section + QLatin1Char(']') << entry;
     }
 
-    QSaveFile out(path_);
-    if (!out.open(QIODevice::WriteOnly)) throw SettingsWriteError(path_);
     const QByteArray bytes = (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
-    if (out.write(bytes) != bytes.size() || !out.commit()) throw SettingsWriteError(path_);
+    if (!ReplaceFile(path_, bytes, nullptr, LinkAtName::Follow)) throw SettingsWriteError(path_);
 }
 
 void IniSettings::WriteInteger(const QString& section, const QString& key, int value) const {

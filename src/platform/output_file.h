@@ -30,11 +30,25 @@ OutputClaim ClaimOutputFile(const QString& path);
 // a dangling symbolic link counts).
 bool NameTaken(const QString& path);
 
-// Writes `bytes` as the whole content of `path`: created when missing, an
-// existing regular file (or device) written over, a symbolic link refused.
-// The data must reach the file and the file must close without error;
-// otherwise false with the reason in *error, and a regular file this call
-// wrote is removed rather than left half written.
-bool WriteWholeFile(const QString& path, const QByteArray& bytes, QString* error);
+// What ReplaceFile does with a symbolic link at the name it replaces.
+enum class LinkAtName {
+    Refuse,  // fail with "the name is a symbolic link" and leave the link alone
+    Follow,  // replace the file the link names; the link stays a link
+};
+
+// Makes `bytes` the whole content of `path` in one step, so that a reader
+// or a crash sees either the old file or the new one, never a mix: the
+// bytes go to a new temporary file in the same folder, must reach the disk
+// (fsync), and that file is then renamed over `path`. On any failure `path`
+// is left exactly as it was, the temporary file is removed and *error has
+// the system's reason. A new file gets the usual mode (0666 less the
+// umask); a replaced one keeps its permission bits (and, where the caller
+// may, its owner).
+//
+// A device or a FIFO at `path` (/dev/stdout, /dev/full) is written in
+// place: renaming over it would replace the device node itself. A folder
+// is refused ("Is a directory").
+bool ReplaceFile(const QString& path, const QByteArray& bytes, QString* error,
+                 LinkAtName links = LinkAtName::Refuse);
 
 }  // namespace corvane

@@ -16,6 +16,7 @@
 #include "output/ui/silent_track.h"
 #include "platform/display_check.h"
 #include "platform/single_instance.h"
+#include "platform/version.h"
 #include "shell/info_window.h"
 #include "shell/main_window.h"
 #include "shell/snapshot_tip.h"
@@ -170,7 +171,7 @@ int RunProgram(int argc, char** argv) {
     // No display name of its own: Qt would append it to every window's
     // title ("Tips — Corvane"), and each window's caption is to read as it
     // is. The display name then falls back to the application name.
-    QApplication::setApplicationVersion(QStringLiteral("5.3"));
+    QApplication::setApplicationVersion(ProgramVersion());
     QGuiApplication::setDesktopFileName(QStringLiteral("corvane"));
     QFont font(QStringLiteral("Liberation Sans"));
     font.setPixelSize(12);
@@ -189,12 +190,23 @@ int RunProgram(int argc, char** argv) {
     }
 
     SingleInstance instance;
-    if (!instance.TryBecomePrimary()) {
-        if (launch->Empty())
-            instance.NotifyPrimary();
-        else
-            instance.NotifyPrimary(EncodeLaunchRequest(*launch));
-        return 0;
+    if (!instance.problem().isEmpty())
+        std::fprintf(stderr,
+                     "corvane: %s, so it is not used for handing files to a running Corvane; this Corvane runs on "
+                     "its own.\n",
+                     qPrintable(instance.problem()));
+    const auto start = instance.BecomePrimaryOrHandOver(
+        launch->Empty() ? std::nullopt : std::optional<QByteArray>(EncodeLaunchRequest(*launch)));
+    if (start == SingleInstance::Start::HandedOver) return 0;
+    if (start == SingleInstance::Start::NoAnswer) {
+        // The files would be lost without a word: say so, and fail.
+        const QString who = instance.primaryProcessId() > 0
+                                ? QStringLiteral(" (process %1)").arg(instance.primaryProcessId())
+                                : QString();
+        std::fprintf(stderr, "corvane: the running Corvane%s did not answer; %s\n", qPrintable(who),
+                     launch->Empty() ? "it was not brought to the front."
+                                     : "the files and the design were not handed over.");
+        return 1;
     }
 
     Program program;

@@ -1,5 +1,7 @@
 #include "widgets/skin.h"
 
+#include "platform/version.h"
+
 #include <QFont>
 #include <QLinearGradient>
 #include <QPainter>
@@ -391,7 +393,7 @@ QImage SplashLogo() {
                QStringLiteral("Batch video watermarking"));
     p.setPen(QColor(0x7E, 0x8B, 0x9E));
     p.setFont(UiFont(11));
-    p.drawText(QRect(0, 134, 410, 18), Qt::AlignVCenter | Qt::AlignRight, QStringLiteral("Version 5.3"));
+    p.drawText(QRect(0, 134, 410, 18), Qt::AlignVCenter | Qt::AlignRight, QStringLiteral("Version ") + ProgramVersion());
     return image;
 }
 

@@ -34,7 +34,7 @@ TEST(RunSettings, StoredValuesWithDefaultsAndUnusablePrioritiesAsNormal) {
         QTemporaryDir home;
         ShellState shell;
         shell.DataFolder = home.path() + QLatin1Char('/');
-        shell.ProgramFolder = QStringLiteral("/opt/corvane/");
+        shell.ProgramFolder = QStringLiteral("/opt/corvane/bin/");
         QFile ini(shell.DataFolder + QStringLiteral("Setup.ini"));
         ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
         ini.write("[Setup]\n");
@@ -44,7 +44,7 @@ TEST(RunSettings, StoredValuesWithDefaultsAndUnusablePrioritiesAsNormal) {
         const RunSettings s = ReadRunSettings(shell);
         EXPECT_EQ(s.ThreadMode, c.threadMode);
         EXPECT_EQ(s.Sound, c.sound);
-        EXPECT_EQ(s.SoundFile, c.soundFile.isEmpty() ? QStringLiteral("/opt/corvane/data/Complete.wav") : c.soundFile);
+        EXPECT_EQ(s.SoundFile, c.soundFile.isEmpty() ? QStringLiteral("/opt/corvane/share/corvane/Complete.wav") : c.soundFile);
     }
 }
 

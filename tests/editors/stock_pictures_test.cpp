@@ -1,5 +1,6 @@
 #include "editors/gallery_logic.h"
 #include "layers/picture_file.h"
+#include "platform/folders.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -8,10 +9,10 @@
 namespace corvane {
 namespace {
 
-// The pictures the build draws beside the programs: every stock category
+// The pictures the build draws into the programs' data folder: every stock category
 // has readable pictures with transparency, and the animated ones move.
 TEST(StockPictures, EveryCategoryHasReadablePictures) {
-    const QString root = qEnvironmentVariable("CORVANE_BIN_DIR") + QStringLiteral("/Example/");
+    const QString root = ProgramDataFolder(qEnvironmentVariable("CORVANE_BIN_DIR")) + QStringLiteral("Example/");
     if (!QFileInfo::exists(root + QStringLiteral(".stamp"))) GTEST_SKIP() << "the stock pictures are not built";
     for (int i = 0; i < kGalleryCategoryCount; ++i) {
         if (i == kUserCategory) continue;

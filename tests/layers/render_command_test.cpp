@@ -124,6 +124,46 @@ TEST_F(RenderCommand, OutputsThatCannotBeWrittenFailAndLeaveNothing) {
     EXPECT_FALSE(QFileInfo::exists(linkTarget));
 }
 
+// A render that fails on a full disk leaves the picture already at OUT as
+// it was (the new one is written beside it and only then renamed over it),
+// and no temporary file behind. The disk is a small tmpfs, filled up, in a
+// mount namespace of the test's own.
+TEST_F(RenderCommand, AFullDiskLeavesThePreviousPictureIntact) {
+    if (test::RunTool(QStringLiteral("unshare"), {QStringLiteral("-rm"), QStringLiteral("true")}, 10000).exitCode != 0)
+        GTEST_SKIP() << "no mount namespaces here";
+    const QString disk = test::ScratchPath(QStringLiteral("full-disk"));
+    QDir().mkpath(disk);
+    const QString script = QStringLiteral(
+        "mount -t tmpfs -o size=64k tmpfs \"$1\" || exit 99\n"
+        "printf 'previous picture' > \"$1/out.png\"\n"
+        "dd if=/dev/zero of=\"$1/filler\" bs=4096 2>/dev/null\n"
+        "\"$2\" render --design \"$3\" --time 2 \"$4\" \"$1/out.png\"\n"
+        "status=$?\n"
+        "echo \"OUT:[$(cat \"$1/out.png\")]\"\n"
+        "echo \"LEFT:[$(ls -A \"$1\" | tr '\\n' ' ')]\"\n"
+        "exit $status\n");
+    const test::ToolRun run = test::RunTool(
+        QStringLiteral("unshare"),
+        {QStringLiteral("-rm"), QStringLiteral("sh"), QStringLiteral("-c"), script, QStringLiteral("sh"), disk,
+         qEnvironmentVariable("CORVANE_BIN_DIR") + QStringLiteral("/corvane-cli"), design_, input_},
+        60000);
+    const QString out = QString::fromUtf8(run.out);
+    ASSERT_NE(run.exitCode, 99) << run.err.toStdString();
+    EXPECT_EQ(run.exitCode, 1) << out.toStdString() << run.err.toStdString();
+    EXPECT_TRUE(run.err.contains("No space left on device")) << run.err.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("OUT:[previous picture]"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("LEFT:[filler out.png ]"))) << out.toStdString();
+}
+
+// A render over an existing picture replaces it whole.
+TEST_F(RenderCommand, AnExistingPictureIsReplaced) {
+    test::WriteFile(output_, QByteArray("previous picture"));
+    const CliResult run = RunCli({QStringLiteral("--design"), design_, QStringLiteral("--time=2"), input_, output_});
+    ASSERT_EQ(run.exitCode, 0) << run.errors.toStdString();
+    EXPECT_EQ(QImage(output_).size(), QSize(200, 100));
+    EXPECT_TRUE(QDir(QFileInfo(output_).absolutePath()).entryList({QStringLiteral(".corvane-*")}, QDir::Hidden | QDir::Files).isEmpty());
+}
+
 // Pictures smaller than the scaler's blocks, and odd sizes, are drawn on
 // like any other.
 TEST_F(RenderCommand, TinyAndOddPicturesAreDrawn) {

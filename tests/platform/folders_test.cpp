@@ -47,6 +47,33 @@ TEST_F(DataFolderTest, DefaultSubFolderNeedsTheFolderToExist) {
     EXPECT_EQ(DefaultSubFolder(data(), QStringLiteral("OutputPicture"), program()), program());
 }
 
+// The read-only data lies at the same place seen from bin/ in an installed
+// tree and in the build tree; no source folder is involved.
+TEST(ProgramDataFolderTest, IsShareCorvaneBesideTheBinFolder) {
+    const struct {
+        const char* programFolder;
+        const char* expected;
+    } cases[] = {
+        {"/usr/bin/", "/usr/share/corvane/"},
+        {"/usr/local/bin", "/usr/local/share/corvane/"},  // no trailing separator
+        {"/tmp/root/usr/bin/", "/tmp/root/usr/share/corvane/"},  // a package unpacked anywhere
+        {"/home/ann/corvane/build/bin/", "/home/ann/corvane/build/share/corvane/"},
+        {"/opt/corvane/bin/../bin/", "/opt/corvane/share/corvane/"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ProgramDataFolder(QLatin1String(c.programFolder)), QLatin1String(c.expected)) << c.programFolder;
+    EXPECT_EQ(DefaultSoundFile(QStringLiteral("/usr/bin/")), QStringLiteral("/usr/share/corvane/Complete.wav"));
+}
+
+TEST(ProgramDataFolderTest, TheBuildTreeHoldsTheDataWhereEveryExecutableLooks) {
+    const QString bin = qEnvironmentVariable("CORVANE_BIN_DIR");
+    const QString data = ProgramDataFolder(bin);
+    for (const char* file : {"oldfilm.dat", "help/index.html", "Complete.wav"})
+        EXPECT_TRUE(QFileInfo(data + QLatin1String(file)).isFile()) << data.toStdString() << file;
+    // This test's own executable, in tests/ beside bin/, finds the same folder.
+    EXPECT_EQ(QDir(ProgramDataFolder()).canonicalPath(), QDir(data).canonicalPath());
+}
+
 TEST(PlacementTest, CentringTruncatesLikeIntegerDivision) {
     const struct {
         QSize screen, window;

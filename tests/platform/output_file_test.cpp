@@ -66,32 +66,61 @@ TEST_F(OutputFileTest, ClaimingCreatesOnlyNewNames) {
     EXPECT_FALSE(QFileInfo::exists(Path("elsewhere.mp4")));
 }
 
-TEST_F(OutputFileTest, WholeFilesAreWrittenOrNothingIsLeft) {
+// Replacing a file: the new bytes arrive whole under the name or the old
+// entry stays as it was, and no temporary file is left either way.
+TEST_F(OutputFileTest, FilesAreReplacedWholeOrLeftAsTheyWere) {
+    ASSERT_TRUE(QFile::setPermissions(Path("existing.mp4"), QFile::ReadOwner | QFile::WriteOwner));
     struct Case {
         QString path;
+        LinkAtName links;
         bool ok;
         const char* reason;
     };
     const Case cases[] = {
-        {Path("new.png"), true, ""},
-        {Path("existing.mp4"), true, ""},
-        {Path("dangling.mp4"), false, "symbolic link"},
-        {Path("linked.mp4"), false, "symbolic link"},
-        {Path("folder"), false, "Is a directory"},
-        {QStringLiteral("/dev/full"), false, "No space left on device"},
-        {Path("no-such-folder/new.png"), false, "No such file or directory"},
+        {Path("new.png"), LinkAtName::Refuse, true, ""},
+        {Path("existing.mp4"), LinkAtName::Refuse, true, ""},
+        {Path("dangling.mp4"), LinkAtName::Refuse, false, "symbolic link"},
+        {Path("linked.mp4"), LinkAtName::Refuse, false, "symbolic link"},
+        {Path("folder"), LinkAtName::Refuse, false, "Is a directory"},
+        {Path("folder"), LinkAtName::Follow, false, "Is a directory"},
+        {QStringLiteral("/dev/full"), LinkAtName::Refuse, false, "No space left on device"},
+        {Path("no-such-folder/new.png"), LinkAtName::Refuse, false, "No such file or directory"},
+        {Path("existing.mp4/new.png"), LinkAtName::Refuse, false, "Not a directory"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
         QString error;
-        EXPECT_EQ(WriteWholeFile(c.path, QByteArray("picture"), &error), c.ok);
+        EXPECT_EQ(ReplaceFile(c.path, QByteArray("picture"), &error, c.links), c.ok);
         EXPECT_TRUE(error.contains(QLatin1String(c.reason))) << error.toStdString();
     }
     EXPECT_EQ(Content("new.png"), QByteArray("picture"));
     EXPECT_EQ(Content("existing.mp4"), QByteArray("picture"));
+    // The replaced file keeps its permissions; a new one gets the usual.
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(Path("existing.mp4")).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
     EXPECT_FALSE(QFileInfo::exists(Path("elsewhere.mp4")));
     EXPECT_TRUE(QFileInfo(Path("linked.mp4")).isSymLink());
-    EXPECT_TRUE(QFileInfo::exists(QStringLiteral("/dev/full")));
+    EXPECT_TRUE(QFileInfo(Path("folder")).isDir());
+    EXPECT_TRUE(QFileInfo(QStringLiteral("/dev/full")).exists());
+    EXPECT_TRUE(QDir(dir_.path()).entryList({QStringLiteral(".corvane-*")}, QDir::Hidden | QDir::Files).isEmpty());
+}
+
+// Settings and designs may be links into another folder (kept with the
+// user's other configuration): the file they name is replaced and the link
+// stays, a dangling one creating its target.
+TEST_F(OutputFileTest, FollowingALinkReplacesTheFileItNames) {
+    const struct {
+        const char* link;
+        const char* target;
+    } cases[] = {{"linked.mp4", "existing.mp4"}, {"dangling.mp4", "elsewhere.mp4"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.link);
+        QString error;
+        ASSERT_TRUE(ReplaceFile(Path(c.link), QByteArray("design"), &error, LinkAtName::Follow)) << error.toStdString();
+        EXPECT_TRUE(QFileInfo(Path(c.link)).isSymLink());
+        EXPECT_EQ(Content(c.target), QByteArray("design"));
+    }
 }
 
 // A FIFO or a device is refused at once (nobody writes to the FIFO; a

@@ -1,5 +1,6 @@
 // The completion sound: the generated chime, and playing wave files through
 // SDL2 (on its dummy output, so that the tests need no sound card).
+#include "platform/folders.h"
 #include "platform/sound_player.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +24,7 @@ protected:
 };
 
 TEST_F(SoundPlayerTest, TheChimeIsAShortMonoWaveWithSound) {
-    QFile file(BinDir() + QStringLiteral("/data/Complete.wav"));
+    QFile file(DefaultSoundFile(BinDir()));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << file.fileName().toStdString();
     const QByteArray data = file.readAll();
     ASSERT_GT(data.size(), 44);
@@ -59,7 +60,7 @@ TEST_F(SoundPlayerTest, PlaysAWaveAndRefusesWhatIsNone) {
         QString path;
         bool plays;
     } cases[] = {
-        {"the chime", BinDir() + QStringLiteral("/data/Complete.wav"), true},
+        {"the chime", DefaultSoundFile(BinDir()), true},
         {"a missing file", scratch + QStringLiteral("gone.wav"), false},
         {"not a wave", junk.fileName(), false},
     };
@@ -71,8 +72,8 @@ TEST_F(SoundPlayerTest, PlaysAWaveAndRefusesWhatIsNone) {
         EXPECT_EQ(player.LastError().isEmpty(), c.plays);
     }
     // A new sound replaces one still playing; Stop cuts it short.
-    ASSERT_TRUE(player.Play(BinDir() + QStringLiteral("/data/Complete.wav")));
-    ASSERT_TRUE(player.Play(BinDir() + QStringLiteral("/data/Complete.wav")));
+    ASSERT_TRUE(player.Play(DefaultSoundFile(BinDir())));
+    ASSERT_TRUE(player.Play(DefaultSoundFile(BinDir())));
     player.Stop();
     EXPECT_FALSE(player.Playing());
 }

@@ -3,6 +3,7 @@
 #include "editors/gallery_logic.h"
 #include "editors/image_editor_logic.h"
 #include "editors/image_editor_pictures.h"
+#include "platform/folders.h"
 #include "widgets/message_boxes.h"
 #include "widgets/picture_button.h"
 #include "widgets/skin.h"
@@ -48,7 +49,7 @@ QImage Thumbnail(const PictureFrame& frame) {
 }  // namespace
 
 GalleryFolders DefaultGalleryFolders(const QString& programFolder, const QString& dataFolder) {
-    return {WithSeparator(programFolder) + QStringLiteral("Example/"),
+    return {ProgramDataFolder(programFolder) + QStringLiteral("Example/"),
             WithSeparator(dataFolder) + QStringLiteral("Example/User/")};
 }
 

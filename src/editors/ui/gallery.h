@@ -28,7 +28,8 @@ struct GalleryFolders {
     QString stock;  // ".../Example/"
     QString user;   // ".../Example/User/" in the data folder
 };
-// The stock pictures beside the program and the user's pictures in the data folder.
+// The stock pictures in the program's data folder (ProgramDataFolder) and the
+// user's pictures in the per-user data folder.
 GalleryFolders DefaultGalleryFolders(const QString& programFolder, const QString& dataFolder);
 
 // The thumbnail strip: cells of 66 x 66 every 73 pixels, scrolled

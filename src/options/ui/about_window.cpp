@@ -2,6 +2,7 @@
 
 #include "app/maker_links.h"
 #include "widgets/skin.h"
+#include "platform/version.h"
 
 #include <QDesktopServices>
 #include <QMouseEvent>
@@ -36,7 +37,7 @@ TABOUT_Form::TABOUT_Form(const ShellState& shell, QWidget* parent)
                         true);
     Edition->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     Label1 = MakeLabel(this, "Label1", QStringLiteral("Version: "), {24, 74, 80, 20}, 13, muted);
-    ver = MakeLabel(this, "ver", QStringLiteral("5.3"), {110, 74, 200, 20}, 13, text, true);
+    ver = MakeLabel(this, "ver", ProgramVersion(), {110, 74, 200, 20}, 13, text, true);
     Label2 = MakeLabel(this, "Label2", QStringLiteral("Support:"), {24, 100, 80, 20}, 13, muted);
     Label5 = MakeLabel(this, "Label5", SupportMail(shell), {110, 100, 280, 20}, 13, teal);
     Label3 = MakeLabel(this, "Label3", QStringLiteral("HomePage:"), {24, 126, 80, 20}, 13, muted);

@@ -4,6 +4,7 @@
 #include "effects/ui/effect_dialog.h"
 #include "fixtures/media_fixtures.h"
 #include "media/ff_decoder.h"
+#include "platform/folders.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -32,8 +33,10 @@ protected:
     std::unique_ptr<Teffect_form> dialog;
     QStringList tips;
 
-    // The clip the build copies beside the programs.
-    static QString BuiltClip() { return qEnvironmentVariable("CORVANE_BIN_DIR") + QStringLiteral("/data/oldfilm.dat"); }
+    // The clip the build copies into the programs' data folder.
+    static QString BuiltClip() {
+        return ProgramDataFolder(qEnvironmentVariable("CORVANE_BIN_DIR")) + QStringLiteral("oldfilm.dat");
+    }
     void Make(const QString& clip = BuiltClip()) {
         effects = std::make_unique<EffectProcessor>(7, clip);
         dialog = std::make_unique<Teffect_form>(design, jobs, decoder, *effects);

@@ -18,7 +18,7 @@ class OptionsDialogTest : public ::testing::Test {
 protected:
     OptionsDialogTest() {
         shell.DataFolder = data.path() + QLatin1Char('/');
-        shell.ProgramFolder = QStringLiteral("/opt/corvane/");
+        shell.ProgramFolder = QStringLiteral("/opt/corvane/bin/");
     }
     IniSettings setup() const { return shell.Setup(); }
     int Int(const char* key) const { return setup().ReadInteger(kSetupSection, QLatin1String(key), -1); }
@@ -29,7 +29,7 @@ protected:
     ShellState shell;
 };
 
-const QString kDefaultSound = QStringLiteral("/opt/corvane/data/Complete.wav");
+const QString kDefaultSound = QStringLiteral("/opt/corvane/share/corvane/Complete.wav");
 
 TEST_F(OptionsDialogTest, ShowsTheStoredChoicesOrTheirDefaults) {
     const struct {

@@ -7,6 +7,7 @@
 #include "fixtures/media_fixtures.h"
 #include "media/media_check.h"
 #include "platform/single_instance.h"
+#include "platform/version.h"
 
 #include <QApplication>
 #include <QDir>
@@ -16,8 +17,12 @@
 #include <QProcess>
 #include <QTest>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <csignal>
 
@@ -292,6 +297,124 @@ TEST_F(ProgramTest, AStartAfterACrashIsNotBlocked) {
     EXPECT_TRUE(next.TryBecomePrimary());
 }
 
+// Starts the program as a process of this test's own (not QProcess, which
+// collects an ended child at once: a killed instance is to stay
+// uncollected for as long as a test wants).
+pid_t StartProgram(const QStringList& args) { return test::StartTool(BinDir() + QStringLiteral("/corvane"), args); }
+
+// Ends a started program for good and collects it.
+void EndProgram(pid_t pid) {
+    kill(pid, SIGCONT);
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+}
+
+// True once the instance in `folder` answers (it has taken the lock and
+// listens), within ms.
+bool Answers(const QString& folder, int ms) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < ms)
+        if (SingleInstance(folder).NotifyPrimary(1000)) return true;
+    return false;
+}
+
+// A running Corvane that is stopped (or hangs) cannot take a later start's
+// files: that start says so and fails instead of ending quietly.
+TEST_F(ProgramTest, ALaterStartThatGetsNoAnswerSaysSoAndFails) {
+    const pid_t first = StartProgram({});
+    ASSERT_GT(first, 0);
+    ASSERT_TRUE(Answers(runtime(), 20000)) << "the first instance never listened";
+    kill(first, SIGSTOP);
+    const struct {
+        QStringList args;
+        const char* says;
+    } cases[] = {
+        {{test::Fixture(QStringLiteral("h264_aac.mp4"))}, "the files and the design were not handed over"},
+        {{}, "it was not brought to the front"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        const test::ToolRun second = test::RunTool(BinDir() + QStringLiteral("/corvane"), c.args, 30000);
+        ASSERT_TRUE(second.finished);
+        EXPECT_EQ(second.exitCode, 1);
+        const QString err = QString::fromUtf8(second.err);
+        EXPECT_TRUE(err.contains(QStringLiteral("the running Corvane (process %1) did not answer").arg(first)))
+            << err.toStdString();
+        EXPECT_TRUE(err.contains(QLatin1String(c.says))) << err.toStdString();
+    }
+    EndProgram(first);
+}
+
+// A start right after the running instance was killed becomes the one
+// instance, whatever the killed one left: its lock naming a process its
+// parent has not collected yet, a stale lock and socket, or a lock file it
+// had made but not yet written.
+TEST_F(ProgramTest, AStartRightAfterAKilledInstanceBecomesTheInstance) {
+    const QString lock = runtime() + QStringLiteral("/Corvane_Software.lock");
+    const struct {
+        const char* left;
+        bool collect;
+        bool emptyLock;
+    } cases[] = {
+        {"an uncollected process", false, false},
+        {"a stale lock and socket", true, false},
+        {"an empty lock file", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.left);
+        const pid_t first = StartProgram({});
+        ASSERT_GT(first, 0);
+        ASSERT_TRUE(Answers(runtime(), 20000)) << "the first instance never listened";
+        kill(first, SIGKILL);
+        if (c.collect) waitpid(first, nullptr, 0);
+        if (c.emptyLock) QFile(lock).resize(0);
+        ASSERT_TRUE(QFileInfo::exists(lock));
+
+        const pid_t next = StartProgram({test::Fixture(QStringLiteral("h264_aac.mp4"))});
+        ASSERT_GT(next, 0);
+        EXPECT_TRUE(Answers(runtime(), 20000)) << "the next start did not become the instance";
+        int status = 0;
+        EXPECT_EQ(waitpid(next, &status, WNOHANG), 0) << "the next start ended, status " << status;
+        EndProgram(next);
+        if (!c.collect) waitpid(first, nullptr, 0);
+    }
+}
+
+// Without a runtime folder, a folder of the hand-over's name in the shared
+// temporary folder that another user made is not used: the program says
+// so, leaves it alone and starts all the same.
+TEST_F(ProgramTest, APlantedHandOverFolderIsRefusedAndTheProgramStarts) {
+    const QString tmp = home.path() + QStringLiteral("/tmp");
+    const QString planted = tmp + QStringLiteral("/corvane-%1").arg(::geteuid());
+    ASSERT_TRUE(QDir().mkpath(planted));
+    ASSERT_TRUE(QFile::setPermissions(planted, QFile::Permissions(0x7777)));
+    if (::chown(QFile::encodeName(planted).constData(), 65534, 65534) != 0)
+        GTEST_SKIP() << "the folder of another user needs root to make (chown)";
+    const QByteArray savedTmp = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(tmp));
+    qunsetenv("XDG_RUNTIME_DIR");
+    const QString log = home.path() + QStringLiteral("/start.log");
+    const pid_t pid = test::StartTool(BinDir() + QStringLiteral("/corvane"), {}, log);
+    savedTmp.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", savedTmp);
+    ASSERT_GT(pid, 0);
+    QElapsedTimer clock;
+    clock.start();
+    QByteArray said;
+    while (!said.contains('\n') && clock.elapsed() < 20000) {
+        QThread::msleep(50);
+        QFile f(log);
+        if (f.open(QIODevice::ReadOnly)) said = f.readAll();
+    }
+    QThread::msleep(1000);  // time to fall over, were it going to
+    EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), 0) << "the program did not keep running: " << said.toStdString();
+    EndProgram(pid);
+    EXPECT_TRUE(said.contains(QFile::encodeName(planted) + " is owned by another user (uid 65534), so it is not used "
+                              "for handing files to a running Corvane"))
+        << said.toStdString();
+    EXPECT_TRUE(QDir(planted).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot));
+}
+
 TEST_F(ProgramTest, WithoutADisplayTheProgramSaysSoAndFails) {
     const struct {
         const char* display;
@@ -312,22 +435,38 @@ TEST_F(ProgramTest, WithoutADisplayTheProgramSaysSoAndFails) {
     }
 }
 
-TEST(CliTest, HelpAndVersionSucceed) {
+// Both programs print the one version of the build, without a display and
+// without a word on standard error: scripts and cron jobs read that for real
+// trouble, and there XDG_RUNTIME_DIR is usually unset.
+TEST(CliTest, HelpVersionAndProbeAreQuiet) {
+    const QString version = ProgramVersion();
     const struct {
-        const char* arg;
-        const char* expect;
-    } cases[] = {{"--help", "Usage: corvane-cli"}, {"--version", "corvane-cli 5.3"}};
+        const char* program;
+        QStringList args;
+        QString expect;
+    } cases[] = {
+        {"corvane-cli", {QStringLiteral("--help")}, QStringLiteral("Usage: corvane-cli")},
+        {"corvane-cli", {QStringLiteral("--version")}, QStringLiteral("corvane-cli ") + version + QLatin1Char('\n')},
+        {"corvane", {QStringLiteral("--version")}, QStringLiteral("corvane ") + version + QLatin1Char('\n')},
+        {"corvane-cli", {QStringLiteral("probe"), test::Fixture(QStringLiteral("h264_aac.mp4"))}, QStringLiteral("h264 ")},
+    };
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* unset : {"XDG_RUNTIME_DIR", "DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) env.remove(QLatin1String(unset));
     for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.program) + " " + c.args.join(QLatin1Char(' ')).toStdString());
         QProcess p;
-        p.start(BinDir() + QStringLiteral("/corvane-cli"), {QLatin1String(c.arg)});
+        p.setProcessEnvironment(env);
+        p.start(BinDir() + QLatin1Char('/') + QLatin1String(c.program), c.args);
         ASSERT_TRUE(p.waitForFinished(20000));
-        EXPECT_EQ(p.exitCode(), 0) << c.arg;
-        EXPECT_TRUE(p.readAllStandardOutput().contains(c.expect)) << c.arg;
+        EXPECT_EQ(p.exitCode(), 0);
+        EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput()).contains(c.expect));
+        EXPECT_EQ(p.readAllStandardError(), QByteArray());
     }
     QProcess bad;
     bad.start(BinDir() + QStringLiteral("/corvane-cli"), {QStringLiteral("no-such-command")});
     ASSERT_TRUE(bad.waitForFinished(20000));
     EXPECT_EQ(bad.exitCode(), 2);
+    EXPECT_TRUE(bad.readAllStandardError().contains("unknown command"));
 }
 
 }  // namespace
