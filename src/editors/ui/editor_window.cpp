@@ -370,13 +370,10 @@ void TEditorWindow::FormActivate() {
     Play_Button->show();
     Pause_Button->hide();
 
-    const int job = jobs_.CurrentJob;
-    const bool haveJob = job >= 0 && job < static_cast<int>(jobs_.JobList.size());
-    state_.VideoDuration = haveJob ? jobs_.JobList[static_cast<size_t>(job)].Duration : 0;
+    const TList_item* job = CurrentJobRecord(jobs_);
+    state_.VideoDuration = job ? job->Duration : 0;
     rawFrame_ = QImage();
-    const bool opened =
-        haveJob && OpenAtStart(decoder_, jobs_.JobList[static_cast<size_t>(job)].FileName) && DecodeOne();
-    if (!opened) {
+    if (!job || !OpenAtStart(decoder_, job->FileName) || !DecodeOne()) {
         decoder_.Close();
         Timer2.start();
         return;
