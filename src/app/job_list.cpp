@@ -4,6 +4,12 @@
 
 namespace corvane {
 
+const TList_item* CurrentJobRecord(const Jobs& jobs) {
+    const int job = jobs.CurrentJob;
+    if (job < 0 || job >= static_cast<int>(jobs.JobList.size())) return nullptr;
+    return &jobs.JobList[static_cast<size_t>(job)];
+}
+
 bool HasJobFor(const Jobs& jobs, const QString& path) {
     return std::any_of(jobs.JobList.begin(), jobs.JobList.end(),
                        [&path](const TList_item& job) { return job.FileName == path; });

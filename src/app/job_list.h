@@ -42,6 +42,9 @@ struct Jobs {
     int CurrentJob = -1;              // index of the selected job; -1 when none
 };
 
+// The selected job, or nullptr when none is.
+const TList_item* CurrentJobRecord(const Jobs& jobs);
+
 // True when some job's FileName equals path exactly (case-sensitive).
 bool HasJobFor(const Jobs& jobs, const QString& path);
 

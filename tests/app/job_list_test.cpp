@@ -115,5 +115,29 @@ TEST(JobList, ClearEmptiesTheList) {
     EXPECT_EQ(jobs.CurrentJob, -1);
 }
 
+TEST(JobList, TheCurrentRecordIsTheSelectedJobOrNone) {
+    const struct {
+        const char* what;
+        int count, current;
+        const char* file;  // nullptr: no record
+    } cases[] = {
+        {"none selected", 3, -1, nullptr},
+        {"the second", 3, 1, "/videos/clip1.mp4"},
+        {"an index past the end", 2, 2, nullptr},
+        {"an empty list", 0, 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Jobs jobs = MakeJobs(c.count, c.current);
+        const TList_item* job = CurrentJobRecord(jobs);
+        if (!c.file) {
+            EXPECT_EQ(job, nullptr);
+        } else {
+            ASSERT_NE(job, nullptr);
+            EXPECT_EQ(job->FileName, QLatin1String(c.file));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace corvane

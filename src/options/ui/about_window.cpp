@@ -1,7 +1,7 @@
 #include "options/ui/about_window.h"
 
 #include "app/maker_links.h"
-#include "app/ui/skin.h"
+#include "widgets/skin.h"
 #include "platform/version.h"
 
 #include <QDesktopServices>
