@@ -25,25 +25,9 @@ shift $(($# > 1 ? 2 : 1))
 formats=("$@")
 ((${#formats[@]})) || formats=("MP4 HEVC" "WebM" "MKV AV1" "MOV ProRes")
 speed=${SPEED:-Default}
-src=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-ours="$build/bench/corvane_convert_bench"
-cli="$build/bin/corvane-cli"
-for tool in ffmpeg fc-match /usr/bin/time "$ours" "$cli"; do
-    command -v "$tool" >/dev/null || { echo "missing: $tool" >&2; exit 1; }
-done
-export QT_QPA_PLATFORM=offscreen
-
-bash "$src/tests/fixtures/make_fixtures.sh" "$build/bench-media" bench
-media="$build/bench-media/bench/h264_aac_1080p_10s.mp4"
-work="$build/bench-media/formats"
-mkdir -p "$work"
-logo="$work/logo.png"
-[[ -s $logo ]] || ffmpeg -nostdin -v error -y -f lavfi -i "color=c=orange@0.7:size=240x120,format=rgba" \
-    -frames:v 1 "$logo"
-font=$(fc-match -f '%{file}' 'Liberation Sans:bold')
-text="Corvane watermark"
-overlay="[0:v][1:v]overlay=W-w-20:20,drawtext=fontfile=$font:text='$text':fontsize=48:fontcolor=white"
-overlay+=":shadowcolor=black@0.78:shadowx=2:shadowy=2:x=20:y=h-20-th"
+work_name=formats
+# shellcheck source=bench/watermark_bench.sh
+source "$(dirname "${BASH_SOURCE[0]}")/watermark_bench.sh"
 # A design that draws something, so that the options are those of a run
 # with a watermark.
 design="$work/design.json"
@@ -69,12 +53,6 @@ run() {  # name output command...: appends "seconds peak_kb" to $work/name.times
     cat "$work/.time" >>"$work/$name.times"
 }
 
-median() {  # file column -> median
-    awk -v c="$2" '{print $c}' "$1" | sort -n |
-        awk '{v[NR] = $1} END {m = (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2; printf "%.2f", m}'
-}
-peak_mb() { awk '{if ($2 > m) m = $2} END {printf "%.0f", m / 1024}' "$1"; }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.3f", a / b}'; }
 
 echo "source: $media"
 echo "load average: $(cut -d' ' -f1-3 /proc/loadavg), $(nproc) cores, $runs runs each, alternating, speed $speed"
