@@ -4,8 +4,8 @@
 //    canvas has painted the new frame (seek, decode, compose, show);
 //  - BM_PlaybackTick: one playback tick at 30 fps (decode, compose, show).
 // Each reports the median of its samples in milliseconds (median_ms).
-#include "editors/ui/editor_widgets.h"
 #include "editors/ui/text_editor.h"
+#include "editors/ui/timeline_strip.h"
 #include "fixtures/run_tool.h"
 #include "layers/text_layer.h"
 #include "media/ff_decoder.h"
@@ -37,15 +37,32 @@ QString BenchClip() {
     if (QFileInfo(path).size() > 0) return path;
     QDir().mkpath(dir);
     const QString part = path + QStringLiteral(".part.mp4");
-    const test::ToolRun run = test::RunTool(
-        QStringLiteral("ffmpeg"),
-        {QStringLiteral("-hide_banner"), QStringLiteral("-nostdin"), QStringLiteral("-loglevel"), QStringLiteral("error"),
-         QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
-         QStringLiteral("testsrc2=size=1920x1080:rate=25:duration=10"), QStringLiteral("-c:v"), QStringLiteral("libx264"),
-         QStringLiteral("-preset"), QStringLiteral("veryfast"), QStringLiteral("-g"), QStringLiteral("50"),
-         QStringLiteral("-keyint_min"), QStringLiteral("50"), QStringLiteral("-sc_threshold"), QStringLiteral("0"),
-         QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"), QStringLiteral("-b:v"), QStringLiteral("4000k"), part},
-        600000);
+    const test::ToolRun run = test::RunTool(QStringLiteral("ffmpeg"),
+                                            {QStringLiteral("-hide_banner"),
+                                             QStringLiteral("-nostdin"),
+                                             QStringLiteral("-loglevel"),
+                                             QStringLiteral("error"),
+                                             QStringLiteral("-y"),
+                                             QStringLiteral("-f"),
+                                             QStringLiteral("lavfi"),
+                                             QStringLiteral("-i"),
+                                             QStringLiteral("testsrc2=size=1920x1080:rate=25:duration=10"),
+                                             QStringLiteral("-c:v"),
+                                             QStringLiteral("libx264"),
+                                             QStringLiteral("-preset"),
+                                             QStringLiteral("veryfast"),
+                                             QStringLiteral("-g"),
+                                             QStringLiteral("50"),
+                                             QStringLiteral("-keyint_min"),
+                                             QStringLiteral("50"),
+                                             QStringLiteral("-sc_threshold"),
+                                             QStringLiteral("0"),
+                                             QStringLiteral("-pix_fmt"),
+                                             QStringLiteral("yuv420p"),
+                                             QStringLiteral("-b:v"),
+                                             QStringLiteral("4000k"),
+                                             part},
+                                            600000);
     if (!run.Succeeded()) throw std::runtime_error("ffmpeg could not make the benchmark clip");
     QFile::rename(part, path);
     return path;

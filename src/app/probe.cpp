@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
 namespace corvane {
 
@@ -32,6 +33,20 @@ QString TextAfterDurationLabel(const QString& summary, int length) {
 }
 
 }  // namespace
+
+bool OpenAtStart(FFDecoder& decoder, const QString& path) {
+    try {
+        decoder.Open(path);
+    } catch (const std::exception&) {
+        return false;
+    }
+    try {
+        decoder.Seek(0);
+    } catch (const std::exception&) {
+        // A stream that cannot seek is at its start after opening.
+    }
+    return true;
+}
 
 QString SummaryValue(const QString& summary, const QString& label, const QString& stops, int reach) {
     const int at = summary.indexOf(label);

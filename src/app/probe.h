@@ -26,6 +26,11 @@ class FFDecoder;
 // which becomes the thumbnail).
 std::optional<TList_item> ProbeFile(FFDecoder& decoder, const QString& path);
 
+// Opens path with decoder and stands it at the start (a stream that cannot
+// seek is there after opening); false when the file does not open. The
+// editors and the effect dialog open their previews this way.
+bool OpenAtStart(FFDecoder& decoder, const QString& path);
+
 // --- Readers of the summary text -------------------------------------------
 
 // The text after the first occurrence of label, up to (not including) the

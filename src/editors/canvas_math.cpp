@@ -10,16 +10,7 @@
 
 namespace corvane {
 
-ViewFit FitFrame(QSize frame, QSize view) {
-    ViewFit fit;
-    if (frame.width() <= 0 || frame.height() <= 0) return fit;
-    fit.scale = std::min(static_cast<double>(view.width()) / frame.width(),
-                         static_cast<double>(view.height()) / frame.height());
-    const double w = frame.width() * fit.scale;
-    const double h = frame.height() * fit.scale;
-    fit.target = QRectF((view.width() - w) / 2, (view.height() - h) / 2, w, h);
-    return fit;
-}
+ViewFit FitFrame(QSize frame, QSize view) { return FitFrameInto(frame, view); }
 
 std::optional<QPoint> ViewToFrame(const ViewFit& fit, QPoint view) {
     if (fit.scale <= 0) return std::nullopt;

@@ -4,6 +4,7 @@
 // where a dragged layer goes.
 
 #include "layers/design.h"
+#include "widgets/frame_fit.h"
 
 #include <QPoint>
 #include <QRectF>
@@ -15,11 +16,8 @@ namespace corvane {
 
 constexpr QSize kCanvasSize{481, 361};
 
-// Where the frame lands in the view: scaled uniformly to fit, centred.
-struct ViewFit {
-    double scale = 0;  // view pixels per frame pixel; 0 without a frame
-    QRectF target;     // the frame's rectangle in the view
-};
+// Where the frame lands in the canvas (or another view): scaled uniformly
+// to fit, centred, as the frame view paints it.
 ViewFit FitFrame(QSize frame, QSize view = kCanvasSize);
 
 // A view point in frame pixels: offset removed, divided by the scale,

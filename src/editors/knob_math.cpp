@@ -6,12 +6,6 @@
 
 namespace corvane {
 
-std::optional<int> KnobDragTo(int left, int dx, const KnobTrack& track) {
-    const int L = left + dx;
-    if (L > track.from - 1 && L < track.to + 1) return L;
-    return std::nullopt;
-}
-
 int OpacityAtLeft(int L) { return RoundEven32(static_cast<Real>(L - kOpacityTrack.from) * 255 / 160); }
 int OpacityPercent(int opacity) { return RoundEven32(static_cast<Real>(opacity) * 100 / 255); }
 int LeftForOpacity(int opacity) { return RoundEven32(static_cast<Real>(opacity) * 160 / 255) + kOpacityTrack.from; }

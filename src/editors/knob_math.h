@@ -3,15 +3,12 @@
 // horizontally along a printed track; its value is a linear function of its
 // left edge L. The tables hold each knob's track and its mapping both ways.
 
+#include "widgets/knob_track.h"
+
 #include <cstdint>
 #include <optional>
 
 namespace corvane {
-
-struct KnobTrack {
-    int from;  // leftmost L
-    int to;    // rightmost L
-};
 
 constexpr KnobTrack kOpacityTrack{551, 711};
 constexpr KnobTrack kRotateTrack{551, 711};
@@ -19,11 +16,6 @@ constexpr KnobTrack kTileGapTrack{639, 711};
 constexpr KnobTrack kSeekTrack{27, 459};
 constexpr int kSeekRestLeft = 26;  // the seek knob's place while nothing plays
 constexpr int kSeekFillLeft = 28;  // where the filled part of the seek track starts
-
-// The new left edge of a knob dragged by dx, when it lies strictly inside
-// the track widened by one on each side; nullopt otherwise (the move is
-// ignored).
-std::optional<int> KnobDragTo(int left, int dx, const KnobTrack& track);
 
 // Opacity 0..255 from L, its label in percent, and L from an opacity.
 int OpacityAtLeft(int L);

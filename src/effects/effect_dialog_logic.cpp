@@ -34,7 +34,9 @@ Scale ScaleOf(int effect) {
 
 }  // namespace
 
-const char* DialogEffectName(int effect) { return kNames[static_cast<size_t>(std::clamp(effect, 0, kDialogEffectCount - 1))]; }
+const char* DialogEffectName(int effect) {
+    return kNames[static_cast<size_t>(std::clamp(effect, 0, kDialogEffectCount - 1))];
+}
 
 int32_t& EffectSetting(EffectValues& s, int effect) {
     switch (effect) {
@@ -75,7 +77,7 @@ std::optional<int> DialogKnobForPosition(int64_t p, int64_t D) {
     return static_cast<int>((571 * clamped) / D + 37);
 }
 
-bool DialogKnobInTrack(int L) { return L > 36 && L < 608; }
+bool DialogKnobInTrack(int L) { return L > kPositionKnobFrom - 1 && L < kPositionKnobTo + 1; }
 
 bool ValueKnobInTrack(int L) { return L > kValueKnobFrom - 1 && L < kValueKnobTo + 1; }
 

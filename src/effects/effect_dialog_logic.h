@@ -42,6 +42,8 @@ int EffectLeftForValue(int effect, int value);
 int EffectZeroLeft(int effect);
 
 // The position knob: at rest at 38, moving while 36 < L < 608.
+constexpr int kPositionKnobFrom = 37;
+constexpr int kPositionKnobTo = 607;
 constexpr int kPositionRestLeft = 38;
 constexpr int kPositionFillLeft = 38;
 // Seek time at knob left L: (L - 38) * round(D / 570); nullopt when the

@@ -2,8 +2,8 @@
 
 #include "app/clock.h"
 #include "editors/key_access.h"
-#include "editors/ui/editor_widgets.h"
 #include "editors/ui/editor_window.h"
+#include "editors/ui/timeline_strip.h"
 #include "media/ff_decoder.h"
 
 #include <QLabel>

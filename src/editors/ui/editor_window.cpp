@@ -1,14 +1,17 @@
 #include "editors/ui/editor_window.h"
 
 #include "app/clock.h"
-#include "app/ui/skin.h"
+#include "app/probe.h"
 #include "editors/canvas_math.h"
 #include "editors/key_access.h"
 #include "editors/layer_rows.h"
-#include "editors/ui/editor_widgets.h"
 #include "editors/ui/layer_list_view.h"
+#include "editors/ui/panel_rows.h"
+#include "editors/ui/timeline_strip.h"
 #include "layers/compose.h"
 #include "media/ff_decoder.h"
+#include "widgets/message_boxes.h"
+#include "widgets/skin.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -16,7 +19,6 @@
 #include <QDoubleSpinBox>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -58,7 +60,6 @@ TEditorWindow::TEditorWindow(const EditorNames& names, int32_t kind, EditorConte
       shell_(context.shell),
       state_(context.state),
       kind_(kind) {
-    InstallEditorAccessibility();
     PLAY_Timer.setObjectName(QStringLiteral("PLAY_Timer"));
     PLAY_Timer.setInterval(kInitialPlaybackIntervalMs);
     Timer1.setInterval(600);
@@ -73,61 +74,44 @@ TEditorWindow::TEditorWindow(const EditorNames& names, int32_t kind, EditorConte
 TEditorWindow::~TEditorWindow() = default;
 
 void TEditorWindow::BuildCanvasAndPlayback(const EditorNames& names) {
-    display = new TDesignCanvas(this, names.display);
+    display = new TFrameView(this, names.display, QStringLiteral("Canvas"));
+    display->setFixedSize(kCanvasSize);
+    display->setMouseTracking(true);
     display->move(0, 24);
 
-    JD_Button = new TKnobSlider(this, "JD_Button", QStringLiteral("Seek"), kSeekTrack, 396);
+    JD_Button = new TKnobSlider(this, "JD_Button", QStringLiteral("Seek"), kSeekTrack, 396, kEditorKnob);
     JD_Button->setValue(kSeekRestLeft);
-    JD_WIDTH = new QWidget(this);
-    JD_WIDTH->setObjectName(QStringLiteral("JD_WIDTH"));
-    JD_WIDTH->setAutoFillBackground(true);
-    QPalette fill = JD_WIDTH->palette();
-    fill.setColor(QPalette::Window, skin::palette::kAccent);
-    JD_WIDTH->setPalette(fill);
-    JD_WIDTH->setGeometry(kSeekFillLeft, 411, 0, 2);
+    JD_WIDTH = MakeTrackFill(this, "JD_WIDTH", QRect(kSeekFillLeft, 411, 0, 2));
 
     const QRect playRect(221, 415, 26, 24);
-    Play_Button = new TEditorButton(this, "Play_Button", playRect, QString(), QStringLiteral("Play"), Glyph::Play, Tone::Stage);
-    Pause_Button = new TEditorButton(this, "Pause_Button", playRect, QString(), QStringLiteral("Pause"), Glyph::Pause, Tone::Stage);
+    Play_Button =
+        new TQuenButton(this, "Play_Button", playRect, QString(), Glyph::Play, Tone::Stage, QStringLiteral("Play"));
+    Pause_Button =
+        new TQuenButton(this, "Pause_Button", playRect, QString(), Glyph::Pause, Tone::Stage, QStringLiteral("Pause"));
     Pause_Button->hide();
-    Stop_Button = new TEditorButton(this, "Stop_Button", QRect(253, 416, 26, 24), QString(), QStringLiteral("Stop"),
-                                    Glyph::Stop, Tone::Stage);
+    Stop_Button = new TQuenButton(this, "Stop_Button", QRect(253, 416, 26, 24), QString(), Glyph::Stop, Tone::Stage,
+                                  QStringLiteral("Stop"));
     auto* speedLabel = MakeLabel(this, "speedLabel", QRect(300, 418, 90, 20), QStringLiteral("Preview Speed:"), true);
-    speed_box = new QComboBox(this);
-    speed_box->setObjectName(QStringLiteral("speed_box"));
-    speed_box->addItems({QStringLiteral("30 fps/s"), QStringLiteral("25 fps/s"), QStringLiteral("24 fps/s"),
-                         QStringLiteral("15 fps/s"), QStringLiteral("8 fps/s"), QStringLiteral("4 fps/s")});
-    speed_box->setGeometry(392, 416, 84, 22);
-    speed_box->setAccessibleName(QStringLiteral("Preview Speed"));
-    // Qt reads a list by its current item; the description says what it is.
-    speed_box->setAccessibleDescription(QStringLiteral("Preview Speed"));
+    BuildPanelRows(this, {{&speed_box, "speed_box", QRect(392, 416, 84, 22),
+                           QStringLiteral("30 fps/s|25 fps/s|24 fps/s|15 fps/s|8 fps/s|4 fps/s"),
+                           QStringLiteral("Preview Speed")}});
     speedLabel->setBuddy(speed_box);
 }
 
 void TEditorWindow::BuildPanel(const EditorNames& names) {
     AddCaption(QRect(497, 148, 54, 18), QStringLiteral("Opacity"));
-    Opacity_JD = new TKnobSlider(this, "Opacity_JD", QStringLiteral("Opacity"), kOpacityTrack, 150);
+    Opacity_JD = new TKnobSlider(this, "Opacity_JD", QStringLiteral("Opacity"), kOpacityTrack, 150, kEditorKnob);
     opacityLabel = MakeLabel(this, "opacityLabel", QRect(726, 148, 18, 18), QStringLiteral("0"), false, 10);
     AddCaption(QRect(497, 172, 54, 18), QStringLiteral("Rotate"));
-    Rotate_JD = new TKnobSlider(this, "Rotate_JD", QStringLiteral("Rotate"), kRotateTrack, 174);
+    Rotate_JD = new TKnobSlider(this, "Rotate_JD", QStringLiteral("Rotate"), kRotateTrack, 174, kEditorKnob);
     rotateLabel = MakeLabel(this, "rotateLabel", QRect(726, 172, 18, 18), QStringLiteral("0"), false, 10);
     AddCaption(QRect(640, 194, 12, 20), QStringLiteral("\u00D7"));
-    ROTATE_X = new QSpinBox(this);
-    ROTATE_X->setObjectName(QStringLiteral("ROTATE_X"));
-    ROTATE_X->setRange(1, 10000);
-    ROTATE_X->setValue(1);
-    ROTATE_X->setGeometry(654, 194, 70, 21);
-    ROTATE_X->setAccessibleName(QStringLiteral("Turns"));
+    BuildPanelRows(this, {{&ROTATE_X, "ROTATE_X", QRect(654, 194, 70, 21), {}, QStringLiteral("Turns"), 1, 10000, 1}});
 
     if (names.tileControls) {
-        TITLE_box = new QComboBox(this);
-        TITLE_box->setObjectName(QStringLiteral("TITLE_box"));
-        TITLE_box->addItems({QStringLiteral("General"), QStringLiteral("Tile")});
-        TITLE_box->setGeometry(497, 220, 80, 22);
-        TITLE_box->setAccessibleName(QStringLiteral("Layout"));
-        // Qt reads a list by its current item; the description says what it is.
-        TITLE_box->setAccessibleDescription(QStringLiteral("Layout"));
-        TITLE_JD = new TKnobSlider(this, "TITLE_JD", QStringLiteral("Tile gap"), kTileGapTrack, 224);
+        BuildPanelRows(this, {{&TITLE_box, "TITLE_box", QRect(497, 220, 80, 22), QStringLiteral("General|Tile"),
+                               QStringLiteral("Layout")}});
+        TITLE_JD = new TKnobSlider(this, "TITLE_JD", QStringLiteral("Tile gap"), kTileGapTrack, 224, kEditorKnob);
         tileGapLabel = MakeLabel(this, "tileGapLabel", QRect(726, 222, 18, 18), QStringLiteral("0"), false, 10);
     }
     if (names.positionBoxes) {
@@ -159,20 +143,20 @@ void TEditorWindow::BuildPanel(const EditorNames& names) {
 }
 
 void TEditorWindow::BuildLayerColumn() {
-    lock_1 = new TEditorButton(this, "lock_1", QRect(748, 26, 136, 24), QStringLiteral("Freeze others"),
-                               QStringLiteral("Freeze others"), Glyph::None, Tone::BottomBar);
-    lock_2 = new TEditorButton(this, "lock_2", QRect(748, 26, 136, 24), QStringLiteral("Freeze others \u2713"),
-                               QStringLiteral("Freeze others"), Glyph::None, Tone::Dialog);
+    lock_1 = new TQuenButton(this, "lock_1", QRect(748, 26, 136, 24), QStringLiteral("Freeze others"), Glyph::None,
+                             Tone::BottomBar, QStringLiteral("Freeze others"));
+    lock_2 = new TQuenButton(this, "lock_2", QRect(748, 26, 136, 24), QStringLiteral("Freeze others \u2713"),
+                             Glyph::None, Tone::Dialog, QStringLiteral("Freeze others"));
     lock_2->hide();
     layer_list = new TLayerListView(this, design_, kind_);
     layer_list->setGeometry(744, 54, 144, 351);
     layer_list->hide();
-    deleteButton = new TEditorButton(this, "deleteButton", QRect(748, 410, 44, 24), QString(), QStringLiteral("Delete"),
-                                     Glyph::Trash, Tone::BottomBar);
-    moveUpButton = new TEditorButton(this, "moveUpButton", QRect(794, 410, 44, 24), QStringLiteral("Up"),
-                                     QStringLiteral("Move up"), Glyph::None, Tone::BottomBar);
-    moveDownButton = new TEditorButton(this, "moveDownButton", QRect(840, 410, 44, 24), QStringLiteral("Down"),
-                                       QStringLiteral("Move down"), Glyph::None, Tone::BottomBar);
+    deleteButton = new TQuenButton(this, "deleteButton", QRect(748, 410, 44, 24), QString(), Glyph::Trash,
+                                   Tone::BottomBar, QStringLiteral("Delete"));
+    moveUpButton = new TQuenButton(this, "moveUpButton", QRect(794, 410, 44, 24), QStringLiteral("Up"), Glyph::None,
+                                   Tone::BottomBar, QStringLiteral("Move up"));
+    moveDownButton = new TQuenButton(this, "moveDownButton", QRect(840, 410, 44, 24), QStringLiteral("Down"),
+                                     Glyph::None, Tone::BottomBar, QStringLiteral("Move down"));
 }
 
 void TEditorWindow::BuildTimeline() {
@@ -182,7 +166,7 @@ void TEditorWindow::BuildTimeline() {
     copyHint = MakeLabel(this, "copyHint", QRect(150, 446, 350, 18),
                          QStringLiteral("You can press 'Shift' and drag key point to copy the key."), false, 11);
     auto keyButton = [this](const char* name, int x, const QString& caption, const QString& a11y) {
-        auto* b = new TEditorButton(this, name, QRect(x, 444, 54, 22), caption, a11y, Glyph::None, Tone::BottomBar);
+        auto* b = new TQuenButton(this, name, QRect(x, 444, 54, 22), caption, Glyph::None, Tone::BottomBar, a11y);
         b->setEnabled(false);
         return b;
     };
@@ -193,10 +177,10 @@ void TEditorWindow::BuildTimeline() {
     AddCaption(QRect(760, 446, 30, 18), QStringLiteral("Min."));
     AddCaption(QRect(852, 446, 30, 18), QStringLiteral("Sec."));
     // The switch points at the zoom in use.
-    Min_BUTTON = new TEditorButton(this, "Min_BUTTON", QRect(790, 444, 58, 22), QStringLiteral("\u25C0"),
-                                   QStringLiteral("Minutes"), Glyph::None, Tone::Dialog);
-    SEC_button = new TEditorButton(this, "SEC_button", QRect(790, 444, 58, 22), QStringLiteral("\u25B6"),
-                                   QStringLiteral("Seconds"), Glyph::None, Tone::Dialog);
+    Min_BUTTON = new TQuenButton(this, "Min_BUTTON", QRect(790, 444, 58, 22), QStringLiteral("\u25C0"), Glyph::None,
+                                 Tone::Dialog, QStringLiteral("Minutes"));
+    SEC_button = new TQuenButton(this, "SEC_button", QRect(790, 444, 58, 22), QStringLiteral("\u25B6"), Glyph::None,
+                                 Tone::Dialog, QStringLiteral("Seconds"));
     Min_BUTTON->raise();
 
     ScrollBox1 = new QScrollArea(this);
@@ -216,16 +200,17 @@ void TEditorWindow::BuildTimeline() {
 }
 
 void TEditorWindow::ConnectControls() {
-    connect(TimeLine, &TTimelineStrip::pressed, this, [this](QPoint p, Qt::MouseButton button, Qt::KeyboardModifiers mods) {
-        if (button == Qt::LeftButton) RunHandler(this, [&] { TimeLineMouseDown(p, mods); });
-    });
+    connect(TimeLine, &TTimelineStrip::pressed, this,
+            [this](QPoint p, Qt::MouseButton button, Qt::KeyboardModifiers mods) {
+                if (button == Qt::LeftButton) RunHandler(this, [&] { TimeLineMouseDown(p, mods); });
+            });
     connect(TimeLine, &TTimelineStrip::moved, this, [this](QPoint p, Qt::MouseButtons) {
         RunHandler(this, [&] { TimeLineMouseMove(p); });
     });
     connect(TimeLine, &TTimelineStrip::released, this, [this](QPoint, Qt::MouseButton button) {
         if (button == Qt::LeftButton) TimeLineMouseUp();
     });
-    auto on = [this](TEditorButton* b, void (TEditorWindow::*handler)()) {
+    auto on = [this](TQuenButton* b, void (TEditorWindow::*handler)()) {
         connect(b, &TQuenButton::clicked, this, [this, handler] { RunHandler(this, [&] { (this->*handler)(); }); });
     };
     on(ADD_KEY, &TEditorWindow::ADD_KEYClick);
@@ -262,11 +247,14 @@ void TEditorWindow::ConnectControls() {
         connect(knob, &TKnobSlider::knobPressed, this, [this] { KnobPressed(); });
         connect(knob, &TKnobSlider::knobReleased, this, [this, knob] { KnobReleased(knob == JD_Button); });
     }
-    connect(Opacity_JD, &TKnobSlider::moveRequested, this, [this](int L) { RunHandler(this, [&] { OpacityMoved(L); }); });
+    connect(Opacity_JD, &TKnobSlider::moveRequested, this,
+            [this](int L) { RunHandler(this, [&] { OpacityMoved(L); }); });
     connect(Rotate_JD, &TKnobSlider::moveRequested, this, [this](int L) { RunHandler(this, [&] { RotateMoved(L); }); });
-    connect(JD_Button, &TKnobSlider::moveRequested, this, [this](int L) { RunHandler(this, [&] { SeekKnobMoved(L); }); });
+    connect(JD_Button, &TKnobSlider::moveRequested, this,
+            [this](int L) { RunHandler(this, [&] { SeekKnobMoved(L); }); });
     if (TITLE_JD)
-        connect(TITLE_JD, &TKnobSlider::moveRequested, this, [this](int L) { RunHandler(this, [&] { TileGapMoved(L); }); });
+        connect(TITLE_JD, &TKnobSlider::moveRequested, this,
+                [this](int L) { RunHandler(this, [&] { TileGapMoved(L); }); });
     if (TITLE_box) connect(TITLE_box, &QComboBox::currentIndexChanged, this, [this] { TITLE_boxChange(); });
     connect(ROTATE_X, &QSpinBox::valueChanged, this, [this] { ROTATE_XChange(); });
     if (positionX) {
@@ -274,13 +262,13 @@ void TEditorWindow::ConnectControls() {
         connect(positionY, &QDoubleSpinBox::valueChanged, this, [this] { PositionChange(); });
     }
 
-    connect(display, &TDesignCanvas::pressed, this, [this](QPoint p, Qt::MouseButton b, Qt::KeyboardModifiers) {
+    connect(display, &TFrameView::pressed, this, [this](QPoint p, Qt::MouseButton b, Qt::KeyboardModifiers) {
         RunHandler(this, [&] { CanvasMouseDown(p, b); });
     });
-    connect(display, &TDesignCanvas::moved, this, [this](QPoint p, Qt::MouseButtons, Qt::KeyboardModifiers mods) {
+    connect(display, &TFrameView::moved, this, [this](QPoint p, Qt::MouseButtons, Qt::KeyboardModifiers mods) {
         RunHandler(this, [&] { CanvasMouseMove(p, mods); });
     });
-    connect(display, &TDesignCanvas::released, this, [this](QPoint, Qt::MouseButton) { CanvasMouseUp(); });
+    connect(display, &TFrameView::released, this, [this](QPoint, Qt::MouseButton) { CanvasMouseUp(); });
 
     connect(layer_list, &TLayerListView::rowPressed, this, [this](int row, QPoint p) { layer_listMouseDown(row, p); });
     connect(layer_list, &QListWidget::currentRowChanged, this, [this](int row) { RowSelected(row); });
@@ -311,11 +299,7 @@ void TEditorWindow::FinishLayout() {
     setBackground(back);
 }
 
-void TEditorWindow::ShowTip(const QString& text) {
-    QMessageBox box(QMessageBox::Information, QStringLiteral("Tips"), text, QMessageBox::Ok, this);
-    box.setObjectName(QStringLiteral("TipsBox"));
-    box.exec();
-}
+void TEditorWindow::ShowTip(const QString& text) { ShowTips(this, text); }
 
 void TEditorWindow::ShowOpenError() { ShowTip(QStringLiteral("Open File Error!")); }
 
@@ -390,20 +374,8 @@ void TEditorWindow::FormActivate() {
     const bool haveJob = job >= 0 && job < static_cast<int>(jobs_.JobList.size());
     state_.VideoDuration = haveJob ? jobs_.JobList[static_cast<size_t>(job)].Duration : 0;
     rawFrame_ = QImage();
-    bool opened = false;
-    if (haveJob) {
-        try {
-            decoder_.Open(jobs_.JobList[static_cast<size_t>(job)].FileName);
-            try {
-                decoder_.Seek(0);
-            } catch (const std::exception&) {
-                // A stream that cannot seek is at its start after opening.
-            }
-            opened = DecodeOne();
-        } catch (const std::exception&) {
-            opened = false;
-        }
-    }
+    const bool opened =
+        haveJob && OpenAtStart(decoder_, jobs_.JobList[static_cast<size_t>(job)].FileName) && DecodeOne();
     if (!opened) {
         decoder_.Close();
         Timer2.start();
@@ -541,53 +513,62 @@ void TEditorWindow::KnobReleased(bool seekKnob) {
     }
 }
 
-void TEditorWindow::OpacityMoved(int left) {
-    if (layer_list->count() == 0) return;
-    Opacity_JD->setValue(left);
+void TEditorWindow::InsertNewLayer(std::unique_ptr<TLayer> layer, const std::function<void()>& underLock) {
+    {
+        std::lock_guard lock(design_.Mutex);
+        if (underLock) underLock();
+        design_.InsertLayer(std::move(layer));
+        design_.CurrentLayer = 0;
+    }
+    SyncLayerList();
+    layer_list->setFocus();
+    ShowSelectedRow();
+    TimeLinePaint();
+}
+
+void TEditorWindow::MoveLayerKnob(TKnobSlider* knob, int left, const std::function<void(TLayer&)>& apply) {
+    if (layer_list->count() == 0 || !knob) return;
+    knob->setValue(left);
     {
         std::lock_guard lock(design_.Mutex);
         TLayer* layer = OwnLayerAtRow(layer_list->currentRow());
         if (!layer) return;
-        const int opacity = OpacityAtLeft(left);
-        VisitRecord(*layer, [&](auto& s, auto&) { s.Opacity = static_cast<decltype(s.Opacity)>(opacity); });
-        WriteSelectedKey(*layer, KeyField::Opacity);
-        opacityLabel->setText(QString::number(OpacityPercent(opacity)));
+        apply(*layer);
     }
     RefreshCanvas();
+}
+
+void TEditorWindow::OpacityMoved(int left) {
+    MoveLayerKnob(Opacity_JD, left, [&](TLayer& layer) {
+        const int opacity = OpacityAtLeft(left);
+        VisitRecord(layer, [&](auto& s, auto&) { s.Opacity = static_cast<decltype(s.Opacity)>(opacity); });
+        WriteSelectedKey(layer, KeyField::Opacity);
+        opacityLabel->setText(QString::number(OpacityPercent(opacity)));
+    });
 }
 
 void TEditorWindow::RotateMoved(int left) {
-    if (layer_list->count() == 0) return;
-    Rotate_JD->setValue(left);
-    {
-        std::lock_guard lock(design_.Mutex);
-        TLayer* layer = OwnLayerAtRow(layer_list->currentRow());
-        if (!layer) return;
-        const int base = BaseAngleAtLeft(left);
-        const int64_t angle = AngleAtLeft(left, ROTATE_X->value());
-        VisitRecord(*layer, [&](auto& s, auto&) {
-            s.BaseAngle = base;
-            s.Angle = angle;
-        });
-        WriteSelectedKey(*layer, KeyField::Rotation);
-        rotateLabel->setText(QString::number(base));
-    }
-    RefreshCanvas();
+    MoveLayerKnob(Rotate_JD, left, [&](TLayer& layer) { SetRotation(layer, left); });
+}
+
+void TEditorWindow::SetRotation(TLayer& layer, int left) {
+    const int base = BaseAngleAtLeft(left);
+    const int64_t angle = AngleAtLeft(left, ROTATE_X->value());
+    VisitRecord(layer, [&](auto& s, auto&) {
+        s.BaseAngle = base;
+        s.Angle = angle;
+    });
+    WriteSelectedKey(layer, KeyField::Rotation);
+    rotateLabel->setText(QString::number(base));
 }
 
 void TEditorWindow::TileGapMoved(int left) {
-    if (layer_list->count() == 0 || !TITLE_JD) return;
-    TITLE_JD->setValue(left);
-    {
-        std::lock_guard lock(design_.Mutex);
-        TLayer* layer = OwnLayerAtRow(layer_list->currentRow());
-        if (!layer) return;
+    MoveLayerKnob(TITLE_JD, left, [&](TLayer& layer) {
         const int gap = TileGapAtLeft(left);
-        if (auto* t = dynamic_cast<TTextLayer*>(layer)) t->State.TileGap = gap;
-        if (auto* i = dynamic_cast<TImageLayer*>(layer)) i->State.TileGap = gap;
+        if (auto* t = dynamic_cast<TTextLayer*>(&layer)) t->State.TileGap = gap;
+        if (auto* i = dynamic_cast<TImageLayer*>(&layer)) i->State.TileGap = gap;
         tileGapLabel->setText(QString::number(gap));
-    }
-    RefreshCanvas();
+    });
 }
 
 void TEditorWindow::ROTATE_XChange() {
@@ -596,15 +577,7 @@ void TEditorWindow::ROTATE_XChange() {
         std::lock_guard lock(design_.Mutex);
         TLayer* layer = OwnLayerAtRow(layer_list->currentRow());
         if (!layer) return;
-        const int left = Rotate_JD->value();
-        const int base = BaseAngleAtLeft(left);
-        const int64_t angle = AngleAtLeft(left, ROTATE_X->value());
-        VisitRecord(*layer, [&](auto& s, auto&) {
-            s.BaseAngle = base;
-            s.Angle = angle;
-        });
-        WriteSelectedKey(*layer, KeyField::Rotation);
-        rotateLabel->setText(QString::number(base));
+        SetRotation(*layer, Rotate_JD->value());
     }
     RefreshCanvas();
 }

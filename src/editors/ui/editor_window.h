@@ -11,14 +11,19 @@
 
 #include "app/job_list.h"
 #include "app/shell_state.h"
-#include "app/ui/window_base.h"
 #include "editors/editor_state.h"
+#include "editors/knob_math.h"
 #include "layers/design.h"
+#include "widgets/frame_view.h"
+#include "widgets/knob_slider.h"
+#include "widgets/picture_button.h"
+#include "widgets/window_base.h"
 
 #include <QPoint>
 #include <QTimer>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -31,11 +36,12 @@ class QSpinBox;
 namespace corvane {
 
 class FFDecoder;
-class TDesignCanvas;
-class TEditorButton;
-class TKnobSlider;
 class TLayerListView;
 class TTimelineStrip;
+
+// Every knob of the editors: it may rest one pixel before its track, and
+// the track fills up to it.
+inline const KnobStyle kEditorKnob{.restBeforeTrack = true, .filledToKnob = true};
 
 // What an editor works on, handed to its constructor by reference.
 struct EditorContext {
@@ -112,15 +118,15 @@ public:
     const QImage& DecodedFrame() const { return rawFrame_; }
 
     // Controls, for the derived windows and for tests.
-    TDesignCanvas* display = nullptr;
+    TFrameView* display = nullptr;
     TTimelineStrip* TimeLine = nullptr;
     QScrollArea* ScrollBox1 = nullptr;
     TLayerListView* layer_list = nullptr;
     TKnobSlider* JD_Button = nullptr;
     QWidget* JD_WIDTH = nullptr;
-    TEditorButton* Play_Button = nullptr;
-    TEditorButton* Pause_Button = nullptr;
-    TEditorButton* Stop_Button = nullptr;
+    TQuenButton* Play_Button = nullptr;
+    TQuenButton* Pause_Button = nullptr;
+    TQuenButton* Stop_Button = nullptr;
     QComboBox* speed_box = nullptr;
     TKnobSlider* Opacity_JD = nullptr;
     QLabel* opacityLabel = nullptr;
@@ -133,21 +139,21 @@ public:
     TKnobSlider* TITLE_JD = nullptr;
     QLabel* tileGapLabel = nullptr;
     QLabel* addHint = nullptr;
-    TEditorButton* lock_1 = nullptr;
-    TEditorButton* lock_2 = nullptr;
-    TEditorButton* deleteButton = nullptr;
-    TEditorButton* moveUpButton = nullptr;
-    TEditorButton* moveDownButton = nullptr;
-    TEditorButton* ADD_KEY = nullptr;
-    TEditorButton* DEL_KEY = nullptr;
-    TEditorButton* PRV_KEY = nullptr;
-    TEditorButton* NEXT_KEY = nullptr;
-    TEditorButton* Min_BUTTON = nullptr;
-    TEditorButton* SEC_button = nullptr;
+    TQuenButton* lock_1 = nullptr;
+    TQuenButton* lock_2 = nullptr;
+    TQuenButton* deleteButton = nullptr;
+    TQuenButton* moveUpButton = nullptr;
+    TQuenButton* moveDownButton = nullptr;
+    TQuenButton* ADD_KEY = nullptr;
+    TQuenButton* DEL_KEY = nullptr;
+    TQuenButton* PRV_KEY = nullptr;
+    TQuenButton* NEXT_KEY = nullptr;
+    TQuenButton* Min_BUTTON = nullptr;
+    TQuenButton* SEC_button = nullptr;
     QLabel* positionLabel = nullptr;  // time of the decoded frame
     QLabel* durationLabel = nullptr;
     QLabel* copyHint = nullptr;
-    TEditorButton* okButton = nullptr;
+    TQuenButton* okButton = nullptr;
     QTimer PLAY_Timer;
     QTimer Timer1;
     QTimer Timer2;
@@ -176,6 +182,10 @@ protected:
 
     // Rebuilds the list rows and selects CurrentLayer's row.
     void SyncLayerList();
+    // Puts a new layer on top of the design and selects it in the list, the
+    // panel and the timeline; `underLock` runs first under the design's
+    // lock.
+    void InsertNewLayer(std::unique_ptr<TLayer> layer, const std::function<void()>& underLock = {});
     // Writes the common animated values of a layer record into the knobs
     // and boxes (Updating must be set).
     void ShowCommonValues(double PosX, double PosY, int opacity, int baseAngle, int64_t angle);
@@ -219,6 +229,13 @@ private:
     void FormClose();
     void SetStripCursor(StripCursor c);
     void TimeLineHover(QPoint p);
+    // The shared path of the panel's knobs: the knob takes its new place,
+    // and the selected layer of this kind takes the value under the
+    // design's lock before the canvas shows it.
+    void MoveLayerKnob(TKnobSlider* knob, int left, const std::function<void(TLayer&)>& apply);
+    // The rotation of knob place `left` times the turns box, into the
+    // layer and its selected key (the design's lock is held).
+    void SetRotation(TLayer& layer, int left);
     void OpacityMoved(int left);
     void RotateMoved(int left);
     void TileGapMoved(int left);

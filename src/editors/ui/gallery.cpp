@@ -1,11 +1,12 @@
 #include "editors/ui/gallery.h"
 
-#include "app/ui/skin.h"
 #include "editors/gallery_logic.h"
 #include "editors/image_editor_logic.h"
 #include "editors/image_editor_pictures.h"
-#include "editors/ui/editor_widgets.h"
 #include "platform/folders.h"
+#include "widgets/message_boxes.h"
+#include "widgets/picture_button.h"
+#include "widgets/skin.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -13,7 +14,6 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
@@ -127,22 +127,14 @@ Twatermark_browse::Twatermark_browse(QString& ChosenWatermarkFile, GalleryFolder
     : TSkinWindow(QStringLiteral("watermark_browse"), QStringLiteral("Browse"), QSize(656, 188), parent),
       chosen_(ChosenWatermarkFile),
       folders_(std::move(folders)) {
-    InstallEditorAccessibility();
     folders_.stock = WithSeparator(folders_.stock);
     folders_.user = WithSeparator(folders_.user);
     PickFile = [this] {
         return QFileDialog::getOpenFileName(this, QStringLiteral("Load Watermark."), QString(),
                                             QStringLiteral("All Pictures (%1)").arg(AcceptedPictureFilter()));
     };
-    Confirm = [this](const QString& text) {
-        return QMessageBox::question(this, QStringLiteral("Tips"), text, QMessageBox::Yes | QMessageBox::No) ==
-               QMessageBox::Yes;
-    };
-    ShowTip = [this](const QString& text) {
-        QMessageBox box(QMessageBox::Information, QStringLiteral("Tips"), text, QMessageBox::Ok, this);
-        box.setObjectName(QStringLiteral("TipsBox"));
-        box.exec();
-    };
+    Confirm = [this](const QString& text) { return AskTips(this, text, TipsAnswers::YesNo); };
+    ShowTip = [this](const QString& text) { ShowTips(this, text); };
     Timer1.setInterval(30);
     Build();
 }
@@ -164,20 +156,21 @@ void Twatermark_browse::Build() {
         const QString caption = QLatin1String(GalleryCategoryAt(i).caption);
         const QString name = QStringLiteral("category%1").arg(i);
         const int w = static_cast<int>(needs[static_cast<size_t>(i)] * room / total);
-        auto* b = new TEditorButton(this, name.toLatin1().constData(), QRect(static_cast<int>(left), 4, w, 24), caption,
-                                    caption, skin::Glyph::None, skin::Tone::Dialog);
+        auto* b = new TQuenButton(this, name.toLatin1().constData(), QRect(static_cast<int>(left), 4, w, 24), caption,
+                                  skin::Glyph::None, skin::Tone::Dialog, caption);
         left += w + 1;
         categoryButtons[static_cast<size_t>(i)] = b;
         connect(b, &TQuenButton::clicked, this, [this, i] { RunHandler(this, [&] { CategoryClick(i); }); });
     }
     ScrollBox1 = new TGalleryStrip(this);
     ScrollBox1->setGeometry(0, 30, kStripViewWidth, kStripHeight + 14);
-    connect(ScrollBox1, &TGalleryStrip::cellPressed, this, [this](int x) { RunHandler(this, [&] { paintbox1MouseDown(x); }); });
+    connect(ScrollBox1, &TGalleryStrip::cellPressed, this,
+            [this](int x) { RunHandler(this, [&] { paintbox1MouseDown(x); }); });
     connect(ScrollBox1, &TGalleryStrip::cellDoubleClicked, this,
             [this](int x) { RunHandler(this, [&] { paintbox1DblClick(x); }); });
 
     auto button = [this](const char* name, QRect where, const QString& caption) {
-        return new TEditorButton(this, name, where, caption, caption, skin::Glyph::None, skin::Tone::Dialog);
+        return new TQuenButton(this, name, where, caption, skin::Glyph::None, skin::Tone::Dialog, caption);
     };
     browse_button = button("browse_button", QRect(8, 156, 120, 26), QStringLiteral("Load Watermark"));
     del_button = button("del_button", QRect(136, 156, 70, 26), QStringLiteral("Delete"));

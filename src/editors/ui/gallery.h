@@ -6,8 +6,8 @@
 // user's pictures, and Ok and Cancel. The stock categories are read-only
 // folders beside the program; the user's category lives in the data folder.
 
-#include "app/ui/window_base.h"
 #include "layers/picture_file.h"
+#include "widgets/window_base.h"
 
 #include <QAbstractScrollArea>
 #include <QTimer>
@@ -20,7 +20,7 @@
 
 namespace corvane {
 
-class TEditorButton;
+class TQuenButton;
 
 // Where the categories are: the stock root holding one folder per category,
 // and the user's own folder.
@@ -99,12 +99,12 @@ public:
     // The cell pictures as drawn (66 x 66 or null while not loaded yet).
     const std::vector<QImage>& Cells() const { return cells_; }
 
-    std::array<TEditorButton*, 11> categoryButtons{};
+    std::array<TQuenButton*, 11> categoryButtons{};
     TGalleryStrip* ScrollBox1 = nullptr;
-    TEditorButton* browse_button = nullptr;
-    TEditorButton* del_button = nullptr;
-    TEditorButton* ok_BUTTON = nullptr;
-    TEditorButton* cancel_button = nullptr;
+    TQuenButton* browse_button = nullptr;
+    TQuenButton* del_button = nullptr;
+    TQuenButton* ok_BUTTON = nullptr;
+    TQuenButton* cancel_button = nullptr;
     QTimer Timer1;
     QTimer Timer_gif;
 

@@ -1,15 +1,16 @@
 #include "editors/ui/image_editor.h"
 
-#include "app/ui/skin.h"
 #include "editors/image_editor_logic.h"
 #include "editors/image_editor_pictures.h"
 #include "editors/key_access.h"
-#include "editors/ui/editor_widgets.h"
 #include "editors/ui/gallery.h"
 #include "editors/ui/layer_list_view.h"
+#include "editors/ui/panel_rows.h"
 #include "layers/image_layer.h"
 #include "layers/picture_file.h"
 #include "platform/ini_settings.h"
+#include "widgets/picture_button.h"
+#include "widgets/skin.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -110,22 +111,18 @@ TADD_IMAGE_FORM::TADD_IMAGE_FORM(EditorContext context, QWidget* parent)
 void TADD_IMAGE_FORM::BuildPanel() {
     PaintBox1 = new TPicturePreview(this);
     PaintBox1->move(497, 26);
-    browseButton = new TEditorButton(this, "browseButton", QRect(625, 26, 88, 26), QStringLiteral("Browse"),
-                                     QStringLiteral("Browse"), skin::Glyph::None, skin::Tone::Dialog);
-    KEEPLOOP = new QCheckBox(QStringLiteral("Keep looping."), this);
-    KEEPLOOP->setObjectName(QStringLiteral("KEEPLOOP"));
-    KEEPLOOP->move(625, 58);
-    KEEPLOOP->adjustSize();
+    browseButton = new TQuenButton(this, "browseButton", QRect(625, 26, 88, 26), QStringLiteral("Browse"),
+                                   skin::Glyph::None, skin::Tone::Dialog, QStringLiteral("Browse"));
+    BuildPanelRows(this, {{&KEEPLOOP, "KEEPLOOP", QRect(625, 58, 0, 0), QStringLiteral("Keep looping."), {}}});
     KEEPLOOP->setChecked(true);
-    KEEPLOOP->setAccessibleName(QStringLiteral("Keep looping."));
 
     AddCaption(QRect(625, 86, 50, 18), QStringLiteral("Resize"));
     AddCaption(QRect(625, 104, 18, 18), QStringLiteral("W:"));
     AddCaption(QRect(625, 126, 18, 18), QStringLiteral("H:"));
     widthLabel = MakeValueLabel(this, "widthLabel", QRect(641, 104, 28, 18));
     heightLabel = MakeValueLabel(this, "heightLabel", QRect(641, 126, 28, 18));
-    WIDTH_JD = new TKnobSlider(this, "WIDTH_JD", QStringLiteral("Width"), kSizeTrack, 106);
-    HEIGHT_JD = new TKnobSlider(this, "HEIGHT_JD", QStringLiteral("Height"), kSizeTrack, 128);
+    WIDTH_JD = new TKnobSlider(this, "WIDTH_JD", QStringLiteral("Width"), kSizeTrack, 106, kEditorKnob);
+    HEIGHT_JD = new TKnobSlider(this, "HEIGHT_JD", QStringLiteral("Height"), kSizeTrack, 128, kEditorKnob);
     WIDTH_JD->setValue(kSizeRestLeft);
     HEIGHT_JD->setValue(kSizeRestLeft);
     SIZE_LOCK = new QToolButton(this);
@@ -140,47 +137,32 @@ void TADD_IMAGE_FORM::BuildPanel() {
     SIZE_LOCK->setToolTip(QStringLiteral("Lock size"));
 
     AddCaption(QRect(497, 250, 70, 18), QStringLiteral("Alignment"));
-    static const char* names[9] = {"alignTopLeft",    "alignTopCentre",    "alignTopRight",
-                                   "alignMiddleLeft", "alignMiddleCentre", "alignMiddleRight",
-                                   "alignBottomLeft", "alignBottomCentre", "alignBottomRight"};
-    static const char* rows[3] = {"top", "middle", "bottom"};
-    static const char* cols[3] = {"left", "centre", "right"};
-    for (int i = 0; i < 9; ++i) {
-        const QString a11y = QStringLiteral("Align %1 %2").arg(QLatin1String(rows[i / 3]), QLatin1String(cols[i % 3]));
-        alignButtons[static_cast<size_t>(i)] =
-            new TEditorButton(this, names[i], QRect(658 + 22 * (i % 3), 250 + 22 * (i / 3), 14, 14), QString(), a11y,
-                              skin::Glyph::None, skin::Tone::Dialog);
-    }
-    AutoSizeCheck = new QCheckBox(QStringLiteral("Auto image size to adapt each videos."), this);
-    AutoSizeCheck->setObjectName(QStringLiteral("AutoSizeCheck"));
-    AutoSizeCheck->move(505, 383);
-    AutoSizeCheck->adjustSize();
-    AutoSizeCheck->setAccessibleName(AutoSizeCheck->text());
-
-    Effect_box = new QComboBox(this);
-    Effect_box->setObjectName(QStringLiteral("Effect_box"));
-    Effect_box->addItems({QStringLiteral("Normal"), QStringLiteral("Linear Dodge"), QStringLiteral("Linear Burn"),
-                          QStringLiteral("Multiply"), QStringLiteral("Screen"), QStringLiteral("Lighten"),
-                          QStringLiteral("Darken"), QStringLiteral("Exclusion"), QStringLiteral("Difference")});
-    Effect_box->setGeometry(743, 54, 146, 22);
-    Effect_box->setAccessibleName(QStringLiteral("Blend mode"));
-    // Qt reads a list by its current item; the description says what it is.
-    Effect_box->setAccessibleDescription(QStringLiteral("Blend mode"));
+    alignButtons = BuildAlignmentGrid(this, QPoint(658, 250));
+    BuildPanelRows(this, {
+        {&AutoSizeCheck, "AutoSizeCheck", QRect(505, 383, 0, 0),
+         QStringLiteral("Auto image size to adapt each videos."), {}},
+        {&Effect_box, "Effect_box", QRect(743, 54, 146, 22),
+         QStringLiteral("Normal|Linear Dodge|Linear Burn|Multiply|Screen|Lighten|Darken|Exclusion|Difference"),
+         QStringLiteral("Blend mode")},
+    });
     layer_list->setGeometry(744, 80, 144, 325);
 
-    ADD_TEXT_BUTTON = new TEditorButton(this, "ADD_TEXT_BUTTON", QRect(647, 409, 80, 26), QStringLiteral("Add"),
-                                        QStringLiteral("Add"), skin::Glyph::Plus, skin::Tone::Dialog);
-    okButton = new TEditorButton(this, "okButton", QRect(812, 561, 76, 22), QStringLiteral("Ok"), QStringLiteral("Ok"),
-                                 skin::Glyph::None, skin::Tone::Dialog);
+    ADD_TEXT_BUTTON = new TQuenButton(this, "ADD_TEXT_BUTTON", QRect(647, 409, 80, 26), QStringLiteral("Add"),
+                                      skin::Glyph::Plus, skin::Tone::Dialog, QStringLiteral("Add"));
+    okButton = new TQuenButton(this, "okButton", QRect(812, 561, 76, 22), QStringLiteral("Ok"), skin::Glyph::None,
+                               skin::Tone::Dialog, QStringLiteral("Ok"));
 }
 
 void TADD_IMAGE_FORM::ConnectPanel() {
     connect(browseButton, &TQuenButton::clicked, this, [this] { RunHandler(this, [&] { QuenButton10Click(); }); });
-    connect(PaintBox1, &TPicturePreview::doubleClicked, this, [this] { RunHandler(this, [&] { QuenButton10Click(); }); });
-    connect(ADD_TEXT_BUTTON, &TQuenButton::clicked, this, [this] { RunHandler(this, [&] { ADD_TEXT_BUTTONClick(); }); });
+    connect(PaintBox1, &TPicturePreview::doubleClicked, this,
+            [this] { RunHandler(this, [&] { QuenButton10Click(); }); });
+    connect(ADD_TEXT_BUTTON, &TQuenButton::clicked, this,
+            [this] { RunHandler(this, [&] { ADD_TEXT_BUTTONClick(); }); });
     connect(okButton, &TQuenButton::clicked, this, [this] { close(); });
     connect(KEEPLOOP, &QCheckBox::toggled, this, [this](bool on) { KEEPLOOPClick(on); });
-    connect(AutoSizeCheck, &QCheckBox::toggled, this, [this](bool on) { RunHandler(this, [&] { AutoSizeCheckClick(on); }); });
+    connect(AutoSizeCheck, &QCheckBox::toggled, this,
+            [this](bool on) { RunHandler(this, [&] { AutoSizeCheckClick(on); }); });
     connect(Effect_box, &QComboBox::currentIndexChanged, this, [this](int i) { Effect_boxChange(i); });
     for (int i = 0; i < 9; ++i)
         connect(alignButtons[static_cast<size_t>(i)], &TQuenButton::clicked, this,
@@ -274,15 +256,7 @@ void TADD_IMAGE_FORM::ADD_TEXT_BUTTONClick() {
     auto layer = std::make_unique<TImageLayer>(BuiltInBadge(), BuiltInBadgeMask(), ChosenWatermarkFile);
     layer->State = NewImageLayerState(rx, ry);
     layer->Loop = true;
-    {
-        std::lock_guard lock(design_.Mutex);
-        design_.InsertLayer(std::move(layer));
-        design_.CurrentLayer = 0;
-    }
-    SyncLayerList();
-    layer_list->setFocus();
-    ShowSelectedRow();
-    TimeLinePaint();
+    InsertNewLayer(std::move(layer));
     RefreshCanvas();
 }
 

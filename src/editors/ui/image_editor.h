@@ -68,17 +68,17 @@ public:
     void SizeKnobMoved(bool widthKnob, int left);
 
     TPicturePreview* PaintBox1 = nullptr;
-    TEditorButton* browseButton = nullptr;
+    TQuenButton* browseButton = nullptr;
     QCheckBox* KEEPLOOP = nullptr;
     TKnobSlider* WIDTH_JD = nullptr;
     TKnobSlider* HEIGHT_JD = nullptr;
     QLabel* widthLabel = nullptr;   // ScaleW
     QLabel* heightLabel = nullptr;  // ScaleH
     QToolButton* SIZE_LOCK = nullptr;
-    std::array<TEditorButton*, 9> alignButtons{};
+    std::array<TQuenButton*, 9> alignButtons{};
     QCheckBox* AutoSizeCheck = nullptr;
     QComboBox* Effect_box = nullptr;
-    TEditorButton* ADD_TEXT_BUTTON = nullptr;
+    TQuenButton* ADD_TEXT_BUTTON = nullptr;
 
 protected:
     void ShowLayer(TLayer& layer) override;

@@ -1,12 +1,13 @@
 #include "editors/ui/shape_editor.h"
 
-#include "app/ui/skin.h"
 #include "editors/canvas_math.h"
-#include "editors/ui/editor_widgets.h"
 #include "editors/ui/layer_list_view.h"
+#include "editors/ui/panel_rows.h"
 #include "editors/ui/text_style_dialog.h"
 #include "layers/colors.h"
 #include "layers/sign_layer.h"
+#include "widgets/picture_button.h"
+#include "widgets/skin.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,34 +29,6 @@ const EditorNames kShapeNames{"ADD_SIGN_FORM", "Shape", "SIGN_DISPLAY", "sign_x"
 
 // The hint is shown once in a program run, whichever window instance it is.
 bool g_hintShown = false;
-
-QCheckBox* MakeCheck(QWidget* parent, const char* name, QPoint at, const QString& caption, const QString& a11y) {
-    auto* c = new QCheckBox(caption, parent);
-    c->setObjectName(QLatin1String(name));
-    c->move(at);
-    c->adjustSize();
-    c->setAccessibleName(a11y);
-    return c;
-}
-
-QSpinBox* MakeSpin(QWidget* parent, const char* name, QRect where, int value, const QString& a11y) {
-    auto* s = new QSpinBox(parent);
-    s->setObjectName(QLatin1String(name));
-    s->setRange(1, 1000);
-    s->setValue(value);
-    s->setGeometry(where);
-    s->setAccessibleName(a11y);
-    return s;
-}
-
-QRadioButton* MakeRadio(QWidget* parent, const char* name, QPoint at, const QString& caption) {
-    auto* r = new QRadioButton(caption, parent);
-    r->setObjectName(QLatin1String(name));
-    r->move(at);
-    r->adjustSize();
-    r->setAccessibleName(caption);
-    return r;
-}
 
 QColor ToQColor(TColor c) { return QColor::fromRgb(ColorToRgb(c) & 0xFFFFFFu); }
 
@@ -88,32 +61,41 @@ TADD_SIGN_FORM::~TADD_SIGN_FORM() {
 void TADD_SIGN_FORM::BuildPanel() {
     // The common knobs sit between y 148 and 216; the kind groups go above
     // and below them.
-    line_radio = MakeRadio(this, "line_radio", QPoint(496, 58), QStringLiteral("Line segment"));
+    // Arrow sizes and the line width are number boxes of 1 .. 1000.
+    BuildPanelRows(this, {
+        {&line_radio, "line_radio", QRect(496, 58, 0, 0), QStringLiteral("Line segment"), {}},
+        {&line_arrow, "line_arrow", QRect(516, 80, 0, 0), QStringLiteral("Arrow"), QStringLiteral("Line arrow")},
+        {&line_arrow_size, "line_arrow_size", QRect(600, 79, 60, 21), {}, QStringLiteral("Line arrow size"), 1, 1000,
+         8},
+        {&line_close, "line_close", QRect(516, 102, 0, 0), QStringLiteral("Close"), {}},
+        {&line_fill, "line_fill", QRect(580, 102, 0, 0), QStringLiteral("Fill"), QStringLiteral("Line fill")},
+    });
     line_radio->setChecked(true);
-    line_arrow = MakeCheck(this, "line_arrow", QPoint(516, 80), QStringLiteral("Arrow"), QStringLiteral("Line arrow"));
-    line_arrow_size = MakeSpin(this, "line_arrow_size", QRect(600, 79, 60, 21), 8, QStringLiteral("Line arrow size"));
-    line_close = MakeCheck(this, "line_close", QPoint(516, 102), QStringLiteral("Close"), QStringLiteral("Close"));
-    line_fill = MakeCheck(this, "line_fill", QPoint(580, 102), QStringLiteral("Fill"), QStringLiteral("Line fill"));
     line_color = new TColorSwatch(this, "line_color", QRect(640, 102, 22, 18), QStringLiteral("Line fill color"),
                                   kPanelYellow);
-    BZ_RADIO = MakeRadio(this, "BZ_RADIO", QPoint(496, 124), QStringLiteral("Curve"));
-    curve_arrow = MakeCheck(this, "curve_arrow", QPoint(580, 124), QStringLiteral("Arrow"), QStringLiteral("Curve arrow"));
-    curve_arrow_size =
-        MakeSpin(this, "curve_arrow_size", QRect(650, 123, 60, 21), 8, QStringLiteral("Curve arrow size"));
-
-    R_RADIO = MakeRadio(this, "R_RADIO", QPoint(496, 232), QStringLiteral("Rectangle"));
-    R_FILL = MakeCheck(this, "R_FILL", QPoint(600, 232), QStringLiteral("Fill"), QStringLiteral("Rectangle fill"));
+    BuildPanelRows(this, {
+        {&BZ_RADIO, "BZ_RADIO", QRect(496, 124, 0, 0), QStringLiteral("Curve"), {}},
+        {&curve_arrow, "curve_arrow", QRect(580, 124, 0, 0), QStringLiteral("Arrow"), QStringLiteral("Curve arrow")},
+        {&curve_arrow_size, "curve_arrow_size", QRect(650, 123, 60, 21), {}, QStringLiteral("Curve arrow size"), 1,
+         1000, 8},
+        {&R_RADIO, "R_RADIO", QRect(496, 232, 0, 0), QStringLiteral("Rectangle"), {}},
+        {&R_FILL, "R_FILL", QRect(600, 232, 0, 0), QStringLiteral("Fill"), QStringLiteral("Rectangle fill")},
+    });
     R_FILLCOLOR = new TColorSwatch(this, "R_FILLCOLOR", QRect(660, 232, 22, 18), QStringLiteral("Rectangle fill color"),
                                    kPanelYellow);
-    CIR_RADIO = MakeRadio(this, "CIR_RADIO", QPoint(496, 258), QStringLiteral("Circle"));
-    CIR_FILL = MakeCheck(this, "CIR_FILL", QPoint(600, 258), QStringLiteral("Fill"), QStringLiteral("Circle fill"));
-    CIR_FILLCOLOR = new TColorSwatch(this, "CIR_FILLCOLOR", QRect(660, 258, 22, 18), QStringLiteral("Circle fill color"),
-                                     kPanelYellow);
+    BuildPanelRows(this, {
+        {&CIR_RADIO, "CIR_RADIO", QRect(496, 258, 0, 0), QStringLiteral("Circle"), {}},
+        {&CIR_FILL, "CIR_FILL", QRect(600, 258, 0, 0), QStringLiteral("Fill"), QStringLiteral("Circle fill")},
+    });
+    CIR_FILLCOLOR = new TColorSwatch(this, "CIR_FILLCOLOR", QRect(660, 258, 22, 18),
+                                     QStringLiteral("Circle fill color"), kPanelYellow);
 
     AddCaption(QRect(497, 300, 60, 20), QStringLiteral("Color:"));
     DRAW_COLOR = new TColorSwatch(this, "DRAW_COLOR", QRect(560, 301, 22, 18), QStringLiteral("Pen color"), kPanelRed);
     AddCaption(QRect(610, 300, 50, 20), QStringLiteral("Width:"));
-    LINE_WIDTH = MakeSpin(this, "LINE_WIDTH", QRect(664, 300, 60, 21), 2, QStringLiteral("Line width"));
+    BuildPanelRows(this, {
+        {&LINE_WIDTH, "LINE_WIDTH", QRect(664, 300, 60, 21), {}, QStringLiteral("Line width"), 1, 1000, 2},
+    });
 
     for (TColorSwatch* s : {line_color, R_FILLCOLOR, CIR_FILLCOLOR, DRAW_COLOR}) s->setColor(s->color());
 
@@ -129,14 +111,15 @@ void TADD_SIGN_FORM::BuildPanel() {
     sign_x = hidden("sign_x", 10);
     sign_y = hidden("sign_y", 50);
 
-    ADD_Sign_BUTTON = new TEditorButton(this, "ADD_Sign_BUTTON", QRect(647, 409, 80, 26), QStringLiteral("Add"),
-                                        QStringLiteral("Add"), skin::Glyph::Plus, skin::Tone::Dialog);
-    okButton = new TEditorButton(this, "okButton", QRect(812, 561, 76, 22), QStringLiteral("Ok"), QStringLiteral("Ok"),
-                                 skin::Glyph::None, skin::Tone::Dialog);
+    ADD_Sign_BUTTON = new TQuenButton(this, "ADD_Sign_BUTTON", QRect(647, 409, 80, 26), QStringLiteral("Add"),
+                                      skin::Glyph::Plus, skin::Tone::Dialog, QStringLiteral("Add"));
+    okButton = new TQuenButton(this, "okButton", QRect(812, 561, 76, 22), QStringLiteral("Ok"), skin::Glyph::None,
+                               skin::Tone::Dialog, QStringLiteral("Ok"));
 }
 
 void TADD_SIGN_FORM::ConnectPanel() {
-    connect(ADD_Sign_BUTTON, &TQuenButton::clicked, this, [this] { RunHandler(this, [&] { ADD_Sign_BUTTONClick(); }); });
+    connect(ADD_Sign_BUTTON, &TQuenButton::clicked, this,
+            [this] { RunHandler(this, [&] { ADD_Sign_BUTTONClick(); }); });
     connect(okButton, &TQuenButton::clicked, this, [this] { close(); });
     const std::pair<QRadioButton*, int32_t> radios[] = {
         {line_radio, kShapeLine}, {BZ_RADIO, kShapeCurve}, {R_RADIO, kShapeRectangle}, {CIR_RADIO, kShapeEllipse}};
@@ -146,18 +129,24 @@ void TADD_SIGN_FORM::ConnectPanel() {
         });
     connect(line_arrow, &QCheckBox::toggled, this, [this](bool on) { RunHandler(this, [&] { line_arrowClick(on); }); });
     connect(line_close, &QCheckBox::toggled, this, [this](bool on) { RunHandler(this, [&] { line_closeClick(on); }); });
-    connect(line_fill, &QCheckBox::toggled, this, [this](bool on) { EditShape([on](TSignLayer& s) { s.State.Filled = on; }); });
-    connect(curve_arrow, &QCheckBox::toggled, this, [this](bool on) { EditShape([on](TSignLayer& s) { s.State.Arrow = on; }); });
-    connect(R_FILL, &QCheckBox::toggled, this, [this](bool on) { EditShape([on](TSignLayer& s) { s.State.Filled = on; }); });
-    connect(CIR_FILL, &QCheckBox::toggled, this, [this](bool on) { EditShape([on](TSignLayer& s) { s.State.Filled = on; }); });
+    connect(line_fill, &QCheckBox::toggled, this,
+            [this](bool on) { EditShape([on](TSignLayer& s) { s.State.Filled = on; }); });
+    connect(curve_arrow, &QCheckBox::toggled, this,
+            [this](bool on) { EditShape([on](TSignLayer& s) { s.State.Arrow = on; }); });
+    connect(R_FILL, &QCheckBox::toggled, this,
+            [this](bool on) { EditShape([on](TSignLayer& s) { s.State.Filled = on; }); });
+    connect(CIR_FILL, &QCheckBox::toggled, this,
+            [this](bool on) { EditShape([on](TSignLayer& s) { s.State.Filled = on; }); });
     for (QSpinBox* size : {line_arrow_size, curve_arrow_size})
         connect(size, &QSpinBox::valueChanged, this,
                 [this](int v) { EditShape([v](TSignLayer& s) { s.State.ArrowSize = v; }); });
     connect(LINE_WIDTH, &QSpinBox::valueChanged, this,
             [this](int v) { EditShape([v](TSignLayer& s) { s.State.LineWidth = v; }); });
-    connect(DRAW_COLOR, &QPushButton::clicked, this, [this] { RunHandler(this, [&] { PickSwatch(DRAW_COLOR, true); }); });
+    connect(DRAW_COLOR, &QPushButton::clicked, this,
+            [this] { RunHandler(this, [&] { PickSwatch(DRAW_COLOR, true); }); });
     for (TColorSwatch* fill : {line_color, R_FILLCOLOR, CIR_FILLCOLOR})
-        connect(fill, &QPushButton::clicked, this, [this, fill] { RunHandler(this, [&] { PickSwatch(fill, false); }); });
+        connect(fill, &QPushButton::clicked, this,
+                [this, fill] { RunHandler(this, [&] { PickSwatch(fill, false); }); });
     connect(sign_x, &QDoubleSpinBox::valueChanged, this, [this] { sign_xChange(); });
     connect(sign_y, &QDoubleSpinBox::valueChanged, this, [this] { sign_xChange(); });
 }
@@ -345,16 +334,7 @@ void TADD_SIGN_FORM::ADD_Sign_BUTTONClick() {
     layer->State = NewShapeState(kind, panel);
     layer->Creating = true;
     placingShape_ = layer.get();
-    {
-        std::lock_guard lock(design_.Mutex);
-        HideAllHandles();
-        design_.InsertLayer(std::move(layer));
-        design_.CurrentLayer = 0;
-    }
-    SyncLayerList();
-    layer_list->setFocus();
-    ShowSelectedRow();
-    TimeLinePaint();
+    InsertNewLayer(std::move(layer), [this] { HideAllHandles(); });
     creating_ = true;
     placing_ = false;
     // Esc ends placing whichever control of the window has the focus.

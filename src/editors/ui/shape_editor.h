@@ -69,7 +69,7 @@ public:
     QSpinBox* LINE_WIDTH = nullptr;
     QDoubleSpinBox* sign_x = nullptr;  // hidden
     QDoubleSpinBox* sign_y = nullptr;  // hidden
-    TEditorButton* ADD_Sign_BUTTON = nullptr;
+    TQuenButton* ADD_Sign_BUTTON = nullptr;
 
 protected:
     void ShowLayer(TLayer& layer) override;

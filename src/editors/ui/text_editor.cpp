@@ -1,14 +1,15 @@
 #include "editors/ui/text_editor.h"
 
-#include "app/ui/skin.h"
 #include "editors/key_access.h"
 #include "editors/layer_rows.h"
 #include "editors/text_logic.h"
-#include "editors/ui/editor_widgets.h"
 #include "editors/ui/layer_list_view.h"
+#include "editors/ui/panel_rows.h"
 #include "editors/ui/text_style_dialog.h"
 #include "layers/text_layer.h"
 #include "platform/ini_settings.h"
+#include "widgets/picture_button.h"
+#include "widgets/skin.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,31 +27,12 @@ namespace {
 
 const EditorNames kTextNames{"ADD_TEXT_Form", "Text Watermark", "TEXT_DISPLAY", "text_x", "text_y", true, true};
 
-QCheckBox* MakeCheck(QWidget* parent, const char* name, QPoint at, const QString& caption, const QString& a11y) {
-    auto* c = new QCheckBox(caption, parent);
-    c->setObjectName(QLatin1String(name));
-    c->move(at);
-    c->adjustSize();
-    c->setAccessibleName(a11y);
-    return c;
-}
-
-QSpinBox* MakeSpin(QWidget* parent, const char* name, QRect where, int low, int high, int value, const QString& a11y) {
-    auto* s = new QSpinBox(parent);
-    s->setObjectName(QLatin1String(name));
-    s->setRange(low, high);
-    s->setValue(value);
-    s->setGeometry(where);
-    s->setAccessibleName(a11y);
-    return s;
-}
-
 }  // namespace
 
 TADD_TEXT_Form::TADD_TEXT_Form(EditorContext context, QWidget* parent)
     : TEditorWindow(kTextNames, kTextLayer, context, parent) {
-    Font_Button = new TEditorButton(this, "Font_Button", QRect(610, 26, 70, 24), QStringLiteral("Font"),
-                                    QStringLiteral("Font"), skin::Glyph::None, skin::Tone::Dialog);
+    Font_Button = new TQuenButton(this, "Font_Button", QRect(610, 26, 70, 24), QStringLiteral("Font"),
+                                  skin::Glyph::None, skin::Tone::Dialog, QStringLiteral("Font"));
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setGeometry(497, 58, 230, 71);
@@ -62,58 +44,52 @@ TADD_TEXT_Form::TADD_TEXT_Form(EditorContext context, QWidget* parent)
     Memo1->setTabChangesFocus(true);
 
     AddCaption(QRect(497, 250, 70, 18), QStringLiteral("Alignment"));
-    static const char* names[9] = {"alignTopLeft",    "alignTopCentre",    "alignTopRight",
-                                   "alignMiddleLeft", "alignMiddleCentre", "alignMiddleRight",
-                                   "alignBottomLeft", "alignBottomCentre", "alignBottomRight"};
-    static const char* rows[3] = {"top", "middle", "bottom"};
-    static const char* cols[3] = {"left", "centre", "right"};
-    for (int i = 0; i < 9; ++i) {
-        const QString a11y = QStringLiteral("Align %1 %2").arg(QLatin1String(rows[i / 3]), QLatin1String(cols[i % 3]));
-        alignButtons[static_cast<size_t>(i)] =
-            new TEditorButton(this, names[i], QRect(658 + 22 * (i % 3), 250 + 22 * (i / 3), 14, 14), QString(), a11y,
-                              skin::Glyph::None, skin::Tone::Dialog);
+    alignButtons = BuildAlignmentGrid(this, QPoint(658, 250));
+    for (int i = 0; i < 9; ++i)
         connect(alignButtons[static_cast<size_t>(i)], &TQuenButton::clicked, this,
                 [this, i] { RunHandler(this, [&] { AlignButtonClick(i); }); });
-    }
 
-    scrollCheck = MakeCheck(this, "scrollCheck", QPoint(512, 316), QStringLiteral("Enable Scrolling"),
-                            QStringLiteral("Enable Scrolling"));
-    bandLengthBox = MakeSpin(this, "bandLengthBox", QRect(532, 338, 68, 21), 1, 10000, 200, QStringLiteral("Band length"));
-    scrollDirectionBox = new QComboBox(this);
-    scrollDirectionBox->setObjectName(QStringLiteral("scrollDirectionBox"));
-    scrollDirectionBox->addItems({QStringLiteral("Horizontal"), QStringLiteral("Vertical")});
-    scrollDirectionBox->setGeometry(605, 339, 70, 21);
-    scrollDirectionBox->setAccessibleName(QStringLiteral("Scroll direction"));
-    // Qt reads a list by its current item; the description says what it is.
-    scrollDirectionBox->setAccessibleDescription(QStringLiteral("Scroll direction"));
-    scrollSpeedBox = MakeSpin(this, "scrollSpeedBox", QRect(679, 339, 50, 21), 1, 100, 50, QStringLiteral("Scroll speed"));
+    const QString autoSize = QStringLiteral("Auto text size to adapt each videos.");
+    BuildPanelRows(this, {
+        {&scrollCheck, "scrollCheck", QRect(512, 316, 0, 0), QStringLiteral("Enable Scrolling"), {}},
+        {&bandLengthBox, "bandLengthBox", QRect(532, 338, 68, 21), {}, QStringLiteral("Band length"), 1, 10000, 200},
+        {&scrollDirectionBox, "scrollDirectionBox", QRect(605, 339, 70, 21), QStringLiteral("Horizontal|Vertical"),
+         QStringLiteral("Scroll direction")},
+        {&scrollSpeedBox, "scrollSpeedBox", QRect(679, 339, 50, 21), {}, QStringLiteral("Scroll speed"), 1, 100, 50},
+        {&scrollLoopCheck, "scrollLoopCheck", QRect(574, 361, 0, 0), {}, QStringLiteral("Loop")},
+        {&fadeInCheck, "fadeInCheck", QRect(626, 361, 0, 0), {}, QStringLiteral("Fade in")},
+        {&fadeOutCheck, "fadeOutCheck", QRect(682, 361, 0, 0), {}, QStringLiteral("Fade out")},
+        {&AutoSizeCheck, "AutoSizeCheck", QRect(512, 383, 0, 0), autoSize, {}},
+    });
     AddCaption(QRect(512, 361, 60, 18), QStringLiteral("Loop"));
-    scrollLoopCheck = MakeCheck(this, "scrollLoopCheck", QPoint(574, 361), QString(), QStringLiteral("Loop"));
     AddCaption(QRect(596, 361, 30, 18), QStringLiteral("In"));
-    fadeInCheck = MakeCheck(this, "fadeInCheck", QPoint(626, 361), QString(), QStringLiteral("Fade in"));
     AddCaption(QRect(648, 361, 34, 18), QStringLiteral("Out"));
-    fadeOutCheck = MakeCheck(this, "fadeOutCheck", QPoint(682, 361), QString(), QStringLiteral("Fade out"));
-    AutoSizeCheck = MakeCheck(this, "AutoSizeCheck", QPoint(512, 383),
-                              QStringLiteral("Auto text size to adapt each videos."),
-                              QStringLiteral("Auto text size to adapt each videos."));
-    ADD_TEXT_BUTTON = new TEditorButton(this, "ADD_TEXT_BUTTON", QRect(647, 409, 80, 26), QStringLiteral("Add"),
-                                        QStringLiteral("Add"), skin::Glyph::Plus, skin::Tone::Dialog);
-    okButton = new TEditorButton(this, "okButton", QRect(812, 561, 76, 22), QStringLiteral("Ok"), QStringLiteral("Ok"),
-                                 skin::Glyph::None, skin::Tone::Dialog);
+    ADD_TEXT_BUTTON = new TQuenButton(this, "ADD_TEXT_BUTTON", QRect(647, 409, 80, 26), QStringLiteral("Add"),
+                                      skin::Glyph::Plus, skin::Tone::Dialog, QStringLiteral("Add"));
+    okButton = new TQuenButton(this, "okButton", QRect(812, 561, 76, 22), QStringLiteral("Ok"), skin::Glyph::None,
+                               skin::Tone::Dialog, QStringLiteral("Ok"));
 
     connect(Font_Button, &TQuenButton::clicked, this, [this] { RunHandler(this, [&] { Font_ButtonClick(); }); });
-    connect(ADD_TEXT_BUTTON, &TQuenButton::clicked, this, [this] { RunHandler(this, [&] { ADD_TEXT_BUTTONClick(); }); });
+    connect(ADD_TEXT_BUTTON, &TQuenButton::clicked, this,
+            [this] { RunHandler(this, [&] { ADD_TEXT_BUTTONClick(); }); });
     connect(okButton, &TQuenButton::clicked, this, [this] { QuenButton10Click(); });
     connect(Memo1, &QPlainTextEdit::textChanged, this, [this] { RunHandler(this, [&] { Memo1Change(); }); });
-    connect(scrollCheck, &QCheckBox::toggled, this, [this](bool on) { RunHandler(this, [&] { CheckBox14Click(on); }); });
-    connect(AutoSizeCheck, &QCheckBox::toggled, this, [this](bool on) { RunHandler(this, [&] { AutoSizeCheckClick(on); }); });
-    connect(bandLengthBox, &QSpinBox::valueChanged, this, [this](int v) { EditText([v](TTextLayer& t) { t.State.BandLength = v; }); });
+    connect(scrollCheck, &QCheckBox::toggled, this,
+            [this](bool on) { RunHandler(this, [&] { CheckBox14Click(on); }); });
+    connect(AutoSizeCheck, &QCheckBox::toggled, this,
+            [this](bool on) { RunHandler(this, [&] { AutoSizeCheckClick(on); }); });
+    connect(bandLengthBox, &QSpinBox::valueChanged, this,
+            [this](int v) { EditText([v](TTextLayer& t) { t.State.BandLength = v; }); });
     connect(scrollDirectionBox, &QComboBox::currentIndexChanged, this,
             [this](int i) { EditText([i](TTextLayer& t) { t.State.ScrollDirection = i; }); });
-    connect(scrollSpeedBox, &QSpinBox::valueChanged, this, [this](int v) { EditText([v](TTextLayer& t) { t.State.ScrollSpeed = v; }); });
-    connect(scrollLoopCheck, &QCheckBox::toggled, this, [this](bool on) { EditText([on](TTextLayer& t) { t.State.ScrollLoop = on; }); });
-    connect(fadeInCheck, &QCheckBox::toggled, this, [this](bool on) { EditText([on](TTextLayer& t) { t.State.FadeIn = on; }); });
-    connect(fadeOutCheck, &QCheckBox::toggled, this, [this](bool on) { EditText([on](TTextLayer& t) { t.State.FadeOut = on; }); });
+    connect(scrollSpeedBox, &QSpinBox::valueChanged, this,
+            [this](int v) { EditText([v](TTextLayer& t) { t.State.ScrollSpeed = v; }); });
+    connect(scrollLoopCheck, &QCheckBox::toggled, this,
+            [this](bool on) { EditText([on](TTextLayer& t) { t.State.ScrollLoop = on; }); });
+    connect(fadeInCheck, &QCheckBox::toggled, this,
+            [this](bool on) { EditText([on](TTextLayer& t) { t.State.FadeIn = on; }); });
+    connect(fadeOutCheck, &QCheckBox::toggled, this,
+            [this](bool on) { EditText([on](TTextLayer& t) { t.State.FadeOut = on; }); });
     FinishLayout();
 }
 
@@ -149,15 +125,7 @@ void TADD_TEXT_Form::ADD_TEXT_BUTTONClick() {
     const int ry = static_cast<int>(random_.bounded(kNewTextPosSpread));
     auto layer = std::make_unique<TTextLayer>(MemoLines());
     layer->State = NewTextLayerState(style, rx, ry);
-    {
-        std::lock_guard lock(design_.Mutex);
-        design_.InsertLayer(std::move(layer));
-        design_.CurrentLayer = 0;
-    }
-    SyncLayerList();
-    layer_list->setFocus();
-    ShowSelectedRow();
-    TimeLinePaint();
+    InsertNewLayer(std::move(layer));
     RefreshCanvas();
 }
 

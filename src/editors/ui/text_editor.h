@@ -48,9 +48,9 @@ public:
     void AutoSizeCheckClick(bool checked);
     void QuenButton10Click();
 
-    TEditorButton* Font_Button = nullptr;
+    TQuenButton* Font_Button = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
-    std::array<TEditorButton*, 9> alignButtons{};
+    std::array<TQuenButton*, 9> alignButtons{};
     QCheckBox* scrollCheck = nullptr;        // "Enable Scrolling"
     QSpinBox* bandLengthBox = nullptr;
     QComboBox* scrollDirectionBox = nullptr;
@@ -59,7 +59,7 @@ public:
     QCheckBox* fadeInCheck = nullptr;
     QCheckBox* fadeOutCheck = nullptr;
     QCheckBox* AutoSizeCheck = nullptr;
-    TEditorButton* ADD_TEXT_BUTTON = nullptr;
+    TQuenButton* ADD_TEXT_BUTTON = nullptr;
 
 protected:
     void ShowLayer(TLayer& layer) override;

@@ -1,12 +1,13 @@
 #include "editors/ui/text_style_dialog.h"
 
-#include "app/ui/skin.h"
-#include "editors/ui/editor_widgets.h"
 #include "editors/ui/layer_list_view.h"
+#include "editors/ui/panel_rows.h"
 #include "editors/ui/text_editor.h"
 #include "layers/colors.h"
 #include "layers/numeric.h"
 #include "layers/text_layer.h"
+#include "widgets/picture_button.h"
+#include "widgets/skin.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -47,28 +48,6 @@ QToolButton* Tool(QWidget* parent, const char* name, QRect where, const QString&
     b->setAccessibleName(a11y);
     b->setToolTip(a11y);
     return b;
-}
-
-QSpinBox* Spin(QWidget* parent, const char* name, QRect where, int low, int high, int step, int value,
-               const QString& a11y, const QString& suffix = QString()) {
-    auto* s = new QSpinBox(parent);
-    s->setObjectName(QLatin1String(name));
-    s->setGeometry(where);
-    s->setRange(low, high);
-    s->setSingleStep(step);
-    s->setValue(value);
-    s->setSuffix(suffix);
-    s->setAccessibleName(a11y);
-    return s;
-}
-
-QCheckBox* Check(QWidget* parent, const char* name, QPoint at, const QString& caption, const QString& a11y) {
-    auto* c = new QCheckBox(caption, parent);
-    c->setObjectName(QLatin1String(name));
-    c->move(at);
-    c->adjustSize();
-    c->setAccessibleName(a11y);
-    return c;
 }
 
 QImage StyleBackground(QSize size) {
@@ -180,7 +159,8 @@ void TTEXT_setup_Form::Build() {
     QFont bold = boldButton->font();
     bold.setBold(true);
     boldButton->setFont(bold);
-    italicButton = Tool(this, "italicButton", QRect(51, 13, 26, 24), QStringLiteral("I"), QStringLiteral("Italic"), true);
+    italicButton =
+        Tool(this, "italicButton", QRect(51, 13, 26, 24), QStringLiteral("I"), QStringLiteral("Italic"), true);
     QFont italic = italicButton->font();
     italic.setItalic(true);
     italicButton->setFont(italic);
@@ -238,39 +218,47 @@ void TTEXT_setup_Form::Build() {
         caption->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         caption->setBuddy(list);
     }
-    charSpacingBox = Spin(this, "charSpacingBox", QRect(148, 101, 62, 22), 0, 10000, 5, 0,
-                          QStringLiteral("Character spacing"));
-    scaleWidthBox = Spin(this, "scaleWidthBox", QRect(246, 101, 66, 22), 1, 500, 5, 100, QStringLiteral("Width scale"),
-                         QStringLiteral("%"));
-    lineSpacingBox = Spin(this, "lineSpacingBox", QRect(148, 129, 62, 22), -10000, 10000, 5, 10,
-                          QStringLiteral("Line spacing"));
-    scaleHeightBox = Spin(this, "scaleHeightBox", QRect(246, 129, 66, 22), 1, 500, 5, 100,
-                          QStringLiteral("Height scale"), QStringLiteral("%"));
-
-    shadowCheck = Check(this, "shadowCheck", QPoint(24, 180), QStringLiteral("Enable"), QStringLiteral("Shadow"));
-    shadowOffsetBox = Spin(this, "shadowOffsetBox", QRect(148, 181, 62, 22), -10000, 10000, 1, 2,
-                           QStringLiteral("Shadow offset"));
+    const QString enable = QStringLiteral("Enable");
+    const QString percent = QStringLiteral("%");
+    BuildPanelRows(this, {
+        {&charSpacingBox, "charSpacingBox", QRect(148, 101, 62, 22), {}, QStringLiteral("Character spacing"), 0, 10000,
+         0, 5},
+        {&scaleWidthBox, "scaleWidthBox", QRect(246, 101, 66, 22), {}, QStringLiteral("Width scale"), 1, 500, 100, 5,
+         percent},
+        {&lineSpacingBox, "lineSpacingBox", QRect(148, 129, 62, 22), {}, QStringLiteral("Line spacing"), -10000, 10000,
+         10, 5},
+        {&scaleHeightBox, "scaleHeightBox", QRect(246, 129, 66, 22), {}, QStringLiteral("Height scale"), 1, 500, 100, 5,
+         percent},
+        {&shadowCheck, "shadowCheck", QRect(24, 180, 0, 0), enable, QStringLiteral("Shadow")},
+        {&shadowOffsetBox, "shadowOffsetBox", QRect(148, 181, 62, 22), {}, QStringLiteral("Shadow offset"), -10000,
+         10000, 2},
+    });
     shadowColorSwatch = new TColorSwatch(this, "shadowColorSwatch", QRect(243, 183, 40, 19),
                                          QStringLiteral("Shadow colour"), 0x000000);
-    strokeCheck = Check(this, "strokeCheck", QPoint(24, 235), QStringLiteral("Enable"), QStringLiteral("Stroke"));
-    strokeWidthBox = Spin(this, "strokeWidthBox", QRect(133, 239, 62, 22), 1, 10000, 1, 1, QStringLiteral("Stroke width"));
-    outlineFillCheck = Check(this, "outlineFillCheck", QPoint(222, 243), QString(), QStringLiteral("Fill the outline"));
+    BuildPanelRows(this, {
+        {&strokeCheck, "strokeCheck", QRect(24, 235, 0, 0), enable, QStringLiteral("Stroke")},
+        {&strokeWidthBox, "strokeWidthBox", QRect(133, 239, 62, 22), {}, QStringLiteral("Stroke width"), 1, 10000, 1},
+        {&outlineFillCheck, "outlineFillCheck", QRect(222, 243, 0, 0), {}, QStringLiteral("Fill the outline")},
+    });
     outlineFillColorSwatch = new TColorSwatch(this, "outlineFillColorSwatch", QRect(243, 240, 40, 19),
                                               QStringLiteral("Outline fill colour"), 0x00FFFF);
-    arcCheck = Check(this, "arcCheck", QPoint(24, 297), QStringLiteral("Enable"), QStringLiteral("Distorted Text"));
-    arcRadiusXBox = Spin(this, "arcRadiusXBox", QRect(141, 298, 60, 22), 1, 10000, 1, 100, QStringLiteral("Arc radius X"));
-    arcRadiusYBox = Spin(this, "arcRadiusYBox", QRect(141, 330, 60, 22), 1, 10000, 1, 100, QStringLiteral("Arc radius Y"));
-    arcStartBox = Spin(this, "arcStartBox", QRect(245, 298, 62, 22), -359, 359, 1, 0, QStringLiteral("Arc start"));
-    arcEndBox = Spin(this, "arcEndBox", QRect(245, 330, 62, 22), -359, 359, 1, 359, QStringLiteral("Arc end"));
+    BuildPanelRows(this, {
+        {&arcCheck, "arcCheck", QRect(24, 297, 0, 0), enable, QStringLiteral("Distorted Text")},
+        {&arcRadiusXBox, "arcRadiusXBox", QRect(141, 298, 60, 22), {}, QStringLiteral("Arc radius X"), 1, 10000, 100},
+        {&arcRadiusYBox, "arcRadiusYBox", QRect(141, 330, 60, 22), {}, QStringLiteral("Arc radius Y"), 1, 10000, 100},
+        {&arcStartBox, "arcStartBox", QRect(245, 298, 62, 22), {}, QStringLiteral("Arc start"), -359, 359, 0},
+        {&arcEndBox, "arcEndBox", QRect(245, 330, 62, 22), {}, QStringLiteral("Arc end"), -359, 359, 359},
+    });
 
-    okButton = new TEditorButton(this, "okButton", QRect(179, 378, 72, 24), QStringLiteral("Ok"), QStringLiteral("Ok"),
-                                 skin::Glyph::None, skin::Tone::Dialog);
-    cancelButton = new TEditorButton(this, "cancelButton", QRect(257, 378, 72, 24), QStringLiteral("Cancel"),
-                                     QStringLiteral("Cancel"), skin::Glyph::None, skin::Tone::Dialog);
+    okButton = new TQuenButton(this, "okButton", QRect(179, 378, 72, 24), QStringLiteral("Ok"), skin::Glyph::None,
+                               skin::Tone::Dialog, QStringLiteral("Ok"));
+    cancelButton = new TQuenButton(this, "cancelButton", QRect(257, 378, 72, 24), QStringLiteral("Cancel"),
+                                   skin::Glyph::None, skin::Tone::Dialog, QStringLiteral("Cancel"));
 }
 
 void TTEXT_setup_Form::Connect() {
-    connect(boldButton, &QToolButton::clicked, this, [this](bool down) { Edit([down](TMyTEXT_LAYER& s) { s.Bold = down; }, false); });
+    connect(boldButton, &QToolButton::clicked, this,
+            [this](bool down) { Edit([down](TMyTEXT_LAYER& s) { s.Bold = down; }, false); });
     connect(italicButton, &QToolButton::clicked, this,
             [this](bool down) { Edit([down](TMyTEXT_LAYER& s) { s.Italic = down; }, false); });
     auto align = [this](QToolButton* b, int which) {
@@ -305,9 +293,12 @@ void TTEXT_setup_Form::Connect() {
     };
     connect(lineSpacingBox, &QSpinBox::valueChanged, this, spacing);
     connect(charSpacingBox, &QSpinBox::valueChanged, this, spacing);
-    connect(scaleWidthBox, &QSpinBox::valueChanged, this, [this](int v) { Edit([v](TMyTEXT_LAYER& s) { s.ScaleW = v; }, true); });
-    connect(scaleHeightBox, &QSpinBox::valueChanged, this, [this](int v) { Edit([v](TMyTEXT_LAYER& s) { s.ScaleH = v; }, true); });
-    connect(shadowCheck, &QCheckBox::toggled, this, [this](bool on) { Edit([on](TMyTEXT_LAYER& s) { s.Shadow = on; }, false); });
+    connect(scaleWidthBox, &QSpinBox::valueChanged, this,
+            [this](int v) { Edit([v](TMyTEXT_LAYER& s) { s.ScaleW = v; }, true); });
+    connect(scaleHeightBox, &QSpinBox::valueChanged, this,
+            [this](int v) { Edit([v](TMyTEXT_LAYER& s) { s.ScaleH = v; }, true); });
+    connect(shadowCheck, &QCheckBox::toggled, this,
+            [this](bool on) { Edit([on](TMyTEXT_LAYER& s) { s.Shadow = on; }, false); });
     connect(shadowOffsetBox, &QSpinBox::valueChanged, this,
             [this](int v) { Edit([v](TMyTEXT_LAYER& s) { s.ShadowOffset = v; }, true); });
     connect(strokeWidthBox, &QSpinBox::valueChanged, this,
@@ -334,7 +325,8 @@ void TTEXT_setup_Form::Connect() {
             s.ArcEnd = end;
         }, false);
     };
-    for (QSpinBox* box : {arcRadiusXBox, arcRadiusYBox, arcStartBox, arcEndBox}) connect(box, &QSpinBox::valueChanged, this, arc);
+    for (QSpinBox* box : {arcRadiusXBox, arcRadiusYBox, arcStartBox, arcEndBox})
+        connect(box, &QSpinBox::valueChanged, this, arc);
     connect(fontColorSwatch, &QPushButton::clicked, this,
             [this] { PickSwatch(fontColorSwatch, &TMyTEXT_LAYER::Color, true); });
     connect(shadowColorSwatch, &QPushButton::clicked, this,

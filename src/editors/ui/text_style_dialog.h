@@ -6,9 +6,9 @@
 // as it was when the dialog opened. Between openings its controls hold the
 // style that new text layers take.
 
-#include "app/ui/window_base.h"
 #include "editors/text_logic.h"
 #include "layers/records.h"
+#include "widgets/window_base.h"
 
 #include <QColor>
 #include <QPushButton>
@@ -25,7 +25,7 @@ class QToolButton;
 namespace corvane {
 
 class TADD_TEXT_Form;
-class TEditorButton;
+class TQuenButton;
 class TTextLayer;
 
 // A colour swatch: a flat button that shows its colour.
@@ -90,8 +90,8 @@ public:
     QSpinBox* arcRadiusYBox = nullptr;
     QSpinBox* arcStartBox = nullptr;
     QSpinBox* arcEndBox = nullptr;
-    TEditorButton* okButton = nullptr;
-    TEditorButton* cancelButton = nullptr;
+    TQuenButton* okButton = nullptr;
+    TQuenButton* cancelButton = nullptr;
 
 public slots:
     void reject() override;

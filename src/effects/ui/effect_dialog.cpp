@@ -1,18 +1,16 @@
 #include "effects/ui/effect_dialog.h"
 
-#include "app/ui/message_boxes.h"
-#include "app/ui/skin.h"
+#include "app/probe.h"
 #include "effects/effect_dialog_logic.h"
 #include "effects/effects.h"
 #include "media/ff_decoder.h"
+#include "widgets/message_boxes.h"
+#include "widgets/skin.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QMouseEvent>
 #include <QPainter>
-#include <QWheelEvent>
 
 #include <algorithm>
 #include <exception>
@@ -24,134 +22,8 @@ namespace {
 
 // Tries of the playback tick before a file that stops decoding is given up.
 constexpr int kPlaybackTries = 3;
-constexpr QSize kKnobSize{13, 14};
 
 }  // namespace
-
-// ---- controls ------------------------------------------------------------------------
-
-TEffectButton::TEffectButton(QWidget* parent, const char* objectName, QRect geometry, const QString& caption,
-                             const QString& accessibleName, int glyph)
-    : TQuenButton(parent) {
-    setObjectName(QLatin1String(objectName));
-    setPicture(skin::ButtonStrip({geometry.size(), caption, static_cast<skin::Glyph>(glyph),
-                                  glyph ? skin::Tone::Stage : skin::Tone::Dialog}));
-    move(geometry.topLeft());
-    setAccessibleName(accessibleName);
-    setToolTip(accessibleName);
-}
-
-TEffectKnob::TEffectKnob(QWidget* parent, const char* objectName, const QString& accessibleName, int low, int high,
-                         int top)
-    : QAbstractSlider(parent), low_(low), high_(high) {
-    setObjectName(QLatin1String(objectName));
-    setAccessibleName(accessibleName);
-    setOrientation(Qt::Horizontal);
-    setRange(low + 1, high - 1);
-    setSingleStep(1);
-    setFocusPolicy(Qt::StrongFocus);
-    setGeometry(low + 1, top, high - low - 1 + kKnobSize.width(), kKnobSize.height());
-    knob_ = skin::ButtonStrip({kKnobSize, QString(), skin::Glyph::Knob, skin::Tone::Knob})
-                .copy(0, 0, kKnobSize.width(), kKnobSize.height());
-    connect(this, &QAbstractSlider::valueChanged, this, qOverload<>(&QWidget::update));
-}
-
-void TEffectKnob::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.fillRect(rect(), skin::palette::kStage);
-    const int mid = height() / 2;
-    p.setPen(QPen(QColor(0x55, 0x5C, 0x66), 1));
-    p.drawLine(kKnobSize.width() / 2, mid, width() - kKnobSize.width() / 2, mid);
-    p.drawImage(value() - minimum(), 0, isEnabled() ? knob_ : knob_.convertToFormat(QImage::Format_Grayscale8));
-}
-
-void TEffectKnob::mousePressEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton) return;
-    dragging_ = true;
-    lastScreenX_ = qRound(event->globalPosition().x());
-    emit knobPressed();
-}
-
-void TEffectKnob::mouseMoveEvent(QMouseEvent* event) {
-    if (!dragging_) return;
-    const int x = qRound(event->globalPosition().x());
-    const int left = value() + x - lastScreenX_;
-    lastScreenX_ = x;
-    if (left > low_ && left < high_) emit moveRequested(left);
-}
-
-void TEffectKnob::mouseReleaseEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || !dragging_) return;
-    dragging_ = false;
-    emit knobReleased();
-}
-
-void TEffectKnob::keyPressEvent(QKeyEvent* event) {
-    // The slider's own key handling would move the knob without the dialog
-    // hearing of it: the knob would show a value that is not set.
-    int left = value();
-    switch (event->key()) {
-    case Qt::Key_Left:
-    case Qt::Key_Down:
-        left -= singleStep();
-        break;
-    case Qt::Key_Right:
-    case Qt::Key_Up:
-        left += singleStep();
-        break;
-    case Qt::Key_PageUp:
-        left += pageStep();
-        break;
-    case Qt::Key_PageDown:
-        left -= pageStep();
-        break;
-    case Qt::Key_Home:
-        left = minimum();
-        break;
-    case Qt::Key_End:
-        left = maximum();
-        break;
-    default:
-        return QWidget::keyPressEvent(event);
-    }
-    StepTo(left);
-}
-
-void TEffectKnob::wheelEvent(QWheelEvent* event) {
-    const int notches = event->angleDelta().y() / 120;
-    if (notches == 0) return event->ignore();
-    StepTo(value() + notches * singleStep());
-}
-
-void TEffectKnob::StepTo(int left) {
-    left = std::clamp(left, low_ + 1, high_ - 1);
-    if (left == value()) return;
-    emit knobPressed();
-    emit moveRequested(left);
-    emit knobReleased();
-}
-
-TFrameView::TFrameView(QWidget* parent, const char* objectName, const QString& accessibleName, QRect where)
-    : QWidget(parent) {
-    setObjectName(QLatin1String(objectName));
-    setAccessibleName(accessibleName);
-    setGeometry(where);
-}
-
-void TFrameView::setFrame(const QImage& frame) {
-    frame_ = frame;
-    update();
-}
-
-void TFrameView::paintEvent(QPaintEvent*) {
-    QPainter p(this);
-    p.fillRect(rect(), Qt::black);
-    if (frame_.isNull()) return;
-    const QSize fitted = frame_.size().scaled(size(), Qt::KeepAspectRatio);
-    const QRect target(QPoint((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
-    p.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    p.drawImage(target, frame_);
-}
 
 // ---- the dialog ----------------------------------------------------------------------
 
@@ -174,35 +46,33 @@ Teffect_form::Teffect_form(Design& design, Jobs& jobs, FFDecoder& decoder, Effec
 Teffect_form::~Teffect_form() = default;
 
 void Teffect_form::Build() {
-    Image32 = new TFrameView(this, "Image32", QStringLiteral("Original picture"), QRect(0, 0, 322, 240));
-    Image = new TFrameView(this, "Image", QStringLiteral("Picture with effects"), QRect(324, 0, 320, 240));
-    JD_Button = new TEffectKnob(this, "JD_Button", QStringLiteral("Position"), 36, 608, 246);
+    Image32 = new TFrameView(this, "Image32", QStringLiteral("Original picture"));
+    Image32->setGeometry(0, 0, 322, 240);
+    Image = new TFrameView(this, "Image", QStringLiteral("Picture with effects"));
+    Image->setGeometry(324, 0, 320, 240);
+    JD_Button = new TKnobSlider(this, "JD_Button", QStringLiteral("Position"),
+                                KnobTrack{kPositionKnobFrom, kPositionKnobTo}, 246, KnobStyle{});
     JD_Button->setValue(kPositionRestLeft);
-    JD_WIDTH = new QWidget(this);
-    JD_WIDTH->setObjectName(QStringLiteral("JD_WIDTH"));
-    JD_WIDTH->setAutoFillBackground(true);
-    QPalette fill = JD_WIDTH->palette();
-    fill.setColor(QPalette::Window, skin::palette::kAccent);
-    JD_WIDTH->setPalette(fill);
-    JD_WIDTH->setGeometry(kPositionFillLeft, 252, 0, 2);
+    JD_WIDTH = MakeTrackFill(this, "JD_WIDTH", QRect(kPositionFillLeft, 252, 0, 2));
 
     const QRect playRect(10, 266, 26, 24);
-    Play_Button = new TEffectButton(this, "Play_Button", playRect, QString(), QStringLiteral("Play"),
-                                    static_cast<int>(skin::Glyph::Play));
-    Pause_Button = new TEffectButton(this, "Pause_Button", playRect, QString(), QStringLiteral("Pause"),
-                                     static_cast<int>(skin::Glyph::Pause));
+    Play_Button = new TQuenButton(this, "Play_Button", playRect, QString(), skin::Glyph::Play, skin::Tone::Stage,
+                                  QStringLiteral("Play"));
+    Pause_Button = new TQuenButton(this, "Pause_Button", playRect, QString(), skin::Glyph::Pause, skin::Tone::Stage,
+                                   QStringLiteral("Pause"));
     Pause_Button->hide();
-    Stop_Button = new TEffectButton(this, "Stop_Button", QRect(40, 266, 26, 24), QString(), QStringLiteral("Stop"),
-                                    static_cast<int>(skin::Glyph::Stop));
+    Stop_Button = new TQuenButton(this, "Stop_Button", QRect(40, 266, 26, 24), QString(), skin::Glyph::Stop,
+                                  skin::Tone::Stage, QStringLiteral("Stop"));
 
     for (int i = 0; i < kDialogEffectCount; ++i) {
         const QString name = QLatin1String(DialogEffectName(i));
         const QString object = QStringLiteral("QuenButton%1").arg(i);
         effectButtons[static_cast<size_t>(i)] =
-            new TEffectButton(this, object.toLatin1().constData(), QRect(4 + 71 * i, 298, 69, 26), name, name);
+            new TQuenButton(this, object.toLatin1().constData(), QRect(4 + 71 * i, 298, 69, 26), name,
+                            skin::Glyph::None, skin::Tone::Dialog, name);
     }
-    EJD_BUTTON = new TEffectKnob(this, "EJD_BUTTON", QStringLiteral("Effect value"), kValueKnobFrom - 1,
-                                 kValueKnobTo + 1, 340);
+    EJD_BUTTON = new TKnobSlider(this, "EJD_BUTTON", QStringLiteral("Effect value"),
+                                 KnobTrack{kValueKnobFrom, kValueKnobTo}, 340, KnobStyle{});
     EJD_BUTTON->setValue(EffectZeroLeft(0));
     valueLabel = new QLabel(QStringLiteral("0"), this);
     valueLabel->setObjectName(QStringLiteral("Label1"));
@@ -212,24 +82,25 @@ void Teffect_form::Build() {
     onStage.setColor(QPalette::WindowText, skin::palette::kStageText);
     valueLabel->setPalette(onStage);
 
-    Image_sp1 = new TEffectButton(this, "Image_sp1", QRect(10, 372, 100, 26), QStringLiteral("Mirror"),
-                                  QStringLiteral("Mirror"));
-    Image_sp2 = new TEffectButton(this, "Image_sp2", QRect(10, 372, 100, 26), QStringLiteral("Mirror \u2713"),
-                                  QStringLiteral("Mirror on"));
-    Image_cz1 = new TEffectButton(this, "Image_cz1", QRect(116, 372, 100, 26), QStringLiteral("Flip"),
-                                  QStringLiteral("Flip"));
-    Image_cz2 = new TEffectButton(this, "Image_cz2", QRect(116, 372, 100, 26), QStringLiteral("Flip \u2713"),
-                                  QStringLiteral("Flip on"));
+    Image_sp1 = new TQuenButton(this, "Image_sp1", QRect(10, 372, 100, 26), QStringLiteral("Mirror"), skin::Glyph::None,
+                                skin::Tone::Dialog, QStringLiteral("Mirror"));
+    Image_sp2 = new TQuenButton(this, "Image_sp2", QRect(10, 372, 100, 26), QStringLiteral("Mirror \u2713"),
+                                skin::Glyph::None, skin::Tone::Dialog, QStringLiteral("Mirror on"));
+    Image_cz1 = new TQuenButton(this, "Image_cz1", QRect(116, 372, 100, 26), QStringLiteral("Flip"), skin::Glyph::None,
+                                skin::Tone::Dialog, QStringLiteral("Flip"));
+    Image_cz2 = new TQuenButton(this, "Image_cz2", QRect(116, 372, 100, 26), QStringLiteral("Flip \u2713"),
+                                skin::Glyph::None, skin::Tone::Dialog, QStringLiteral("Flip on"));
     Image_sp2->hide();
     Image_cz2->hide();
 
-    RESET_BUTTON = new TEffectButton(this, "RESET_BUTTON", QRect(248, 410, 80, 26), QStringLiteral("Reset"),
-                                     QStringLiteral("Reset"));
-    RESETALL_BUTTON = new TEffectButton(this, "RESETALL_BUTTON", QRect(334, 410, 90, 26), QStringLiteral("Reset All"),
-                                        QStringLiteral("Reset All"));
-    OK_BUTTON = new TEffectButton(this, "OK_BUTTON", QRect(470, 410, 80, 26), QStringLiteral("Ok"), QStringLiteral("Ok"));
-    CANCEL_BUTTON = new TEffectButton(this, "CANCEL_BUTTON", QRect(558, 410, 80, 26), QStringLiteral("Cancel"),
-                                      QStringLiteral("Cancel"));
+    RESET_BUTTON = new TQuenButton(this, "RESET_BUTTON", QRect(248, 410, 80, 26), QStringLiteral("Reset"),
+                                   skin::Glyph::None, skin::Tone::Dialog, QStringLiteral("Reset"));
+    RESETALL_BUTTON = new TQuenButton(this, "RESETALL_BUTTON", QRect(334, 410, 90, 26), QStringLiteral("Reset All"),
+                                      skin::Glyph::None, skin::Tone::Dialog, QStringLiteral("Reset All"));
+    OK_BUTTON = new TQuenButton(this, "OK_BUTTON", QRect(470, 410, 80, 26), QStringLiteral("Ok"), skin::Glyph::None,
+                                skin::Tone::Dialog, QStringLiteral("Ok"));
+    CANCEL_BUTTON = new TQuenButton(this, "CANCEL_BUTTON", QRect(558, 410, 80, 26), QStringLiteral("Cancel"),
+                                    skin::Glyph::None, skin::Tone::Dialog, QStringLiteral("Cancel"));
 
     QImage back = skin::DialogBackground(size(), QString());
     QPainter p(&back);
@@ -243,13 +114,14 @@ void Teffect_form::Build() {
 }
 
 void Teffect_form::Connect() {
-    auto on = [this](TEffectButton* b, std::function<void()> handler) {
+    auto on = [this](TQuenButton* b, std::function<void()> handler) {
         connect(b, &TQuenButton::clicked, this, [this, handler] { RunHandler(this, handler); });
     };
     on(Play_Button, [this] { Play_ButtonClick(); });
     on(Pause_Button, [this] { Pause_ButtonClick(); });
     on(Stop_Button, [this] { Stop_ButtonClick(); });
-    for (int i = 0; i < kDialogEffectCount; ++i) on(effectButtons[static_cast<size_t>(i)], [this, i] { EffectButtonClick(i); });
+    for (int i = 0; i < kDialogEffectCount; ++i)
+        on(effectButtons[static_cast<size_t>(i)], [this, i] { EffectButtonClick(i); });
     on(RESET_BUTTON, [this] { RESET_BUTTONClick(); });
     on(RESETALL_BUTTON, [this] { RESETALL_BUTTONClick(); });
     on(Image_sp1, [this] { MirrorClick(true); });
@@ -258,12 +130,14 @@ void Teffect_form::Connect() {
     on(Image_cz2, [this] { FlipClick(false); });
     on(OK_BUTTON, [this] { OK_BUTTONClick(); });
     on(CANCEL_BUTTON, [this] { CANCEL_BUTTONClick(); });
-    for (TEffectKnob* knob : {JD_Button, EJD_BUTTON}) {
-        connect(knob, &TEffectKnob::knobPressed, this, [this] { dragging_ = true; });
-        connect(knob, &TEffectKnob::knobReleased, this, [this] { KnobReleased(); });
+    for (TKnobSlider* knob : {JD_Button, EJD_BUTTON}) {
+        connect(knob, &TKnobSlider::knobPressed, this, [this] { dragging_ = true; });
+        connect(knob, &TKnobSlider::knobReleased, this, [this] { KnobReleased(); });
     }
-    connect(JD_Button, &TEffectKnob::moveRequested, this, [this](int L) { RunHandler(this, [&] { PositionKnobMoved(L); }); });
-    connect(EJD_BUTTON, &TEffectKnob::moveRequested, this, [this](int L) { RunHandler(this, [&] { ValueKnobMoved(L); }); });
+    connect(JD_Button, &TKnobSlider::moveRequested, this,
+            [this](int L) { RunHandler(this, [&] { PositionKnobMoved(L); }); });
+    connect(EJD_BUTTON, &TKnobSlider::moveRequested, this,
+            [this](int L) { RunHandler(this, [&] { ValueKnobMoved(L); }); });
     connect(&PLAY_Timer, &QTimer::timeout, this, [this] { RunHandler(this, [&] { PLAY_TimerTimer(); }); });
     connect(&Timer2, &QTimer::timeout, this, [this] {
         if (ShowTip) ShowTip(QStringLiteral("Open File Error!"));
@@ -305,16 +179,8 @@ void Teffect_form::FormActivate() {
     const bool haveJob = job >= 0 && job < static_cast<int>(jobs_.JobList.size());
     duration_ = haveJob ? jobs_.JobList[static_cast<size_t>(job)].Duration : 0;
     previewFrame_ = QImage();
-    bool opened = false;
-    if (haveJob) {
-        try {
-            decoder_.Open(jobs_.JobList[static_cast<size_t>(job)].FileName);
-            decoder_.Seek(0);
-            opened = DecodeOne();
-        } catch (const std::exception&) {
-            opened = false;
-        }
-    }
+    const bool opened =
+        haveJob && OpenAtStart(decoder_, jobs_.JobList[static_cast<size_t>(job)].FileName) && DecodeOne();
     if (!opened) {
         decoder_.Close();
         Timer2.start();
@@ -470,7 +336,8 @@ void Teffect_form::EffectButtonClick(int effect) {
     EJD_BUTTON->setValue(EffectLeftForValue(selectedEffect_, value));
     EJD_BUTTON->setAccessibleDescription(QLatin1String(DialogEffectName(selectedEffect_)));
     valueLabel->setText(QString::number(value));
-    for (int i = 0; i < kDialogEffectCount; ++i) effectButtons[static_cast<size_t>(i)]->setEnabled(i != selectedEffect_);
+    for (int i = 0; i < kDialogEffectCount; ++i)
+        effectButtons[static_cast<size_t>(i)]->setEnabled(i != selectedEffect_);
 }
 
 void Teffect_form::RESET_BUTTONClick() {

@@ -11,11 +11,12 @@
 // design's mutex.
 
 #include "app/job_list.h"
-#include "app/ui/quen_button.h"
-#include "app/ui/window_base.h"
 #include "layers/design.h"
+#include "widgets/frame_view.h"
+#include "widgets/knob_slider.h"
+#include "widgets/picture_button.h"
+#include "widgets/window_base.h"
 
-#include <QAbstractSlider>
 #include <QImage>
 #include <QTimer>
 
@@ -28,60 +29,6 @@ namespace corvane {
 
 class EffectProcessor;
 class FFDecoder;
-
-// A picture push button of the dialog, a push button to screen readers.
-class TEffectButton : public TQuenButton {
-    Q_OBJECT
-public:
-    TEffectButton(QWidget* parent, const char* objectName, QRect geometry, const QString& caption,
-                  const QString& accessibleName, int glyph = 0);
-};
-
-// A knob dragged along a horizontal track: its value is the knob's left
-// edge in the dialog's coordinates. A drag asks for each new left edge that
-// lies strictly between `low` and `high`; the arrow keys ask for one pixel.
-class TEffectKnob : public QAbstractSlider {
-    Q_OBJECT
-public:
-    TEffectKnob(QWidget* parent, const char* objectName, const QString& accessibleName, int low, int high, int top);
-
-signals:
-    void knobPressed();
-    void moveRequested(int left);
-    void knobReleased();
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void wheelEvent(QWheelEvent* event) override;
-
-private:
-    // A move from the keyboard or the wheel, as a press, one drag step and a
-    // release.
-    void StepTo(int left);
-    int low_, high_;
-    bool dragging_ = false;
-    int lastScreenX_ = 0;
-    QImage knob_;
-};
-
-// A picture view: the frame fitted, centred, nearest neighbour, on black.
-class TFrameView : public QWidget {
-    Q_OBJECT
-public:
-    TFrameView(QWidget* parent, const char* objectName, const QString& accessibleName, QRect where);
-    void setFrame(const QImage& frame);
-    const QImage& frame() const { return frame_; }
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QImage frame_;
-};
 
 class Teffect_form : public TSkinWindow {
     Q_OBJECT
@@ -116,22 +63,22 @@ public:
 
     TFrameView* Image32 = nullptr;  // as decoded
     TFrameView* Image = nullptr;    // after the effects
-    TEffectKnob* JD_Button = nullptr;
+    TKnobSlider* JD_Button = nullptr;
     QWidget* JD_WIDTH = nullptr;
-    TEffectButton* Play_Button = nullptr;
-    TEffectButton* Pause_Button = nullptr;
-    TEffectButton* Stop_Button = nullptr;
-    std::array<TEffectButton*, 9> effectButtons{};
-    TEffectKnob* EJD_BUTTON = nullptr;
+    TQuenButton* Play_Button = nullptr;
+    TQuenButton* Pause_Button = nullptr;
+    TQuenButton* Stop_Button = nullptr;
+    std::array<TQuenButton*, 9> effectButtons{};
+    TKnobSlider* EJD_BUTTON = nullptr;
     QLabel* valueLabel = nullptr;
-    TEffectButton* RESET_BUTTON = nullptr;
-    TEffectButton* RESETALL_BUTTON = nullptr;
-    TEffectButton* OK_BUTTON = nullptr;
-    TEffectButton* CANCEL_BUTTON = nullptr;
-    TEffectButton* Image_sp1 = nullptr;  // mirror off
-    TEffectButton* Image_sp2 = nullptr;  // mirror on
-    TEffectButton* Image_cz1 = nullptr;  // flip off
-    TEffectButton* Image_cz2 = nullptr;  // flip on
+    TQuenButton* RESET_BUTTON = nullptr;
+    TQuenButton* RESETALL_BUTTON = nullptr;
+    TQuenButton* OK_BUTTON = nullptr;
+    TQuenButton* CANCEL_BUTTON = nullptr;
+    TQuenButton* Image_sp1 = nullptr;  // mirror off
+    TQuenButton* Image_sp2 = nullptr;  // mirror on
+    TQuenButton* Image_cz1 = nullptr;  // flip off
+    TQuenButton* Image_cz2 = nullptr;  // flip on
     QTimer PLAY_Timer;
     QTimer Timer2;
 

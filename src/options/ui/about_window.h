@@ -4,8 +4,8 @@
 // links, and the rights notice.
 
 #include "app/shell_state.h"
-#include "app/ui/quen_button.h"
-#include "app/ui/window_base.h"
+#include "widgets/picture_button.h"
+#include "widgets/window_base.h"
 
 #include <QLabel>
 

@@ -1,7 +1,7 @@
 #include "options/ui/options_dialog.h"
 
-#include "app/ui/message_boxes.h"
-#include "app/ui/skin.h"
+#include "widgets/message_boxes.h"
+#include "widgets/skin.h"
 #include "options/options_settings.h"
 #include "platform/folders.h"
 #include "options/update_schedule.h"

@@ -9,8 +9,8 @@
 // values the dialog had when it was shown.
 
 #include "app/shell_state.h"
-#include "app/ui/quen_button.h"
-#include "app/ui/window_base.h"
+#include "widgets/picture_button.h"
+#include "widgets/window_base.h"
 #include "options/ui/update_window.h"
 #include "options/update_flow.h"
 

@@ -1,7 +1,7 @@
 #include "options/ui/update_window.h"
 
-#include "app/ui/message_boxes.h"
-#include "app/ui/skin.h"
+#include "widgets/message_boxes.h"
+#include "widgets/skin.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -5,8 +5,8 @@
 // asynchronously; the window stays live and Cancel can stop it at any time.
 
 #include "app/shell_state.h"
-#include "app/ui/quen_button.h"
-#include "app/ui/window_base.h"
+#include "widgets/picture_button.h"
+#include "widgets/window_base.h"
 #include "options/update_flow.h"
 
 #include <QLabel>

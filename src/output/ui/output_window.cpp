@@ -3,7 +3,7 @@
 #include "output/ui/output_window.h"
 
 #include "app/run_settings.h"
-#include "app/ui/skin.h"
+#include "widgets/skin.h"
 #include "layers/design.h"
 #include "media/ff_encoder.h"
 #include "output/silent_wave.h"

@@ -6,12 +6,12 @@
 // the lists, BatchRun builds and runs the tasks, after_done ends the run.
 //
 // The main window opens it modally (RUN) and lends it the tray: the
-// window's signals carry the tray picture, hint and Pause caption, and
-// AttachMainWindow wires both ways.
+// window's signals carry the tray picture, hint and Pause caption; the
+// program's shell wires both ways, since only it knows the main window.
 
 #include "app/job_list.h"
 #include "app/shell_state.h"
-#include "app/ui/window_base.h"
+#include "widgets/window_base.h"
 #include "output/batch_run.h"
 #include "output/output_profile.h"
 #include "platform/sound_player.h"
@@ -34,7 +34,6 @@ class FFEncoder;
 class LogSink;
 class SilentWaveGenerator;
 class SystemActions;
-class TForm1;
 
 // The hint of the VBR box, one line per entry, an empty entry for an empty
 // line.
@@ -54,9 +53,6 @@ public:
 
     // The log whose lines are shown when the encoder refuses an output.
     void SetLogSink(LogSink* sink);
-    // Connects the main window's RUN, tray menu and tray icon to this
-    // window, and the run's tray display to the main window.
-    void AttachMainWindow(TForm1& form);
 
     // The After Done choice (0..5); by default "Open Destination Folder".
     std::function<int()> AfterDoneIndex;

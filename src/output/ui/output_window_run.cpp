@@ -3,7 +3,6 @@
 #include "output/ui/output_window.h"
 
 #include "app/run_settings.h"
-#include "app/ui/main_window.h"
 #include "media/ff_encoder.h"
 #include "output/design_hook.h"
 
@@ -295,26 +294,6 @@ void TOutPut_form::Timer2Timer() {
     if (afterDoneIndex_ == kAfterDoneNoActions)
         ShowMessage({RunMessageStyle::Tips, QLatin1String(kRunFinishedMessage)});
     close();
-}
-
-void TOutPut_form::AttachMainWindow(TForm1& form) {
-    form.OutPut_form = this;
-    form.RunDesignIsEmpty = [this] { return DesignIsEmpty(); };
-    form.PrepareRun = [this] { ApplyThreadPriority(); };
-    form.RunPauseToggle = [this] { RunHandler(this, [this] { Pause1Click(); }); };
-    form.RunExit = [this] {
-        bool exit = false;
-        RunHandler(this, [this, &exit] { exit = Exit2Click(); });
-        return exit;
-    };
-    form.RunOpenWindow = [this] { OpenWindow1Click(); };
-    AfterDoneIndex = [&form] { return form.AfterDoneIndex(); };
-    CloseProgram = [&form] { form.Timer_close.start(); };
-    RestoreApplication = [&form] { form.RestoreFromTray(); };
-    MinimiseApplication = [&form] { form.MinimiseToTray(); };
-    ClearLog = [&form] { form.logText->clear(); };
-    connect(this, &TOutPut_form::trayProgress, &form, &TForm1::ShowRunTray);
-    connect(this, &TOutPut_form::pausedChanged, &form, &TForm1::ShowRunPaused);
 }
 
 }  // namespace corvane

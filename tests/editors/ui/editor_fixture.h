@@ -2,7 +2,7 @@
 // A text editor and its style dialog over a real design, job list and
 // decoder, opened on a fixture clip, for the widget tests.
 
-#include "editors/ui/editor_widgets.h"
+#include "editors/ui/timeline_strip.h"
 #include "editors/ui/layer_list_view.h"
 #include "editors/ui/text_editor.h"
 #include "editors/ui/text_style_dialog.h"

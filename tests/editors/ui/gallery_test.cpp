@@ -2,7 +2,7 @@
 #include "pointer_helpers.h"
 
 #include "editors/gallery_logic.h"
-#include "editors/ui/editor_widgets.h"
+#include "widgets/picture_button.h"
 #include "editors/ui/gallery.h"
 #include "layers/image_layer.h"
 

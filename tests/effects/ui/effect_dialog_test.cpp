@@ -70,7 +70,7 @@ protected:
         QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, w->rect().center());
     }
     // Drags a knob by dx pixels, moving in steps of at most 20.
-    static void Drag(TEffectKnob* knob, int dx, std::function<void()> whileHeld = {}) {
+    static void Drag(TKnobSlider* knob, int dx, std::function<void()> whileHeld = {}) {
         QPoint at(knob->value() - knob->minimum() + 6, 7);
         QTest::mousePress(knob, Qt::LeftButton, Qt::NoModifier, at);
         for (int moved = 0; moved != dx;) {
@@ -158,7 +158,7 @@ TEST_F(EffectDialogTest, KeysAndWheelOnTheValueKnobSetTheEffect) {
         SCOPED_TRACE(c.what);
         if (dialog->SelectedEffect() != c.button) Click(dialog->effectButtons[static_cast<size_t>(c.button)]);
         Click(dialog->RESET_BUTTON);
-        TEffectKnob* knob = dialog->EJD_BUTTON;
+        TKnobSlider* knob = dialog->EJD_BUTTON;
         if (c.key) {
             QTest::keyClick(knob, static_cast<Qt::Key>(c.key));
         } else {
@@ -240,7 +240,7 @@ TEST_F(EffectDialogTest, DraggingWhilePlayingPausesAndResumes) {
     Open();
     Click(dialog->Play_Button);
     ASSERT_TRUE(dialog->Playing());
-    for (TEffectKnob* knob : {dialog->EJD_BUTTON, dialog->JD_Button}) {
+    for (TKnobSlider* knob : {dialog->EJD_BUTTON, dialog->JD_Button}) {
         bool pausedWhileHeld = false;
         Drag(knob, 30, [&] { pausedWhileHeld = !dialog->Playing(); });
         EXPECT_TRUE(pausedWhileHeld) << knob->objectName().toStdString();

@@ -1,0 +1,107 @@
+#include "editors/ui/timeline_strip.h"
+
+#include "editors/canvas_math.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPolygon>
+
+#include <algorithm>
+
+namespace corvane {
+
+TTimelineStrip::TTimelineStrip(QWidget* parent, const EditorState& state) : QAbstractSlider(parent), state_(state) {
+    setObjectName(QStringLiteral("TimeLine"));
+    setAccessibleName(QStringLiteral("Timeline"));
+    setOrientation(Qt::Horizontal);
+    setRange(0, 0);
+    setMouseTracking(true);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+    setFixedHeight(80);
+}
+
+void TTimelineStrip::setKeys(std::vector<int> offsets, int selected) {
+    keys_ = std::move(offsets);
+    selected_ = selected;
+    update();
+}
+
+void TTimelineStrip::paintEvent(QPaintEvent* event) {
+    QPainter p(this);
+    const QRect area = event->rect();
+    p.fillRect(area, Qt::black);
+    if (!DurationKnown(state_.VideoDuration)) return;
+    const int W = width();
+    const int H = height();
+    const QColor dim(0, 70, 0), mid(0, 100, 0), bright(0, 200, 0);
+    p.setFont(font());
+    const QFontMetrics fm(font());
+    // The ruler, one 50-pixel segment per second or minute, only where painted.
+    const int first = std::max(0, (area.left() - kTimelineMargin) / kPixelsPerMark - 1);
+    const int last = (std::min(area.right(), W - kTimelineMargin) - kTimelineMargin) / kPixelsPerMark + 1;
+    for (int k = first; k <= last; ++k) {
+        const int c = kTimelineMargin + kPixelsPerMark * k;
+        p.setPen(dim);
+        for (int t = 0; t < 50; t += 5) p.drawLine(c + t, 0, c + t, 13);
+        p.drawLine(c, 13, c + 50, 13);
+        p.setPen(mid);
+        p.drawLine(c, 15, c + 50, 15);
+        p.setPen(bright);
+        p.drawLine(c, 14, c + 50, 14);
+        p.setPen(mid);
+        p.drawLine(c, 46, c + 50, 46);
+        p.drawLine(c, 31, c, 61);
+        for (int t : {5, 10, 15, 20, 30, 35, 40, 45}) p.drawLine(c + t, 41, c + t, 51);
+        p.drawLine(c + 25, 36, c + 25, 56);
+        const QString number = QString::number(k);
+        const int left = k == 0 ? c : c - fm.horizontalAdvance(number) / 2;
+        p.setPen(bright);
+        p.drawText(left, 18 + fm.ascent(), number);
+    }
+    p.fillRect(QRect(0, 0, kTimelineMargin, H), Qt::black);
+    p.fillRect(QRect(W - kTimelineMargin, 0, kTimelineMargin, H), Qt::black);
+    p.setPen(mid);
+    p.drawLine(kTimelineMargin, 0, kTimelineMargin, H);
+    p.drawLine(W - kTimelineMargin - 1, 0, W - kTimelineMargin - 1, H);
+
+    // Keys of the selected layer.
+    p.setPen(QColor(180, 180, 180));
+    for (size_t k = 0; k < keys_.size(); ++k) {
+        const int X = keys_[k];
+        p.setBrush(static_cast<int>(k) == selected_ ? QColor(Qt::white) : QColor(0, 255, 0));
+        const QPolygon diamond({QPoint(X + 10, 38), QPoint(X + 18, 46), QPoint(X + 10, 54), QPoint(X + 2, 46)});
+        p.drawPolygon(diamond);
+    }
+
+    // The play head.
+    const int x = state_.CursorX;
+    const int y = state_.CursorY;
+    p.setPen(Qt::red);
+    p.drawLine(x, y, x, H);
+    p.setPen(QColor(180, 180, 180));
+    p.setBrush(Qt::black);
+    p.drawPolygon(QPolygon({QPoint(x, y), QPoint(x + 5, y - 3), QPoint(x, y + 10)}));
+    p.setBrush(QColor(100, 100, 100));
+    p.drawPolygon(QPolygon({QPoint(x, y), QPoint(x - 5, y - 3), QPoint(x, y + 10)}));
+    if (hasFocus()) {
+        p.setPen(QPen(QColor(255, 255, 255, 90), 1, Qt::DotLine));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(rect().adjusted(0, 0, -1, -1));
+    }
+}
+
+void TTimelineStrip::mousePressEvent(QMouseEvent* event) {
+    emit pressed(event->position().toPoint(), event->button(), event->modifiers());
+}
+void TTimelineStrip::mouseMoveEvent(QMouseEvent* event) { emit moved(event->position().toPoint(), event->buttons()); }
+void TTimelineStrip::mouseReleaseEvent(QMouseEvent* event) {
+    emit released(event->position().toPoint(), event->button());
+}
+void TTimelineStrip::keyPressEvent(QKeyEvent* event) {
+    // The value follows the cursor; keys do not move it behind the window's back.
+    QWidget::keyPressEvent(event);
+}
+
+}  // namespace corvane

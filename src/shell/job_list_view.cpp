@@ -1,0 +1,95 @@
+#include "shell/job_list_view.h"
+
+#include "shell/accessibility.h"
+
+#include "app/list_geometry.h"
+#include "widgets/skin.h"
+
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace corvane {
+
+using namespace list_view;
+
+TJobListView::TJobListView(const Jobs& jobs, const bool& closing, const QImage& background, QScrollBar* scrollBar,
+                           QWidget* parent)
+    : QWidget(parent), jobs_(jobs), closing_(closing), background_(background), scrollBar_(scrollBar) {
+    // Before the name: setting it may already ask Qt for the interface.
+    InstallAccessibility();
+    setObjectName(QStringLiteral("jobListView"));
+    setAccessibleName(QStringLiteral("Job list"));
+    setMouseTracking(true);
+    list1_ = skin::ListRow(false);
+    list2_ = skin::ListRow(true);
+    shadow_ = skin::ListShadow();
+    connect(scrollBar_, &QScrollBar::valueChanged, this, [this] { update(); });
+}
+
+void TJobListView::UpdateScrollRange() {
+    const int n = static_cast<int>(jobs_.JobList.size());
+    const bool shown = ListScrollBarShown(n);
+    scrollBar_->setRange(0, ListContentHeight(n) - kAreaHeight);
+    scrollBar_->setPageStep(kAreaHeight);
+    scrollBar_->setSingleStep(kWheelStep);
+    scrollBar_->setVisible(shown);
+}
+
+int TJobListView::scrollPos() const { return scrollBar_->value(); }
+
+QImage TJobListView::RenderList() const {
+    QImage picture(kAreaWidth, kAreaHeight, QImage::Format_RGB32);
+    QPainter p(&picture);
+    p.drawImage(QRect(0, 0, kAreaWidth, kAreaHeight), background_, QRect(0, 82, 434, kAreaHeight));
+    const int n = static_cast<int>(jobs_.JobList.size());
+    if (n > 0) {
+        const ListRowsToDraw rows = RowsToDraw(n, scrollPos());
+        QFont font;
+        font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans")});
+        font.setPixelSize(12);
+        QFont link = font;
+        link.setUnderline(true);
+        const QFontMetrics fm(font);
+        for (int i = 0; i < rows.count; ++i) {
+            const TList_item& job = jobs_.JobList[static_cast<size_t>(rows.first + i)];
+            const int y = rows.y + i * kRowPitch;
+            p.drawImage(0, y, job.Selected ? list2_ : list1_);
+            p.setPen(job.Selected ? QColor(Qt::black) : QColor(80, 80, 80));
+            if (!job.Thumbnail.isNull()) p.drawImage(2, y + 2, job.Thumbnail);
+            p.setFont(font);
+            const QRect name(110, y + 10, 280, 18);
+            p.drawText(name, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                       fm.elidedText(job.DisplayName, Qt::ElideRight, name.width()));
+            auto text = [&p](int x, int top, const QString& s) {
+                p.drawText(QRect(x, top, 400, 20), Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, s);
+            };
+            text(110, y + 25, QStringLiteral("File Size: ") + job.FileSizeText);
+            text(110, y + 40, QStringLiteral("Resolution: %1x%2").arg(job.Width).arg(job.Height));
+            text(110, y + 55, QStringLiteral("Duration: ") + job.DurationText);
+            p.setFont(link);
+            text(350, y + 55, QStringLiteral("More..."));
+        }
+    }
+    p.end();
+    if (n > 0) MultiplyShade(picture, shadow_);
+    return picture;
+}
+
+void TJobListView::paintEvent(QPaintEvent*) {
+    if (closing_) return;
+    QPainter p(this);
+    p.drawImage(0, 0, RenderList());
+}
+
+void TJobListView::mousePressEvent(QMouseEvent* event) { emit pressed(event); }
+
+void TJobListView::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint pos = event->position().toPoint();
+    overLink_ = OverMoreLink(pos.x(), pos.y(), scrollPos(), static_cast<int>(jobs_.JobList.size()));
+    setCursor(overLink_ ? Qt::PointingHandCursor : Qt::ArrowCursor);
+}
+
+void TJobListView::mouseReleaseEvent(QMouseEvent* event) { emit released(event); }
+
+}  // namespace corvane
