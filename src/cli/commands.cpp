@@ -9,6 +9,8 @@ const std::vector<Command>& Commands() {
         {"render", "draw a design on a picture at a time and write a PNG", &RunRender},
         {"options", "print the encoder options a run would give each file", &RunOptions},
         {"convert", "convert video files with a profile and a design, showing progress", &RunConvert},
+        {"plan", "write a manifest of conversion tasks for a cluster, converting nothing", &RunPlan},
+        {"report", "gather the results of a manifest's tasks", &RunReport},
     };
     return table;
 }

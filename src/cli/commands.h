@@ -19,6 +19,10 @@ int RunProbe(const QStringList& args);   // probe_command.cpp
 int RunRender(const QStringList& args);  // render_command.cpp
 int RunOptions(const QStringList& args);  // options_command.cpp
 int RunConvert(const QStringList& args);  // convert_command.cpp
+int RunPlan(const QStringList& args);     // manifest_commands.cpp
+int RunReport(const QStringList& args);   // manifest_commands.cpp
+// convert --manifest M [--task I]: one line of a plan (manifest_commands.cpp).
+int RunManifestTask(const QStringList& args, const char* usage);
 
 // Every command the tool knows, in the order --help lists them.
 const std::vector<Command>& Commands();

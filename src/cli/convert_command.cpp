@@ -3,6 +3,7 @@
 #include "app/clock.h"
 #include "app/probe.h"
 #include "cli/commands.h"
+#include "cli/interrupts.h"
 #include "cli/profile_job_args.h"
 #include "effects/effects.h"
 #include "effects/old_film.h"
@@ -31,8 +32,7 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
-#include <csignal>
+#include <map>
 #include <cstdio>
 #include <optional>
 #include <vector>
@@ -41,7 +41,9 @@ namespace corvane::cli {
 
 namespace {
 
-constexpr char kUsage[] = "Usage: corvane-cli convert --profile PROFILE.json [--design DESIGN.json] FILE...\n";
+constexpr char kUsage[] =
+    "Usage: corvane-cli convert --profile PROFILE.json [--design DESIGN.json] [--jobs N|auto] FILE...\n"
+    "       corvane-cli convert --manifest MANIFEST.jsonl [--task I]\n";
 constexpr char kName[] = "corvane-cli convert";
 
 // Names in the text (sources, outputs, the reasons that quote them) may
@@ -58,8 +60,36 @@ void WriteRaw(const QString& text) {
 
 void Write(const QString& text) { WriteRaw(TerminalSafe(text, LineBreaks::Keep)); }
 
-std::atomic<bool> g_interrupted{false};
-extern "C" void OnInterrupt(int) { g_interrupted.store(true); }
+// Takes "--jobs N|auto" (or "--jobs=...") out of args: 0 for auto, 1 when
+// not given, -1 when the value is not one of those.
+int TakeJobsOption(QStringList* args) {
+    int jobs = 1;
+    for (qsizetype i = 0; i < args->size(); ++i) {
+        const QString& a = args->at(i);
+        if (a == QLatin1String("--")) break;
+        QString value;
+        if (a == QLatin1String("--jobs")) {
+            if (i + 1 >= args->size()) return -1;
+            value = args->at(i + 1);
+            args->remove(i, 2);
+        } else if (a.startsWith(QLatin1String("--jobs="))) {
+            value = a.mid(7);
+            args->remove(i, 1);
+        } else {
+            continue;
+        }
+        --i;
+        bool ok = false;
+        const int n = value.toInt(&ok);
+        if (value == QLatin1String("auto"))
+            jobs = 0;
+        else if (ok && n >= 1 && n <= kMostSimultaneousConversions)
+            jobs = n;
+        else
+            return -1;
+    }
+    return jobs;
+}
 
 // What happened to one file given on the command line.
 struct FileOutcome {
@@ -76,9 +106,14 @@ struct FileOutcome {
 // ten percent of a file.
 class ProgressView {
 public:
-    explicit ProgressView(const BatchRun& run) : run_(run), terminal_(isatty(STDOUT_FILENO) != 0) {}
+    ProgressView(const BatchRun& run, int taskCount)
+        : run_(run), terminal_(isatty(STDOUT_FILENO) != 0), parallel_(run.Slots() > 1), taskCount_(taskCount) {}
 
     void TaskProgress(int task) {
+        if (parallel_) {
+            ParallelProgress(task);
+            return;
+        }
         if (task != task_) BeginTask(task, run_.Display().Label20);
         Show();
     }
@@ -88,6 +123,13 @@ public:
     // A task ended; clipLine names it when no progress was shown for it.
     // After a finished file the total counts it whole.
     void TaskEnded(int task, int taskCount, const QString& clipLine, bool finished, const QString& verdict) {
+        if (parallel_) {
+            // Several files interleave: each end names its file again.
+            Release();
+            Write(clipLine + QStringLiteral("\n  ") + verdict + QLatin1Char('\n'));
+            if (terminal_ && !run_.RunningFiles().empty()) Draw();
+            return;
+        }
         if (task != task_) BeginTask(task, clipLine);
         if (finished) totalOverride_ = std::max(run_.Display().Main_Gauge, TotalPercent(task, taskCount, 100));
         if (terminal_) {
@@ -102,7 +144,14 @@ public:
     }
     // Leaves the live lines where they are before other output.
     void Release() {
-        if (live_) Write(QStringLiteral("\n"));
+        if (!live_) return;
+        if (parallel_) {
+            // The running files' lines are redrawn after what comes next.
+            const QString up = drawnLines_ > 1 ? QStringLiteral("\033[%1A").arg(drawnLines_ - 1) : QString();
+            WriteRaw(QStringLiteral("\r") + up + QStringLiteral("\033[J"));
+        } else {
+            Write(QStringLiteral("\n"));
+        }
         live_ = false;
     }
 
@@ -114,6 +163,23 @@ private:
         lastStep_ = -1;
         if (!terminal_) Write(clipLine_ + QLatin1Char('\n'));
     }
+    void ParallelProgress(int task) {
+        if (terminal_) {
+            Draw();
+            return;
+        }
+        // Plain lines: the clip line when a file starts, then a status line
+        // at most once per ten percent of each file.
+        const auto file = std::find_if(run_.RunningFiles().begin(), run_.RunningFiles().end(),
+                                       [task](const RunningFile& f) { return f.Task == task; });
+        if (file == run_.RunningFiles().end()) return;
+        auto [seen, fresh] = steps_.try_emplace(task, -1);
+        if (fresh) Write(ClipLine(task, taskCount_, file->OutputFile) + QLatin1Char('\n'));
+        const int step = file->Percent / 10;
+        if (step == seen->second) return;
+        seen->second = step;
+        Write(StatusLine(task + 1, file->Percent) + QLatin1Char('\n'));
+    }
     void Show() {
         if (terminal_) {
             Draw();
@@ -124,11 +190,14 @@ private:
         lastStep_ = step;
         Write(StatusLine() + QLatin1Char('\n'));
     }
-    QString StatusLine() const {
+    QString StatusLine(int fileNumber = 0, int filePercent = 0) const {
         const RunDisplay& d = run_.Display();
         const QString total = totalOverride_ ? QString::number(*totalOverride_) + QStringLiteral(" %") : d.Main_GaugeText;
-        return QStringLiteral("  Current %1  Total %2  Elapsed %3  Remaining %4")
-            .arg(d.GaugeText, 5)
+        const QString current = fileNumber > 0 ? QString::number(filePercent) + QStringLiteral(" %") : d.GaugeText;
+        const QString which = fileNumber > 0 ? QStringLiteral(" [%1/%2]").arg(fileNumber).arg(taskCount_) : QString();
+        return QStringLiteral("  Current%1 %2  Total %3  Elapsed %4  Remaining %5")
+            .arg(which)
+            .arg(current, 5)
             .arg(total, 5)
             .arg(d.Clock.Label16, d.Clock.Label19);
     }
@@ -137,30 +206,60 @@ private:
         if (ioctl(STDOUT_FILENO, TIOCGWINSZ, &size) == 0 && size.ws_col > 10) return size.ws_col;
         return 80;
     }
-    // Both lines cut to the terminal's width so that they never wrap: a
-    // wrapped line could not be redrawn in place.
+    // Every line cut to the terminal's width so that none wraps: a wrapped
+    // line could not be redrawn in place. One at a time: the clip line and
+    // the status line; several at once: a line per running file and the
+    // total.
     void Draw() {
         const int width = Columns() - 1;
+        QStringList lines;
+        if (parallel_) {
+            for (const RunningFile& f : run_.RunningFiles())
+                lines << QStringLiteral("%1 %").arg(f.Percent, 3) + QLatin1Char(' ') + ClipLine(f.Task, taskCount_, f.OutputFile);
+            const RunDisplay& d = run_.Display();
+            lines << QStringLiteral("  Total %1  Elapsed %2  Remaining %3").arg(d.Main_GaugeText, 5).arg(d.Clock.Label16, d.Clock.Label19);
+        } else {
+            lines << clipLine_ << StatusLine();
+        }
         QString text;
-        if (live_) text += QStringLiteral("\r\033[1A");
-        text += QStringLiteral("\r\033[K") + TerminalSafe(clipLine_).left(width) + QStringLiteral("\n\033[K") +
-                TerminalSafe(StatusLine()).left(width);
+        if (live_ && drawnLines_ > 1) text += QStringLiteral("\r\033[%1A").arg(drawnLines_ - 1);
+        text += QStringLiteral("\r");
+        for (qsizetype i = 0; i < lines.size(); ++i)
+            text += (i ? QStringLiteral("\n\033[K") : QStringLiteral("\033[K")) + TerminalSafe(lines[i]).left(width);
+        // Lines of files that ended since the last drawing are cleared.
+        text += QStringLiteral("\033[J");
         WriteRaw(text);
+        drawnLines_ = static_cast<int>(lines.size());
         live_ = true;
     }
 
     const BatchRun& run_;
     const bool terminal_;
+    const bool parallel_;
+    const int taskCount_;
     int task_ = -1;
     QString clipLine_;
     bool live_ = false;
+    int drawnLines_ = 0;
     int lastStep_ = -1;
     std::optional<int> totalOverride_;
+    std::map<int, int> steps_;  // the last ten-percent step shown per task
 };
 
 }  // namespace
 
-int RunConvert(const QStringList& args) {
+int RunConvert(const QStringList& arguments) {
+    const InterruptGuard interrupts;
+    QStringList args = arguments;
+    if (args.contains(QLatin1String("--manifest")) ||
+        std::any_of(args.begin(), args.end(), [](const QString& a) { return a.startsWith(QLatin1String("--manifest=")); }))
+        return RunManifestTask(args, kUsage);
+    const int jobsSetting = TakeJobsOption(&args);
+    if (jobsSetting < 0) {
+        std::fprintf(stderr, "%s: --jobs takes a number from 1 to %d or auto\n%s", kName, kMostSimultaneousConversions,
+                     kUsage);
+        return 2;
+    }
     ProfileJobArgs parsed;
     if (const int status = ParseProfileJobArgs(args, kName, kUsage, &parsed); status >= 0) return status;
     const QStringList& files = parsed.files;
@@ -192,6 +291,7 @@ int RunConvert(const QStringList& args) {
             outcomes.push_back(outcome);
         }
     }
+    if (InterruptGuard::Interrupted()) return 130;
     if (jobs.empty()) {
         Complain(QStringLiteral("no file to convert"));
         return 1;
@@ -220,6 +320,7 @@ int RunConvert(const QStringList& args) {
     SilentWaveGenerator silentTracks;
     BatchRun run(encoder, silentTracks);
     run.SetLogSink(&log);
+    run.SetSimultaneous(jobsSetting);
 
     // Silent tracks live only as long as the command.
     QTemporaryDir trackFolder;
@@ -229,8 +330,25 @@ int RunConvert(const QStringList& args) {
     }
     const int n = static_cast<int>(jobs.size());
     run.Prime(n);
+    // A signal while the tasks are built ends the building, which removes
+    // the names claimed so far.
+    bool interrupted = false;
+    QEventLoop loop;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
+        if (!InterruptGuard::Interrupted() || interrupted) return;
+        interrupted = true;
+        run.Stop();
+        loop.quit();
+    });
+    watch.start(100);
     const TaskBuildResult built = run.BuildTasks(jobs, profile, env, WithTrailingSeparator(trackFolder.path()));
-    if (!built.Ok) {
+    if (!built.Ok || InterruptGuard::Interrupted()) {
+        if (built.Ok) run.Stop();
+        if (interrupted || InterruptGuard::Interrupted()) {
+            Write(QStringLiteral("Stopped before converting: no file was written.\n"));
+            return 130;
+        }
         Complain(built.Message.Text);
         return 1;
     }
@@ -241,8 +359,7 @@ int RunConvert(const QStringList& args) {
               .arg(n == 1 ? "" : "s")
               .arg(profile.OutputTo == Destination::NewFolder ? profile.Edit1 : QStringLiteral("the sources' folders")));
 
-    ProgressView view(run);
-    QEventLoop loop;
+    ProgressView view(run, n);
     QObject::connect(&encoder, &FFEncoder::progress, &loop, [&view](int task, qint64, qint64) { view.TaskProgress(task); });
     QObject::connect(&run, &BatchRun::displayChanged, &loop, [&view] { view.ClockTicked(); });
     const auto clipLineOf = [&encoder, n](int k) { return ClipLine(k, n, encoder.OutputOptions(k).FileName); };
@@ -264,21 +381,6 @@ int RunConvert(const QStringList& args) {
     });
     QObject::connect(&run, &BatchRun::runFinished, &loop, [&loop] { loop.quit(); });
 
-    // Ctrl+C stops the run between two units of work instead of killing
-    // the process in the middle of writing.
-    g_interrupted.store(false);
-    const auto previousInt = std::signal(SIGINT, OnInterrupt);
-    const auto previousTerm = std::signal(SIGTERM, OnInterrupt);
-    bool interrupted = false;
-    QTimer watch;
-    QObject::connect(&watch, &QTimer::timeout, &loop, [&] {
-        if (!g_interrupted.load()) return;
-        interrupted = true;
-        run.Stop();
-        loop.quit();
-    });
-    watch.start(100);
-
     QElapsedTimer clock;
     clock.start();
     if (!run.Start()) {
@@ -287,8 +389,6 @@ int RunConvert(const QStringList& args) {
     }
     loop.exec();
     watch.stop();
-    std::signal(SIGINT, previousInt);
-    std::signal(SIGTERM, previousTerm);
     view.Release();
 
     int converted = 0, incomplete = 0;
@@ -317,10 +417,8 @@ int RunConvert(const QStringList& args) {
             Write(QStringLiteral("  failed     %1: %2\n").arg(o.source, o.reason));
             break;
         case FileOutcome::Pending:
-            Write(QStringLiteral("  stopped    %1%2\n")
-                      .arg(o.source, QFileInfo::exists(o.output)
-                                         ? QStringLiteral(" (incomplete: ") + o.output + QLatin1Char(')')
-                                         : QString()));
+            // A stopped file is removed: half an MP4 has no index to play by.
+            Write(QStringLiteral("  stopped    %1\n").arg(o.source));
             break;
         }
     }

@@ -26,4 +26,9 @@ bool EncoderExists(const QString& name) {
     return avcodec_find_encoder_by_name(name.toUtf8().constData()) != nullptr;
 }
 
+bool EncoderRunsOwnThreads(const QString& name) {
+    const AVCodec* codec = avcodec_find_encoder_by_name(name.toUtf8().constData());
+    return codec && (codec->capabilities & (AV_CODEC_CAP_FRAME_THREADS | AV_CODEC_CAP_OTHER_THREADS)) != 0;
+}
+
 }  // namespace corvane

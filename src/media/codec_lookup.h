@@ -22,4 +22,10 @@ QString GuessEncoderName(const QString& fileName, EncoderKind kind);
 // Whether FFmpeg has an encoder registered under exactly this name.
 bool EncoderExists(const QString& name);
 
+// Whether the encoder of this name runs threads of its own over whole frames
+// (libx264, libx265: frame or library threads). Slice threads do not count:
+// at the sizes converted here they split a picture into too few slices to
+// keep cores busy. False for a name FFmpeg does not know.
+bool EncoderRunsOwnThreads(const QString& name);
+
 }  // namespace corvane

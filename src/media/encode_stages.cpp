@@ -102,7 +102,8 @@ av::CodecContextPtr TaskRun::OpenDecoder(const Job& job) const {
         // Frame threads each hold pictures of their own and keep more
         // pictures in flight; behind an encoder that fills the machine they
         // buy no speed, so one thread decodes there unless -threads says.
-        ctx->thread_count = threads >= 0 ? threads : (job.lean ? 1 : 0);
+        // A task sharing the machine with others decodes on its share.
+        ctx->thread_count = threads >= 0 ? threads : (job.lean ? 1 : spec_.cores);
     }
     ret = avcodec_open2(ctx.get(), codec, nullptr);
     if (ret < 0) throw MediaError(ret, QStringLiteral("Opening the decoder of stream %1 of '%2'")

@@ -257,7 +257,7 @@ void TaskRun::AddJob(int outIndex, const PlannedStream& planned) {
 bool TaskRun::EncoderFillsMachine(const PlannedStream& planned) const {
     const AVCodec* encoder = planned.encoder;
     if (planned.copy || !encoder || !(encoder->capabilities & AV_CODEC_CAP_OTHER_THREADS)) return false;
-    return spec_.output.threads && *spec_.output.threads >= av_cpu_count();
+    return spec_.output.threads && *spec_.output.threads >= (spec_.cores > 0 ? spec_.cores : av_cpu_count());
 }
 
 void TaskRun::Demux(int inputIndex) {

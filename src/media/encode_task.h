@@ -38,6 +38,9 @@ struct TaskSpec {
     QString outputFile;
     OutputSettings output;
     bool videoHook = false;
+    // The cores this task may use when several run at once (its decoders
+    // and encoders default to that many threads); 0: the whole machine.
+    int cores = 0;
 };
 
 struct TaskHooks {

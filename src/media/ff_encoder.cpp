@@ -10,6 +10,11 @@
 #include <QElapsedTimer>
 #include <QTimer>
 
+extern "C" {
+#include <libavutil/cpu.h>
+}
+
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <mutex>
@@ -32,7 +37,7 @@ struct TaskEntry {
 }  // namespace
 
 struct FFEncoder::State {
-    mutable std::mutex mutex;  // tasks, lastError, current, stopRequested
+    mutable std::mutex mutex;  // tasks, lastError, running, stopRequested, pending
     std::vector<TaskEntry> tasks;
     QString lastError;
     LogSink* log = nullptr;
@@ -40,11 +45,13 @@ struct FFEncoder::State {
     VideoHookRegionFunction region;
     std::atomic<int> priority{kPriorityNormalLevel};
     encode::PauseGate gate;
-    encode::TaskProgress progress;
-    std::atomic<int> currentTask{-1};
+    // One per task of the run, made by StartTask before the run's threads
+    // start and kept until the next StartTask.
+    std::vector<std::unique_ptr<encode::TaskProgress>> progress;
     std::atomic<bool> working{false};
     bool stopRequested = false;
-    std::shared_ptr<encode::TaskRun> current;
+    // The tasks converting now, by index.
+    std::vector<std::pair<int, std::shared_ptr<encode::TaskRun>>> running;
     std::thread controller;
     std::uint64_t generation = 0;  // main thread only
     // Task ends waiting for the encoder's thread, in order (under mutex).
@@ -215,9 +222,24 @@ TOutputOptions FFEncoder::OutputOptions(int task) const {
     return state_->tasks[task].output;
 }
 
-bool FFEncoder::StartTask(int /*parallel*/) {
+int TaskThreadShare(int parallel, int cores) {
+    if (parallel <= 1) return 0;
+    return std::max(1, cores / parallel);
+}
+
+namespace {
+
+// Runs task k of a started run to its end and posts how it ended; false
+// when the run was stopped.
+bool RunOneTask(FFEncoder::State* s, const encode::TaskSpec& spec, int k, const encode::TaskHooks& hooks, int priority,
+                const std::function<void(TTerminateInfo)>& post);
+
+}  // namespace
+
+bool FFEncoder::StartTask(int parallel) {
     if (IsWorking()) return false;
     if (state_->controller.joinable()) state_->controller.join();
+    const int share = TaskThreadShare(parallel, av_cpu_count());
     std::vector<encode::TaskSpec> specs;
     {
         const std::lock_guard lock(state_->mutex);
@@ -232,6 +254,12 @@ bool FFEncoder::StartTask(int /*parallel*/) {
             spec.outputFile = t.output.FileName;
             spec.output = t.settings;
             spec.videoHook = t.output.VideoInputHook;
+            if (share > 0) {
+                // Tasks side by side split the cores instead of each
+                // starting a thread per core.
+                spec.cores = share;
+                spec.output.threads = std::min(spec.output.threads.value_or(share), share);
+            }
             specs.push_back(std::move(spec));
         }
         if (specs.size() != state_->tasks.size() || specs.empty()) {
@@ -239,8 +267,11 @@ bool FFEncoder::StartTask(int /*parallel*/) {
             return false;
         }
         state_->stopRequested = false;
+        state_->running.clear();
     }
     State* s = state_.get();
+    s->progress.clear();
+    for (std::size_t i = 0; i < specs.size(); ++i) s->progress.push_back(std::make_unique<encode::TaskProgress>());
     s->gate.SetPaused(false);
     s->working.store(true);
     const std::uint64_t generation = ++s->generation;
@@ -248,6 +279,7 @@ bool FFEncoder::StartTask(int /*parallel*/) {
     s->eventTimer.start();
     encode::TaskHooks hooks{s->hook, s->region};
     const int priority = s->priority.load();
+    const int slotCount = std::clamp(parallel, 1, static_cast<int>(specs.size()));
 
     // Task ends wait in `pending` for the event timer on this object's
     // thread; a stopped run's ends carry an old generation and are dropped.
@@ -256,42 +288,23 @@ bool FFEncoder::StartTask(int /*parallel*/) {
         s->pending.emplace_back(generation, std::move(info));
     };
 
-    s->controller = std::thread([s, specs = std::move(specs), hooks, priority, post] {
-        for (int k = 0; k < static_cast<int>(specs.size()); ++k) {
-            auto run = std::make_shared<encode::TaskRun>(specs[k], hooks, s->gate, priority, s->progress,
-                                                         [s](const QString& line) { s->Log(line); });
-            {
-                const std::lock_guard lock(s->mutex);
-                if (s->stopRequested) return;
-                s->current = run;
+    s->controller = std::thread([s, specs = std::move(specs), hooks, priority, post, slotCount] {
+        // Each slot takes the next task in list order as it frees up.
+        std::atomic<int> next{0};
+        std::atomic<bool> stopped{false};
+        const auto runSlot = [&] {
+            for (int k = next.fetch_add(1); k < static_cast<int>(specs.size()); k = next.fetch_add(1)) {
+                if (!RunOneTask(s, specs[k], k, hooks, priority, post)) {
+                    stopped.store(true);
+                    return;
+                }
             }
-            s->progress.positionUs.store(0);
-            s->progress.durationUs.store(-1);
-            s->currentTask.store(k);
-            const encode::TaskOutcome outcome = run->Run();
-            {
-                const std::lock_guard lock(s->mutex);
-                s->current.reset();
-                if (s->stopRequested || outcome.stopped) return;
-            }
-            TTerminateInfo info;
-            info.TaskIndex = k;
-            info.Finished = outcome.finished;
-            info.Error = outcome.error;
-            info.Message = outcome.message;
-            info.SourceEndedUs = outcome.endedEarlyUs;
-            info.SourceExpectedUs = outcome.expectedUs;
-            if (outcome.error)
-                s->Log(QStringLiteral("Task %1 failed: %2").arg(k).arg(outcome.message));
-            else if (!outcome.message.isEmpty())
-                s->Log(outcome.message);
-            if (outcome.endedEarlyUs >= 0)
-                s->Log(QStringLiteral("Task %1: the source ended early, at %2 s of the %3 s it states")
-                           .arg(k)
-                           .arg(static_cast<double>(outcome.endedEarlyUs) / 1e6, 0, 'f', 3)
-                           .arg(static_cast<double>(outcome.expectedUs) / 1e6, 0, 'f', 3));
-            post(info);
-        }
+        };
+        std::vector<std::thread> others;
+        for (int i = 1; i < slotCount; ++i) others.emplace_back(runSlot);
+        runSlot();
+        for (std::thread& t : others) t.join();
+        if (stopped.load()) return;
         TTerminateInfo last;
         last.TaskIndex = -1;
         last.Finished = true;
@@ -299,6 +312,45 @@ bool FFEncoder::StartTask(int /*parallel*/) {
     });
     return true;
 }
+
+namespace {
+
+bool RunOneTask(FFEncoder::State* s, const encode::TaskSpec& spec, int k, const encode::TaskHooks& hooks, int priority,
+                const std::function<void(TTerminateInfo)>& post) {
+    auto run = std::make_shared<encode::TaskRun>(spec, hooks, s->gate, priority, *s->progress[k],
+                                                 [s](const QString& line) { s->Log(line); });
+    {
+        const std::lock_guard lock(s->mutex);
+        if (s->stopRequested) return false;
+        s->running.emplace_back(k, run);
+    }
+    const encode::TaskOutcome outcome = run->Run();
+    {
+        const std::lock_guard lock(s->mutex);
+        std::erase_if(s->running, [k](const auto& entry) { return entry.first == k; });
+        if (s->stopRequested || outcome.stopped) return false;
+    }
+    TTerminateInfo info;
+    info.TaskIndex = k;
+    info.Finished = outcome.finished;
+    info.Error = outcome.error;
+    info.Message = outcome.message;
+    info.SourceEndedUs = outcome.endedEarlyUs;
+    info.SourceExpectedUs = outcome.expectedUs;
+    if (outcome.error)
+        s->Log(QStringLiteral("Task %1 failed: %2").arg(k).arg(outcome.message));
+    else if (!outcome.message.isEmpty())
+        s->Log(outcome.message);
+    if (outcome.endedEarlyUs >= 0)
+        s->Log(QStringLiteral("Task %1: the source ended early, at %2 s of the %3 s it states")
+                   .arg(k)
+                   .arg(static_cast<double>(outcome.endedEarlyUs) / 1e6, 0, 'f', 3)
+                   .arg(static_cast<double>(outcome.expectedUs) / 1e6, 0, 'f', 3));
+    post(info);
+    return true;
+}
+
+}  // namespace
 
 void FFEncoder::Pause() { state_->gate.SetPaused(true); }
 
@@ -308,19 +360,18 @@ bool FFEncoder::IsPaused() const { return state_->gate.Paused(); }
 
 void FFEncoder::Stop(bool wait) {
     State* s = state_.get();
-    std::shared_ptr<encode::TaskRun> current;
+    std::vector<std::pair<int, std::shared_ptr<encode::TaskRun>>> running;
     {
         const std::lock_guard lock(s->mutex);
         s->stopRequested = true;
-        current = s->current;
+        running = s->running;
         s->pending.clear();
     }
-    if (current) current->Stop();
-    current.reset();
+    for (const auto& entry : running) entry.second->Stop();
+    running.clear();
     ++s->generation;
     s->working.store(false);
     s->eventTimer.stop();
-    s->currentTask.store(-1);
     s->gate.SetPaused(false);
     if (wait && s->controller.joinable()) s->controller.join();
 }
@@ -350,16 +401,25 @@ void FFEncoder::OnEventTick() {
         if (info.TaskIndex < 0) {
             s->working.store(false);
             s->eventTimer.stop();
-            s->currentTask.store(-1);
         }
         emit terminated(info);
     }
     if (!s->working.load() || s->generation != generation) return;
     if (s->sinceProgress.elapsed() < kProgressIntervalMs) return;
     s->sinceProgress.restart();
-    const int task = s->currentTask.load();
-    if (s->gate.Paused() || task < 0) return;
-    emit progress(task, s->progress.positionUs.load(), s->progress.durationUs.load());
+    if (s->gate.Paused()) return;
+    std::vector<int> tasks;
+    {
+        const std::lock_guard lock(s->mutex);
+        for (const auto& entry : s->running) tasks.push_back(entry.first);
+    }
+    std::sort(tasks.begin(), tasks.end());
+    for (const int task : tasks) {
+        // A handler may stop the run.
+        if (s->generation != generation) return;
+        const encode::TaskProgress& p = *s->progress[task];
+        emit progress(task, p.positionUs.load(), p.durationUs.load());
+    }
 }
 
 }  // namespace corvane

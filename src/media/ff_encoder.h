@@ -1,8 +1,8 @@
 #pragma once
 // FFEncoder: converts media files in-process over the FFmpeg libraries. It
 // holds a list of tasks (one or more inputs, one output, each with an
-// ffmpeg-style option string, see option_parser.h) and runs them one after
-// another on threads of its own. Each task is a pipeline: reading, video
+// ffmpeg-style option string, see option_parser.h) and runs them in order
+// on threads of its own, one at a time or several side by side. Each task is a pipeline: reading, video
 // decoding, the frame hook, filtering and encoding, audio, and writing run
 // on separate threads joined by bounded queues.
 //
@@ -65,8 +65,10 @@ struct TTerminateInfo {
 // Format_RGB32 image at the frame's size (bytes B, G, R, 0xFF); ptsUs is
 // the frame's presentation time in microseconds from the start of the
 // input. Called on a task thread for every frame of the task's encoded
-// video stream, in presentation order, one call at a time; the frame is
-// encoded as the hook leaves it. The hook must keep the frame's size.
+// video stream, in presentation order, one call at a time for each task;
+// tasks running side by side call it at the same time, so it must be safe
+// for that. The frame is encoded as the hook leaves it. The hook must keep
+// the frame's size.
 using VideoInputHookFunction = std::function<void(QImage& frame, std::int64_t ptsUs)>;
 
 // Optional companion of the hook: the part of a frame of `size` that the
@@ -76,6 +78,10 @@ using VideoInputHookFunction = std::function<void(QImage& frame, std::int64_t pt
 // frame (or set no region function) when the hook needs every pixel, as
 // effects do. Called on the same thread just before the hook.
 using VideoHookRegionFunction = std::function<QRegion(const QSize& size, std::int64_t ptsUs)>;
+
+// The threads each of `parallel` tasks running side by side on `cores`
+// cores may use: an equal share, at least one; 0 (no limit) for one task.
+int TaskThreadShare(int parallel, int cores);
 
 class FFEncoder : public QObject {
     Q_OBJECT
@@ -114,9 +120,12 @@ public:
     TOutputOptions OutputOptions(int task) const;
     QString LastErrorMessage() const;
 
-    // Runs the tasks one after another in the order added; `parallel` is how
-    // many may run at once, and this encoder always runs one. False when a
-    // run is going, there is no task, or a task has no output.
+    // Runs the tasks in the order added, `parallel` of them at once: each
+    // slot takes the next task as it frees up. Tasks side by side share the
+    // cores (TaskThreadShare): their decoders and encoders get that many
+    // threads, an output's -threads is lowered to it. A failing task ends
+    // only itself. False when a run is going, there is no task, or a task
+    // has no output.
     bool StartTask(int parallel = 1);
 
     // Halts every thread of the run between two units of work, and
@@ -144,8 +153,10 @@ public:
     // Set it while no run is going.
     void SetVideoInputHook(VideoInputHookFunction hook, VideoHookRegionFunction region = {});
 
+    struct State;  // internal
+
 signals:
-    // About every kProgressIntervalMs while a task runs: the task's index,
+    // About every kProgressIntervalMs for each task converting: its index,
     // the time written so far and the task's expected length (both in
     // microseconds; the length is -1 when unknown).
     void progress(int taskIndex, qint64 positionUs, qint64 durationUs);
@@ -153,7 +164,6 @@ signals:
     void terminated(const corvane::TTerminateInfo& info);
 
 private:
-    struct State;
     std::unique_ptr<State> state_;
     void Fail(const QString& reason);
     void OnEventTick();

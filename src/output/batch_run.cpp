@@ -1,6 +1,7 @@
 #include "output/batch_run.h"
 
 #include "app/job_list.h"
+#include "media/codec_lookup.h"
 #include "media/log_sink.h"
 #include "output/option_text.h"
 #include "output/silent_wave.h"
@@ -15,6 +16,8 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <limits>
 #include <optional>
 
 namespace corvane {
@@ -86,7 +89,31 @@ std::optional<TOutputOptions> ClaimedOutput(OutputProfile& profile, SourceFacts&
     return std::nullopt;
 }
 
+// The video encoder an output's options ask for, or the one FFmpeg picks
+// for its container; "copy" when the video is copied.
+QString VideoEncoderOf(const TOutputOptions& output) {
+    const QStringList words = output.Options.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (qsizetype i = 0; i + 1 < words.size(); ++i)
+        if (words[i] == QLatin1String("-c:v") || words[i] == QLatin1String("-vcodec")) return words[i + 1];
+    return GuessEncoderName(output.FileName, EncoderKind::Video);
+}
+
 }  // namespace
+
+int AutoSimultaneousConversions(int cores, bool threadedEncoder) {
+    const int use = threadedEncoder ? std::max(1, cores / 2) : 1;
+    return std::clamp(cores / use, 1, 4);
+}
+
+QString RunningFilesLine(const std::vector<RunningFile>& files, int taskCount) {
+    QStringList numbers, names;
+    for (const RunningFile& f : files) {
+        numbers << QString::number(f.Task + 1);
+        names << QFileInfo(f.OutputFile).fileName() + QLatin1Char(' ') + QString::number(f.Percent) + QStringLiteral(" %");
+    }
+    return QStringLiteral("Current Clips [%1/%2]: ").arg(numbers.join(QStringLiteral(", "))).arg(taskCount) +
+           names.join(QStringLiteral(", "));
+}
 
 QString SilentTrackPath(const QString& folder, int jobIndex) {
     return folder + QStringLiteral("temp") + QString::number(jobIndex) + QStringLiteral(".wav");
@@ -126,6 +153,10 @@ void BatchRun::SetAfterDone(int index, AfterDoneContext context, SystemActions* 
     system_ = system;
 }
 
+void BatchRun::SetSimultaneous(int setting) {
+    simultaneous_ = std::clamp(setting, 0, kMostSimultaneousConversions);
+}
+
 void BatchRun::Prime(int jobCount) {
     jobCount_ = jobCount;
     runAborted_ = false;
@@ -133,6 +164,7 @@ void BatchRun::Prime(int jobCount) {
     taskFailed_ = false;
     display_ = RunDisplay{};
     display_.Label20 = InitialClipLine(jobCount);
+    running_.clear();
     StopClock();
     state_ = State::Configuring;
     emit displayChanged();
@@ -173,6 +205,18 @@ TaskBuildResult BatchRun::BuildTasks(const std::vector<TList_item>& jobs, Output
     display_.Gauge = 0;
     display_.GaugeText = QStringLiteral("0 %");
     const int n = static_cast<int>(jobs.size());
+    slots_ = std::min(simultaneous_, n);
+    if (simultaneous_ == 0 && n > 0) {
+        // The first job's options tell which encoder the batch uses.
+        SourceFacts first = SourceFactsOf(jobs.front());
+        OutputProfile trial = profile;
+        const bool threaded = EncoderRunsOwnThreads(VideoEncoderOf(BuildOutputOptions(trial, first, env)));
+        slots_ = std::min(AutoSimultaneousConversions(env.ProcessorCount, threaded), n);
+    }
+    slots_ = std::max(slots_, 1);
+    if (slots_ > 1) env.ProcessorCount = TaskThreadShare(slots_, env.ProcessorCount);
+    taskLengths_.clear();
+    taskDone_.clear();
     for (int i = 0; i < n; ++i) {
         SourceFacts facts = SourceFactsOf(jobs[static_cast<std::size_t>(i)]);
         QString silentTrack;
@@ -207,6 +251,8 @@ TaskBuildResult BatchRun::BuildTasks(const std::vector<TList_item>& jobs, Output
         if (!output) return failed({false, why});
         claimedOutputs_ << output->FileName;
         taskSources_ << facts.SourceFile;
+        taskLengths_.push_back(facts.SourceDuration);
+        taskDone_.push_back(0);
         const TInputOptions input = BuildInputOptions(facts);
         TaskBuildResult added = AddConversionTask(encoder_, input, *output, silentTrack, logText);
         if (!added.Ok) return failed(added);
@@ -227,7 +273,8 @@ TaskBuildResult BatchRun::BuildTasks(const std::vector<TList_item>& jobs, Output
 bool BatchRun::Start() {
     if (state_ != State::Configuring || encoder_.IsWorking()) return false;
     lastOutputFile_.clear();
-    if (!encoder_.StartTask(1)) return false;
+    running_.clear();
+    if (!encoder_.StartTask(slots_)) return false;
     state_ = State::Running;
     StartClock();
     return true;
@@ -258,8 +305,14 @@ void BatchRun::Stop() {
     StopClock();
     encoder_.Stop(true);
     encoder_.ClearTasks();
+    running_.clear();
     if (state_ != State::Building) {
-        ReleaseUnusedOutputs();
+        // Every claim left is a file that did not finish: none is kept.
+        for (const QString& path : std::as_const(claimedOutputs_)) {
+            struct stat st {};
+            if (::lstat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode)) QFile::remove(path);
+        }
+        claimedOutputs_.clear();
         state_ = State::Stopped;
         RemoveSilentTracks();
     }
@@ -274,6 +327,28 @@ void BatchRun::RemoveSilentTracks() {
 void BatchRun::StartClock() { Timer1.start(); }
 void BatchRun::StopClock() { Timer1.stop(); }
 
+void BatchRun::NoteRunning(int task, int percent) {
+    const auto it = std::find_if(running_.begin(), running_.end(), [task](const RunningFile& f) { return f.Task == task; });
+    if (it != running_.end()) {
+        it->Percent = percent;
+        return;
+    }
+    RunningFile file{task, encoder_.OutputOptions(task).FileName, percent};
+    running_.insert(std::upper_bound(running_.begin(), running_.end(), task,
+                                     [](int k, const RunningFile& f) { return k < f.Task; }),
+                    std::move(file));
+}
+
+void BatchRun::UpdateTotal(int total) {
+    display_.Main_Gauge = total;
+    display_.Main_GaugeText = QString::number(total) + QStringLiteral(" %");
+    display_.TrayImage = total / 10;
+    const QChar newline(u'\n');
+    display_.TrayHint = display_.Label20 + newline + QStringLiteral("Elapsed time:") + display_.Clock.Label16 + newline +
+                        QStringLiteral("Remaining time:") + display_.Clock.Label19 + newline + QString::number(total) +
+                        QStringLiteral(" % Processed");
+}
+
 void BatchRun::FFEncoderProgress(int taskIndex, qint64 positionUs, qint64 durationUs) {
     const std::optional<int> p = ClipPercent(positionUs, durationUs);
     // A negative percentage changes nothing; an unknown length shows 0.
@@ -283,14 +358,15 @@ void BatchRun::FFEncoderProgress(int taskIndex, qint64 positionUs, qint64 durati
     display_.Label20 = ClipLine(taskIndex, n, encoder_.OutputOptions(taskIndex).FileName);
     display_.Gauge = clip;
     display_.GaugeText = QString::number(clip) + QStringLiteral(" %");
-    const int total = TotalPercent(taskIndex, n, clip);
-    display_.Main_Gauge = total;
-    display_.Main_GaugeText = QString::number(total) + QStringLiteral(" %");
-    display_.TrayImage = total / 10;
-    const QChar newline(u'\n');
-    display_.TrayHint = display_.Label20 + newline + QStringLiteral("Elapsed time:") + display_.Clock.Label16 + newline +
-                        QStringLiteral("Remaining time:") + display_.Clock.Label19 + newline + QString::number(total) +
-                        QStringLiteral(" % Processed");
+    NoteRunning(taskIndex, clip);
+    if (slots_ > 1 && taskIndex >= 0 && taskIndex < static_cast<int>(taskDone_.size())) {
+        // The source's length from probing stands when the task has none.
+        if (durationUs > 0) taskLengths_[taskIndex] = durationUs;
+        taskDone_[taskIndex] = durationUs > 0 ? positionUs : 0;
+        UpdateTotal(DurationTotalPercent(taskDone_, taskLengths_));
+    } else {
+        UpdateTotal(TotalPercent(taskIndex, n, clip));
+    }
     emit displayChanged();
 }
 
@@ -300,6 +376,14 @@ void BatchRun::FFEncoderTerminate(const TTerminateInfo& info) {
     if (info.Error) {
         runAborted_ = true;
         taskFailed_ = true;
+    }
+    if (k >= 0) {
+        std::erase_if(running_, [k](const RunningFile& f) { return f.Task == k; });
+        if (slots_ > 1 && k < static_cast<int>(taskDone_.size())) {
+            // A failed file converts no further: the total counts it as done.
+            taskDone_[k] = std::numeric_limits<std::int64_t>::max();
+            UpdateTotal(DurationTotalPercent(taskDone_, taskLengths_));
+        }
     }
     if (k < 0) {
         display_.Gauge = 100;

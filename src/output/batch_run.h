@@ -68,6 +68,26 @@ QString SilentTrackPath(const QString& folder, int jobIndex);
 // "3.04").
 QString SilentTrackSeconds(std::int64_t sourceDurationUs);
 
+// The "Simultaneous conversions" setting's Auto: how many files convert
+// side by side on `cores` cores. An encoder that runs on one thread uses one
+// core; one that runs threads of its own (libx264) keeps about half the
+// cores busy, its lookahead and entropy coding being serial, so two of them
+// fill the machine better than one. At least 1, at most 4.
+int AutoSimultaneousConversions(int cores, bool threadedEncoder);
+inline constexpr int kMostSimultaneousConversions = 8;
+
+// A file converting now, for the lines that list them.
+struct RunningFile {
+    int Task = 0;
+    QString OutputFile;
+    int Percent = 0;
+};
+
+// The clip line while several files convert: "Current Clips [1, 3/6]: "
+// and each file's name (without its folder) with its percentage, in task
+// order ("a_(new).mp4 42 %, c_(new).mp4 7 %").
+QString RunningFilesLine(const std::vector<RunningFile>& files, int taskCount);
+
 // What the window's progress controls show.
 struct RunDisplay {
     int Gauge = 0;  // "Current Progress:", 0..100
@@ -102,6 +122,13 @@ public:
     // at 0.
     void Prime(int jobCount);
 
+    // How many files convert at once: 0 for Auto (AutoSimultaneousConversions
+    // for the first job's encoder), else 1..kMostSimultaneousConversions.
+    // Read by BuildTasks; 1 unless set.
+    void SetSimultaneous(int setting);
+    // What the last BuildTasks chose: never more than the tasks built.
+    int Slots() const { return slots_; }
+
     // Builds one task per job, in order. With Destination::NewFolder the
     // folder must exist. Silent tracks go to silentTrackFolder (which ends
     // with a separator); the run deletes them again when it ends, is
@@ -115,20 +142,23 @@ public:
     // with no message and leaves the run Stopped, so that it cannot be
     // started.
     // The gauge shows i * (100 div n) after job i (buildingProgress), and 0
-    // at the end.
+    // at the end. With several files at once (Slots() > 1) each task's
+    // options are built for its share of the cores.
     TaskBuildResult BuildTasks(const std::vector<TList_item>& jobs, OutputProfile& profile, BuildEnvironment env,
                                const QString& silentTrackFolder);
 
-    // Starts the built tasks: LastOutputFile emptied, encoder started one
-    // task at a time, clock on. False when the encoder refused, or when the
+    // Starts the built tasks: LastOutputFile emptied, encoder started with
+    // Slots() tasks at a time, clock on. False when the encoder refused, or when the
     // run is not freshly built (stopped while building, say).
     bool Start();
     // Pause / resume the encoder and the clock.
     void Pause();
     void Resume();
     // Cancel: RunAborted and UserStopped set, the encoder stopped (waiting
-    // for its threads), tasks dropped, outputs claimed but never written and
-    // silent tracks removed. Also ends a building in progress, without
+    // for its threads), tasks dropped, silent tracks removed, and every
+    // output of this run that is not finished removed: those never written
+    // and those stopped half-way, which (an MP4 without its index, say)
+    // could not be played. Also ends a building in progress, without
     // waiting for a silent track.
     void Stop();
     // Removes the outputs claimed by BuildTasks that are still empty (their
@@ -145,6 +175,9 @@ public:
     bool TaskFailed() const { return taskFailed_; }
     const QString& LastOutputFile() const { return lastOutputFile_; }
     const RunDisplay& Display() const { return display_; }
+    // The files converting now, in task order (with one at a time, the
+    // current one once it reported progress).
+    const std::vector<RunningFile>& RunningFiles() const { return running_; }
     // Whether the clock timer runs (a started run that is not paused).
     bool ClockRunning() const { return Timer1.isActive(); }
     // The log lines since building started.
@@ -153,7 +186,10 @@ public:
     // The encoder's events and the clock's tick; connected by the
     // constructor, public so that tests can replay a run. A progress report
     // of a task whose length is unknown shows the clip at 0 %; one whose
-    // percentage comes out negative changes nothing.
+    // percentage comes out negative changes nothing. With several files at
+    // once the clip line and gauge follow the task that reported last, and
+    // the total counts the time converted of every task over the length of
+    // all (DurationTotalPercent), a failed task counting as done.
     void FFEncoderProgress(int taskIndex, qint64 positionUs, qint64 durationUs);
     void FFEncoderTerminate(const TTerminateInfo& info);
     void Timer1Timer();
@@ -205,6 +241,13 @@ private:
     SystemActions* system_ = nullptr;
     QStringList claimedOutputs_;
     QStringList taskSources_;  // the source of each built task
+    int simultaneous_ = 1;
+    int slots_ = 1;
+    std::vector<std::int64_t> taskLengths_;  // microseconds, per built task
+    std::vector<std::int64_t> taskDone_;     // converted so far, per task
+    std::vector<RunningFile> running_;
+    void NoteRunning(int task, int percent);
+    void UpdateTotal(int total);
 };
 
 }  // namespace corvane

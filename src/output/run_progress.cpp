@@ -1,5 +1,7 @@
 #include "output/run_progress.h"
 
+#include <algorithm>
+
 #include "app/clock.h"
 
 #include <cmath>
@@ -23,6 +25,27 @@ std::optional<int> ClipPercent(std::int64_t positionUs, std::int64_t totalUs) {
 int TotalPercent(int k, int n, int clipPercent) {
     if (n < 1) return 0;
     const std::int64_t t = RoundEven(100.0 / n * k + static_cast<double>(clipPercent) / n);
+    return t > 100 ? 100 : static_cast<int>(t);
+}
+
+int DurationTotalPercent(const std::vector<std::int64_t>& doneUs, const std::vector<std::int64_t>& lengthUs) {
+    const std::size_t n = std::min(doneUs.size(), lengthUs.size());
+    double known = 0;
+    int knownCount = 0;
+    for (std::size_t k = 0; k < n; ++k)
+        if (lengthUs[k] > 0) {
+            known += static_cast<double>(lengthUs[k]);
+            ++knownCount;
+        }
+    const double stand_in = knownCount > 0 ? known / knownCount : 1e6;
+    double done = 0, total = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        const double length = lengthUs[k] > 0 ? static_cast<double>(lengthUs[k]) : stand_in;
+        total += length;
+        done += std::clamp(static_cast<double>(doneUs[k]), 0.0, length);
+    }
+    if (total <= 0) return 0;
+    const std::int64_t t = RoundEven(done / total * 100.0);
     return t > 100 ? 100 : static_cast<int>(t);
 }
 

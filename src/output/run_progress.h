@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace corvane {
 
@@ -27,6 +28,14 @@ std::optional<int> ClipPercent(std::int64_t positionUs, std::int64_t totalUs);
 // The total percentage with task k (from 0) of n at clipPercent:
 // round(100 / n * k + clipPercent / n), at most 100; 0 when n < 1.
 int TotalPercent(int k, int n, int clipPercent);
+
+// The total percentage of tasks running side by side, by the time
+// converted: round(sum of done / sum of lengths * 100), each task's done
+// clamped to 0..its length. A length that is not positive (unknown) counts
+// as the mean of the known ones (1 s when none is known), so a finished task
+// of unknown length is marked with a done of INT64_MAX. One entry per task
+// in each vector; 0 when there is none.
+int DurationTotalPercent(const std::vector<std::int64_t>& doneUs, const std::vector<std::int64_t>& lengthUs);
 
 // A path cut for the clip line: while it has 64 characters or more, the
 // folder nearest the file name that is not yet hidden becomes "..", the

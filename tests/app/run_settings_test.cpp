@@ -1,4 +1,5 @@
-// ReadRunSettings: the stored priority and finish sound, with defaults.
+// ReadRunSettings: the stored priority, finish sound and files at once, with
+// defaults.
 #include "app/run_settings.h"
 
 #include <QFile>
@@ -17,6 +18,7 @@ struct RunCase {
     int threadMode;
     bool sound;
     QString soundFile;  // empty: the default beside the program
+    int simultaneous = 1;
 };
 
 TEST(RunSettings, StoredValuesWithDefaultsAndUnusablePrioritiesAsNormal) {
@@ -28,6 +30,11 @@ TEST(RunSettings, StoredValuesWithDefaultsAndUnusablePrioritiesAsNormal) {
         {"above the highest", {{"ThreadMode", "9"}}, 3, true, {}},
         {"below the lowest", {{"ThreadMode", "-1"}}, 3, true, {}},
         {"letters", {{"ThreadMode", "high"}}, 3, true, {}},
+        {"files at once: Auto", {{"Simultaneous", "0"}}, 3, true, {}, 0},
+        {"files at once: a choice", {{"Simultaneous", "6"}}, 3, true, {}, 6},
+        {"files at once: not a choice", {{"Simultaneous", "5"}}, 3, true, {}, 1},
+        {"files at once: too many", {{"Simultaneous", "64"}}, 3, true, {}, 1},
+        {"files at once: negative", {{"Simultaneous", "-2"}}, 3, true, {}, 1},
     };
     for (const RunCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -44,6 +51,7 @@ TEST(RunSettings, StoredValuesWithDefaultsAndUnusablePrioritiesAsNormal) {
         const RunSettings s = ReadRunSettings(shell);
         EXPECT_EQ(s.ThreadMode, c.threadMode);
         EXPECT_EQ(s.Sound, c.sound);
+        EXPECT_EQ(s.Simultaneous, c.simultaneous);
         EXPECT_EQ(s.SoundFile, c.soundFile.isEmpty() ? QStringLiteral("/opt/corvane/share/corvane/Complete.wav") : c.soundFile);
     }
 }

@@ -20,6 +20,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <vector>
 
 namespace corvane {
@@ -450,6 +451,101 @@ TEST_F(BatchRunTest, AfterDoneIsRequestedWithoutWaitingAndItsRefusalReported) {
     const auto result = answered.at(0).at(0).value<AfterDoneResult>();
     EXPECT_FALSE(result.Ok);
     EXPECT_EQ(result.Error, QStringLiteral("not authorised"));
+}
+
+// How many files go at once, and the share of the cores each task's options
+// get: the builder's -threads for libx264 is the machine split between them.
+TEST_F(BatchRunTest, SimultaneousFilesSplitTheCores) {
+    struct Case {
+        const char* what;
+        int setting;
+        const char* profileKeys;
+        int jobCount;
+        int expectedSlots;
+        QString threads;  // the -threads of every option string, empty: none
+    };
+    const char* x264 = R"("format": "MP4", "videoEncoder": "H264")";
+    const Case cases[] = {
+        {"one at a time", 1, x264, 3, 1, QStringLiteral(" -threads 8")},
+        {"two at a time", 2, x264, 3, 2, QStringLiteral(" -threads 4")},
+        {"never more than the files", 8, x264, 3, 3, QStringLiteral(" -threads 2")},
+        {"one file goes alone", 4, x264, 1, 1, QStringLiteral(" -threads 8")},
+        {"auto with libx264: half the machine each", 0, x264, 3, 2, QStringLiteral(" -threads 4")},
+        {"auto with the container's libx264", 0, R"("format": "MP4")", 3, 2, QString()},
+        {"auto with a single-threaded encoder: a core each", 0, R"("format": "AVI")", 3, 3, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUp();
+        std::vector<TList_item> jobs(static_cast<std::size_t>(c.jobCount), Job(QStringLiteral("h264_aac.mp4")));
+        OutputProfile profile;
+        QString error;
+        const QByteArray json = QStringLiteral(R"({%1, "folder": "%2"})").arg(QLatin1String(c.profileKeys), out()).toUtf8();
+        ASSERT_TRUE(ParseProfile(json, dir_, out(), &profile, &error)) << error.toStdString();
+        BatchRun run(encoder_, silent_);
+        run.SetSimultaneous(c.setting);
+        run.Prime(c.jobCount);
+        BuildEnvironment env;
+        env.ProcessorCount = 8;
+        env.HookNeeded = true;  // a design to draw: the video is encoded, never copied
+        ASSERT_TRUE(run.BuildTasks(jobs, profile, env, tracks()).Ok);
+        EXPECT_EQ(run.Slots(), c.expectedSlots);
+        for (int k = 0; k < c.jobCount; ++k) {
+            const QString options = encoder_.OutputOptions(k).Options;
+            if (c.threads.isEmpty())
+                EXPECT_FALSE(options.contains(QStringLiteral(" -threads"))) << options.toStdString();
+            else
+                EXPECT_TRUE(options.contains(c.threads + QLatin1Char(' ')) || options.endsWith(c.threads))
+                    << options.toStdString();
+        }
+        run.ReleaseUnusedOutputs();
+        encoder_.ClearTasks();
+    }
+}
+
+// Files side by side: a line for each running file, the total by the time
+// converted of all, and a failed file counting as done.
+TEST_F(BatchRunTest, SideBySideProgressListsTheRunningFilesAndWeighsThemByLength) {
+    const std::vector<TList_item> jobs(3, Job(QStringLiteral("h264_aac.mp4")));
+    OutputProfile profile = Profile("MP4");
+    BatchRun run(encoder_, silent_);
+    run.SetSimultaneous(2);
+    run.Prime(3);
+    ASSERT_TRUE(run.BuildTasks(jobs, profile, BuildEnvironment{}, tracks()).Ok);
+    const QString first = encoder_.OutputOptions(0).FileName, second = encoder_.OutputOptions(1).FileName;
+    const std::int64_t third = jobs[2].Duration;
+    ASSERT_GT(third, 0);
+
+    // Lengths as the tasks report them: 4 s and 12 s, and the third's
+    // probed length.
+    run.FFEncoderProgress(1, 3'000'000, 12'000'000);
+    run.FFEncoderProgress(0, 1'000'000, 4'000'000);
+    ASSERT_EQ(run.RunningFiles().size(), 2u);
+    EXPECT_EQ(run.RunningFiles()[0].Task, 0);
+    EXPECT_EQ(run.RunningFiles()[0].OutputFile, first);
+    EXPECT_EQ(run.RunningFiles()[0].Percent, 25);
+    EXPECT_EQ(run.RunningFiles()[1].Task, 1);
+    EXPECT_EQ(run.RunningFiles()[1].OutputFile, second);
+    EXPECT_EQ(run.RunningFiles()[1].Percent, 25);
+    const auto percent = [&](double done) {
+        return static_cast<int>(std::nearbyint(done / (16e6 + static_cast<double>(third)) * 100));
+    };
+    EXPECT_EQ(run.Display().Main_Gauge, percent(4e6));
+    EXPECT_EQ(run.Display().Label20, ClipLine(0, 3, first));  // the task that reported last
+    EXPECT_EQ(RunningFilesLine(run.RunningFiles(), 3),
+              QStringLiteral("Current Clips [1, 2/3]: ") + QFileInfo(first).fileName() + QStringLiteral(" 25 %, ") +
+                  QFileInfo(second).fileName() + QStringLiteral(" 25 %"));
+
+    QSignalSpy failed(&run, &BatchRun::fileFailed);
+    run.FFEncoderTerminate({1, false, true, QStringLiteral("Decoding failed")});
+    EXPECT_EQ(failed.count(), 1);
+    ASSERT_EQ(run.RunningFiles().size(), 1u);
+    EXPECT_EQ(run.RunningFiles()[0].Task, 0);
+    EXPECT_EQ(run.Display().Main_Gauge, percent(13e6));
+    run.FFEncoderTerminate({0, true, false, {}});
+    EXPECT_TRUE(run.RunningFiles().empty());
+    EXPECT_EQ(run.Display().Main_Gauge, percent(16e6));
+    run.ReleaseUnusedOutputs();
 }
 
 }  // namespace

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <vector>
+
 #include <optional>
 
 namespace corvane {
@@ -45,6 +48,29 @@ TEST(RunProgress, TotalPercent) {
         {0, 0, 50, 0},    // no task
     };
     for (const Case& c : cases) EXPECT_EQ(TotalPercent(c.k, c.n, c.clip), c.total) << c.k << "/" << c.n << " at " << c.clip;
+}
+
+// Files side by side: the total weighs each by its length, so a long file
+// half done counts more than a short one finished.
+TEST(RunProgress, DurationTotalPercentWeighsFilesByLength) {
+    constexpr std::int64_t kDone = std::numeric_limits<std::int64_t>::max();
+    struct Case {
+        const char* what;
+        std::vector<std::int64_t> done, length;
+        int total;
+    };
+    const Case cases[] = {
+        {"nothing yet", {0, 0}, {4'000'000, 12'000'000}, 0},
+        {"the short one done", {kDone, 0}, {4'000'000, 12'000'000}, 25},
+        {"the long one half done", {0, 6'000'000}, {4'000'000, 12'000'000}, 38},  // 37.5 rounds to even
+        {"both done", {kDone, kDone}, {4'000'000, 12'000'000}, 100},
+        {"a position past the length counts as the length", {9'000'000, 0}, {4'000'000, 4'000'000}, 50},
+        {"a negative position counts as nothing", {-5, 2'000'000}, {4'000'000, 4'000'000}, 25},
+        {"an unknown length weighs the mean known one", {0, kDone, 0}, {2'000'000, -1, 6'000'000}, 33},
+        {"no length known at all", {kDone, 0}, {-1, 0}, 50},
+        {"no task", {}, {}, 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(DurationTotalPercent(c.done, c.length), c.total) << c.what;
 }
 
 TEST(RunProgress, ShortenClipTextHidesFoldersNearestTheFileFirst) {

@@ -15,6 +15,9 @@
 #include <QShowEvent>
 #include <QTimer>
 
+#include <algorithm>
+#include <iterator>
+
 namespace corvane {
 
 namespace {
@@ -25,6 +28,12 @@ const char* const kAfterDoneItems[] = {"No Action",        "Exit",      "Open De
                                        "Exit and Open Destinaltion Folder", "Restart Computer", "Shut Down"};
 const char* const kPriorityItems[] = {"Idle", "Lowest", "Lower", "Normal", "Higher", "Highest"};
 const char* const kIntervalItems[] = {"Every Day", "Every Week", "Every Month"};
+
+// The list position of a number of simultaneous conversions.
+int SimultaneousIndex(int value) {
+    const auto* at = std::find(std::begin(kSimultaneousChoices), std::end(kSimultaneousChoices), value);
+    return at == std::end(kSimultaneousChoices) ? 1 : static_cast<int>(at - std::begin(kSimultaneousChoices));
+}
 
 QGroupBox* Frame(QWidget* parent, const char* name, const QString& title, QRect geometry) {
     auto* box = new QGroupBox(title, parent);
@@ -125,6 +134,23 @@ void Toption_form::Build() {
     Button_now = PictureButton(updateFrame, "Button_now", QStringLiteral("Check Now"), {330, 34, 80, 28});
 
     RESETALL_BUTTON = PictureButton(this, "RESETALL_BUTTON", QStringLiteral("Default"), {12, 314, 80, 28});
+    // In the free space of the button row, so that every frame keeps its
+    // place and the dialog its size.
+    simultaneousLabel = new QLabel(QStringLiteral("At once:"), this);
+    simultaneousLabel->setGeometry(104, 317, 58, 22);
+    simultaneousLabel->setAccessibleName(QStringLiteral("Simultaneous conversions"));
+    simultaneousBox = new QComboBox(this);
+    simultaneousBox->setObjectName(QStringLiteral("simultaneousBox"));
+    simultaneousBox->setGeometry(162, 316, 90, 24);
+    for (const int choice : kSimultaneousChoices)
+        simultaneousBox->addItem(choice == 0 ? QStringLiteral("Auto") : QString::number(choice));
+    simultaneousBox->setAccessibleName(QStringLiteral("Simultaneous conversions"));
+    const QString simultaneousHint =
+        QStringLiteral("Simultaneous conversions: how many files convert at the same time. Auto picks it from the "
+                       "number of cores and the output's encoder.");
+    simultaneousBox->setToolTip(simultaneousHint);
+    simultaneousLabel->setToolTip(simultaneousHint);
+    simultaneousLabel->setBuddy(simultaneousBox);
     OK_BUTTON = PictureButton(this, "OK_BUTTON", QStringLiteral("Ok"), {264, 314, 80, 28});
     CANCEL_BUTTON = PictureButton(this, "CANCEL_BUTTON", QStringLiteral("Cancel"), {352, 314, 80, 28});
 
@@ -150,12 +176,14 @@ void Toption_form::FormCreate() {
         int interval = setup.ReadInteger(kSetupSection, QLatin1String(kKeyAutoupdata), kDefaultAutoupdata);
         if (interval < 0 || interval > 2) interval = kDefaultAutoupdata;
         ComboBox3->setCurrentIndex(interval);
+        simultaneousBox->setCurrentIndex(SimultaneousIndex(run.Simultaneous));
     } else {
         Edit3->setText(DefaultSound());
         priorityRadios[kDefaultThreadMode]->setChecked(true);
         Sound_complete->setChecked(true);
         update_check->setChecked(true);
         ComboBox3->setCurrentIndex(kDefaultAutoupdata);
+        simultaneousBox->setCurrentIndex(SimultaneousIndex(kDefaultSimultaneous));
     }
     Edit3->setEnabled(Sound_complete->isChecked());
     openfolderbutton->setEnabled(Sound_complete->isChecked());
@@ -170,6 +198,7 @@ void Toption_form::FormCreate() {
     connect(Sound_complete, &QCheckBox::toggled, this, [this] { Sound_completeClick(); });
     connect(update_check, &QCheckBox::toggled, this, [this] { update_checkClick(); });
     connect(ComboBox3, &QComboBox::currentIndexChanged, this, [this] { ComboBox3Change(); });
+    connect(simultaneousBox, &QComboBox::currentIndexChanged, this, [this] { simultaneousBoxChange(); });
     connect(Button_now, &TQuenButton::clicked, this, [this] { Button_nowClick(Button_now); });
     connect(RESETALL_BUTTON, &TQuenButton::clicked, this, [this] { RESETALL_BUTTONClick(); });
     connect(OK_BUTTON, &TQuenButton::clicked, this, [this] { OK_BUTTONClick(); });
@@ -228,8 +257,15 @@ void Toption_form::update_checkClick() {
 
 void Toption_form::ComboBox3Change() { WriteInteger(kKeyAutoupdata, ComboBox3->currentIndex()); }
 
+void Toption_form::simultaneousBoxChange() {
+    const int index = simultaneousBox->currentIndex();
+    if (index >= 0 && index < static_cast<int>(std::size(kSimultaneousChoices)))
+        WriteInteger(kKeySimultaneous, kSimultaneousChoices[index]);
+}
+
 void Toption_form::RESETALL_BUTTONClick() {
     ComboBox1->setCurrentIndex(0);
+    simultaneousBox->setCurrentIndex(SimultaneousIndex(kDefaultSimultaneous));
     Edit3->setText(DefaultSound());
     SetPriority(kDefaultThreadMode);
     Sound_complete->setChecked(true);
@@ -244,6 +280,7 @@ void Toption_form::CANCEL_BUTTONClick() {
     Sound_complete->setChecked(remembered_.sound);
     update_check->setChecked(remembered_.update);
     ComboBox3->setCurrentIndex(remembered_.interval);
+    simultaneousBox->setCurrentIndex(remembered_.simultaneous);
     done(QDialog::Rejected);
 }
 
@@ -256,8 +293,9 @@ void Toption_form::showEvent(QShowEvent* event) {
 }
 
 void Toption_form::FormActivate() {
-    remembered_ = {ComboBox1->currentIndex(), PriorityIndex(),         Edit3->text(),
-                   Sound_complete->isChecked(), update_check->isChecked(), ComboBox3->currentIndex()};
+    remembered_ = {ComboBox1->currentIndex(),   PriorityIndex(),          Edit3->text(),
+                   Sound_complete->isChecked(), update_check->isChecked(), ComboBox3->currentIndex(),
+                   simultaneousBox->currentIndex()};
 }
 
 void Toption_form::AutomaticUpdateCheck(const QDate& today) {

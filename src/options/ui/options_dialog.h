@@ -1,11 +1,12 @@
 #pragma once
 // Toption_form: the options dialog: the After Done action, the encoding
-// priority, the completion sound and the automatic update check; and the
+// priority, how many files convert at once, the completion sound and the
+// automatic update check; and the
 // update check itself (Check Now, the Help menu's Check Update and the
 // automatic schedule).
 //
 // Every choice but After Done is written to the settings file the moment
-// it changes. Cancel (also Escape and the close box) puts back the six
+// it changes. Cancel (also Escape and the close box) puts back the seven
 // values the dialog had when it was shown.
 
 #include "app/shell_state.h"
@@ -87,6 +88,9 @@ public:
     QLabel* intervalLabel = nullptr;
     QComboBox* ComboBox3 = nullptr;
     TQuenButton* Button_now = nullptr;
+    // "Simultaneous conversions": Auto, 1, 2, 3, 4, 6, 8 files at once.
+    QLabel* simultaneousLabel = nullptr;
+    QComboBox* simultaneousBox = nullptr;
     TQuenButton* RESETALL_BUTTON = nullptr;
     TQuenButton* OK_BUTTON = nullptr;
     TQuenButton* CANCEL_BUTTON = nullptr;
@@ -98,6 +102,7 @@ public:
     void Sound_completeClick();
     void update_checkClick();
     void ComboBox3Change();
+    void simultaneousBoxChange();
     void RESETALL_BUTTONClick();
     void OK_BUTTONClick();
     void CANCEL_BUTTONClick();
@@ -118,6 +123,7 @@ private:
         bool sound = true;
         bool update = true;
         int interval = 0;
+        int simultaneous = 0;  // index in the list
     };
 
     void Build();

@@ -69,10 +69,23 @@ void TOutPut_form::ShowDisplay() {
     const RunDisplay& d = run_.Display();
     Gauge->setValue(d.Gauge);
     Main_Gauge->setValue(d.Main_Gauge);
-    Label20->setText(d.Label20);
+    // Several files at once: all of them on the clip line, and a line each
+    // in its tip and description.
+    const std::vector<RunningFile>& running = run_.RunningFiles();
+    QString clipLine = d.Label20;
+    QStringList fileLines;
+    if (running.size() > 1) {
+        clipLine = RunningFilesLine(running, encoder_.TaskCount());
+        for (const RunningFile& f : running)
+            fileLines << ClipLine(f.Task, encoder_.TaskCount(), f.OutputFile) + QStringLiteral("  ") +
+                             QString::number(f.Percent) + QStringLiteral(" %");
+    }
+    Label20->setText(clipLine);
+    Label20->setToolTip(fileLines.join(QLatin1Char('\n')));
+    Label20->setAccessibleDescription(fileLines.join(QLatin1Char('\n')));
     Label19->setText(d.Clock.Label19);
     Label16->setText(d.Clock.Label16);
-    Label20->setAccessibleName(d.Label20);
+    Label20->setAccessibleName(clipLine);
     Label19->setAccessibleName(QStringLiteral("Remaining time: ") + d.Clock.Label19);
     if (run_.state() == BatchRun::State::Running || run_.state() == BatchRun::State::Paused ||
         run_.state() == BatchRun::State::Finished)
@@ -133,6 +146,7 @@ void TOutPut_form::run_buttonClick() {
     }
     BuildEnvironment env;
     env.HookNeeded = SetDesignHook(encoder_, design_);
+    run_.SetSimultaneous(ReadRunSettings(shell_).Simultaneous);
     building_ = true;
     const QPointer<TOutPut_form> self(this);
     const TaskBuildResult built = run_.BuildTasks(jobs_.JobList, profile_, env, shell_.DataFolder);

@@ -40,14 +40,16 @@ TEST_F(OptionsDialogTest, ShowsTheStoredChoicesOrTheirDefaults) {
         QString soundFile;
         bool update;
         int interval;
+        QString simultaneous = QStringLiteral("1");
     } cases[] = {
         {"first start", {}, 3, true, kDefaultSound, true, 1},
         {"stored values",
-         {{"ThreadMode", "0x4"}, {"Sound", "0"}, {"SoundFile", "/m/bell.wav"}, {"Updata", "0"}, {"Autoupdata", "2"}},
-         4, false, QStringLiteral("/m/bell.wav"), false, 2},
-        {"values out of range", {{"ThreadMode", "9"}, {"Sound", "2"}, {"Autoupdata", "7"}}, 3, true, kDefaultSound,
-         true, 1},
-        {"letters", {{"ThreadMode", "high"}}, 3, true, kDefaultSound, true, 1},
+         {{"ThreadMode", "0x4"}, {"Sound", "0"}, {"SoundFile", "/m/bell.wav"}, {"Updata", "0"}, {"Autoupdata", "2"},
+          {"Simultaneous", "0"}},
+         4, false, QStringLiteral("/m/bell.wav"), false, 2, QStringLiteral("Auto")},
+        {"values out of range", {{"ThreadMode", "9"}, {"Sound", "2"}, {"Autoupdata", "7"}, {"Simultaneous", "7"}}, 3, true,
+         kDefaultSound, true, 1},
+        {"letters", {{"ThreadMode", "high"}, {"Simultaneous", "all"}}, 3, true, kDefaultSound, true, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -70,13 +72,15 @@ TEST_F(OptionsDialogTest, ShowsTheStoredChoicesOrTheirDefaults) {
         EXPECT_EQ(form.update_check->isChecked(), c.update);
         EXPECT_EQ(form.ComboBox3->isEnabled(), c.update);
         EXPECT_EQ(form.ComboBox3->currentIndex(), c.interval);
+        EXPECT_EQ(form.simultaneousBox->currentText(), c.simultaneous);
         QFile after(setup().filePath());
         EXPECT_EQ(after.open(QIODevice::ReadOnly) ? after.readAll() : QByteArray(), before);  // reading writes nothing
     }
 }
 
-TEST_F(OptionsDialogTest, DefaultThenCancelRestoresAllSixValues) {
+TEST_F(OptionsDialogTest, DefaultThenCancelRestoresAllSevenValues) {
     setup().WriteInteger(kSetupSection, QStringLiteral("ThreadMode"), 1);
+    setup().WriteInteger(kSetupSection, QStringLiteral("Simultaneous"), 4);
     setup().WriteString(kSetupSection, QStringLiteral("SoundFile"), QStringLiteral("/m/bell.wav"));
     setup().WriteBool(kSetupSection, QStringLiteral("Sound"), false);
     setup().WriteBool(kSetupSection, QStringLiteral("Updata"), false);
@@ -92,6 +96,8 @@ TEST_F(OptionsDialogTest, DefaultThenCancelRestoresAllSixValues) {
     EXPECT_EQ(form.Edit3->text(), kDefaultSound);
     EXPECT_TRUE(form.Sound_complete->isChecked());
     EXPECT_EQ(Int("ThreadMode"), 3);
+    EXPECT_EQ(form.simultaneousBox->currentText(), QStringLiteral("1"));
+    EXPECT_EQ(Int("Simultaneous"), 1);
     EXPECT_EQ(Int("Sound"), 1);
     EXPECT_EQ(Str("SoundFile"), kDefaultSound);
     EXPECT_EQ(Int("Updata"), 0);  // Default leaves the update choices alone
@@ -112,6 +118,8 @@ TEST_F(OptionsDialogTest, DefaultThenCancelRestoresAllSixValues) {
     EXPECT_FALSE(form.update_check->isChecked());
     EXPECT_EQ(form.ComboBox3->currentIndex(), 2);
     EXPECT_EQ(Int("ThreadMode"), 1);
+    EXPECT_EQ(form.simultaneousBox->currentText(), QStringLiteral("4"));
+    EXPECT_EQ(Int("Simultaneous"), 4);
     EXPECT_EQ(Str("SoundFile"), QStringLiteral("/m/bell.wav"));
     EXPECT_EQ(Int("Sound"), 0);
     EXPECT_EQ(Int("Updata"), 0);
@@ -223,6 +231,7 @@ TEST_F(OptionsDialogTest, EveryControlHasARoleAndAName) {
         {form.openfolderbutton, QAccessible::Button, "Browse"},
         {form.update_check, QAccessible::CheckBox, "Check for updates automatically:"},
         {form.ComboBox3, QAccessible::ComboBox, "Interval"},
+        {form.simultaneousBox, QAccessible::ComboBox, "Simultaneous conversions"},
         {form.Button_now, QAccessible::Button, "Check Now"},
         {form.RESETALL_BUTTON, QAccessible::Button, "Default"},
         {form.OK_BUTTON, QAccessible::Button, "Ok"},

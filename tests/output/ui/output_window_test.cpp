@@ -361,6 +361,32 @@ TEST_F(OutputWindowTest, ARealRunWithASilentAndABrokenFile) {
     EXPECT_FALSE(form->run().RunAborted());
 }
 
+// With "Simultaneous conversions" at 2, both files convert at once and the
+// clip line names both, a line each in its description.
+TEST_F(OutputWindowTest, TwoFilesSideBySideShareTheClipLine) {
+    shell.Setup().WriteInteger(kSetupSection, QStringLiteral("Simultaneous"), 2);
+    afterDone = kAfterDoneOpenDestinationFolder;
+    jobs.JobList = {LongJob(), LongJob()};
+    design.EffectSettings.Brightness = 20;
+    Open();
+    Choose(form->ComboBox_format, 0);  // AVI
+    Click(form->run_button);
+    ASSERT_TRUE(WaitFor([this] { return form->Label20->text().startsWith(QStringLiteral("Current Clips [1, 2/2]: ")); },
+                        60000))
+        << form->Label20->text().toStdString();
+    EXPECT_EQ(form->run().Slots(), 2);
+    const QStringList lines = form->Label20->accessibleDescription().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 2) << form->Label20->accessibleDescription().toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Current Clip [1/2]: "))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[1].startsWith(QStringLiteral("Current Clip [2/2]: "))) << lines[1].toStdString();
+    EXPECT_EQ(form->Label20->accessibleName(), form->Label20->text());
+    ASSERT_TRUE(WaitForClose());
+    EXPECT_TRUE(catcher.texts.isEmpty()) << catcher.texts.join(QStringLiteral(" | ")).toStdString();
+    for (const char* name : {"output_window_long_(new).avi", "output_window_long_(new_1).avi"})
+        EXPECT_FALSE(test::FFprobeStream(test::FFprobe(out() + QLatin1String(name)), QStringLiteral("video")).isEmpty())
+            << name;
+}
+
 // A source whose index promises more than its data holds: the shorter
 // output is kept and counts as done, and the user is warned about that file
 // as about a failed one; the run ends normally.
