@@ -70,6 +70,7 @@ TForm1::TForm1(ShellState& shell, Jobs& jobs, FFDecoder& decoder, Design& design
     ConnectRun();
     ConnectPreview();
     ConnectCommands();
+    SetUpKeyboard();
 }
 
 TForm1::~TForm1() {

@@ -11,6 +11,7 @@
 #include "app/shell_state.h"
 #include "layers/design.h"
 #include "media/ff_player.h"
+#include "output/run_log.h"
 #include "shell/job_list_view.h"
 #include "shell/preview_display.h"
 #include "widgets/picture_button.h"
@@ -233,6 +234,8 @@ public:
     void DroppedFiles(const QStringList& paths);
     void PaintBox1MouseDown(QMouseEvent* event);
     void PaintBox1MouseUp(QMouseEvent* event);
+    // Selects row index as a press on it does (the keyboard's Up and Down).
+    void SelectRow(int index);
     void DELETE_ButtonClick();
     void Clear1Click();
     void FileInformation1Click();
@@ -251,6 +254,10 @@ public:
     bool firstShow() const { return firstShow_; }
 
     // ---- The run (main_window_run.cpp) ----
+    // Each row shows, and reads out, what the run does with its file (task
+    // k is job k; a list that changed since is left alone).
+    void ShowRunStates(const std::vector<FileRecord>& files, int task);
+
     // RUN opens the output window modally; AttachOutputWindow sets these
     // hooks, so that the main window's own code never reaches into the
     // output module.
@@ -295,6 +302,10 @@ private:
     void BuildControls();
     void ConnectPreview();
     void ConnectCommands();
+    // Mnemonics, shortcuts, their tool tips and the Tab order.
+    void SetUpKeyboard();
+    // Space: Play or Pause, whichever shows.
+    void PlayPauseKey();
     void OpenEditor(QDialog* editor);
     void SetSeekKnob(int left);
     void SetVolumeKnob(int left);

@@ -195,8 +195,11 @@ void TForm1::AUDIO_JDMouseUp() {
 
 void TForm1::SOUND_buttonClick() {
     if (jobs_.JobList.empty()) return;
+    const bool focused = SOUND_button->hasFocus();
     SOUND_button->hide();
     Mute_button->show();
+    Mute_button->setFocusPolicy(Qt::TabFocus);
+    if (focused) Mute_button->setFocus(Qt::TabFocusReason);
     Player.SetMute(true);
     AUDIO_JD->hide();
     AUDIO_WIDTH->hide();
@@ -204,8 +207,10 @@ void TForm1::SOUND_buttonClick() {
 
 void TForm1::Mute_buttonClick() {
     if (jobs_.JobList.empty()) return;
+    const bool focused = Mute_button->hasFocus();
     SOUND_button->show();
     Mute_button->hide();
+    if (focused) SOUND_button->setFocus(Qt::TabFocusReason);
     AUDIO_JD->show();
     AUDIO_WIDTH->show();
     Player.SetMute(false);

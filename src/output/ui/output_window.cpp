@@ -134,11 +134,8 @@ TOutPut_form::TOutPut_form(ShellState& shell, Jobs& jobs, Design& design, FFEnco
         Gauge->setValue(gauge);
         Gauge->repaint();
     });
-    connect(&run_, &BatchRun::fileIncomplete, this,
-            [this](int, const QString&, const QString& warning) { FileIncomplete(warning); });
+    connect(&run_, &BatchRun::fileStateChanged, this, &TOutPut_form::ShowFileStates);
     connect(&run_, &BatchRun::fileFinished, this, [this](int, const QString& file) { FileFinished(file); });
-    connect(&run_, &BatchRun::fileFailed, this,
-            [this](int, const QString& message, const QString& warning) { FileFailed(message, warning); });
     connect(&run_, &BatchRun::runFinished, this, [this] { RunEnded(); });
     connect(&run_, &BatchRun::afterDoneAnswered, this, &TOutPut_form::AfterDoneAnswered);
 }
@@ -246,6 +243,12 @@ void TOutPut_form::BuildControls() {
     progress->addWidget(Main_Gauge, 2, 1, 1, 3);
     progress->addWidget(remainingCaption, 3, 0);
     progress->addWidget(Label19, 3, 1);
+    FileStates = new QListWidget(progressGroup);
+    FileStates->setObjectName(QStringLiteral("FileStates"));
+    FileStates->setAccessibleName(QStringLiteral("Files of the run"));
+    FileStates->setFixedHeight(58);
+    FileStates->setSelectionMode(QAbstractItemView::NoSelection);
+    progress->addWidget(FileStates, 4, 0, 1, 4);
     progress->setColumnStretch(3, 1);
     root->addWidget(progressGroup);
 
