@@ -246,9 +246,12 @@ void TOutPut_form::BuildControls() {
     FileStates = new QListWidget(progressGroup);
     FileStates->setObjectName(QStringLiteral("FileStates"));
     FileStates->setAccessibleName(QStringLiteral("Files of the run"));
-    FileStates->setFixedHeight(58);
     FileStates->setSelectionMode(QAbstractItemView::NoSelection);
-    progress->addWidget(FileStates, 4, 0, 1, 4);
+    // Beside the gauges, so that the window keeps its height.
+    FileStates->setFixedWidth(210);
+    FileStates->setMinimumHeight(10);
+    FileStates->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
+    progress->addWidget(FileStates, 0, 4, 4, 1);
     progress->setColumnStretch(3, 1);
     root->addWidget(progressGroup);
 
