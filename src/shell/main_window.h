@@ -224,6 +224,8 @@ public:
     void Bmp1Click();
     void Selectoutputfolder1Click();
     void Openoutputfolder1Click();
+    // Opens the folder through the desktop, or says where it is.
+    void OpenFolderOrSay(const QString& folder);
 
     // The job list: adding, selecting, removing, the information window.
     void ADD_ButtonClick();

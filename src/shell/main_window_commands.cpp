@@ -6,6 +6,8 @@
 #include "layers/design_file.h"
 #include "platform/system_actions.h"
 #include "shell/main_window.h"
+
+#include <QDir>
 #include "widgets/message_boxes.h"
 #include "widgets/window_base.h"
 
@@ -86,10 +88,17 @@ void TForm1::QuenButton2Click() {
     if (request.SelectFile) {
         // Without a file manager that selects files, its folder at least.
         if (!systemActions->ShowItemInFileManager(request.Path))
-            systemActions->OpenFolder(QFileInfo(request.Path).absolutePath());
+            OpenFolderOrSay(QFileInfo(request.Path).absolutePath());
         return;
     }
-    systemActions->OpenFolder(request.Path);
+    OpenFolderOrSay(request.Path);
+}
+
+void TForm1::OpenFolderOrSay(const QString& folder) {
+    if (!systemActions || systemActions->OpenFolder(folder)) return;
+    // Nothing on this desktop opens folders: say where it is instead of
+    // passing on the desktop's error.
+    ShowTips(this, QStringLiteral("The folder could not be opened. It is:\n") + QDir::toNativeSeparators(folder));
 }
 
 void TForm1::AfterDoneItemClick(int k) {

@@ -260,7 +260,7 @@ void TForm1::Selectoutputfolder1Click() {
 }
 
 void TForm1::Openoutputfolder1Click() {
-    if (systemActions) systemActions->OpenFolder(SnapshotFolder(shell_));
+    OpenFolderOrSay(SnapshotFolder(shell_));
 }
 
 }  // namespace corvane

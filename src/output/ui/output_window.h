@@ -176,6 +176,7 @@ private:
     bool filling_ = false;  // the lists are being filled from the profile
     int openBoxes_ = 0;     // message boxes shown by the run, still open
     int afterDoneIndex_ = 2;
+    QString afterDoneFolder_;  // the folder After Done opens
 };
 
 }  // namespace corvane

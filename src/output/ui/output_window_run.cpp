@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QListWidget>
@@ -26,7 +27,7 @@ namespace {
 const QString kStopQuestion = QStringLiteral("Are you sure to stop converting?");
 const QString kStopNote = QStringLiteral("Unfinished-conversion file in some formats cannot be played properly.");
 
-QString AfterDoneFailureText(int index, const QString& error) {
+QString AfterDoneFailureText(int index, const QString& error, const QString& folder) {
     QString what;
     switch (index) {
     case kAfterDoneRestartComputer:
@@ -36,8 +37,9 @@ QString AfterDoneFailureText(int index, const QString& error) {
         what = QStringLiteral("The computer could not be shut down");
         break;
     default:
-        what = QStringLiteral("The destination folder could not be opened");
-        break;
+        // The desktop's own words (a D-Bus error name, say) mean nothing to
+        // the user; where the folder is does.
+        return QStringLiteral("The destination folder could not be opened. It is:\n") + folder;
     }
     return what + QStringLiteral(":\n") + error;
 }
@@ -174,6 +176,7 @@ void TOutPut_form::run_buttonClick() {
     shell_.LastOutputFile.clear();
     AfterDoneContext context;
     context.OutputDIR = InitialOutputFolder(shell_.Setup(), shell_.DataFolder, shell_.ProgramFolder);
+    afterDoneFolder_ = context.OutputDIR;
     context.CloseProgram = CloseProgram;
     run_.SetAfterDone(afterDoneIndex_, context, &system_);
     if (!run_.Start()) {
@@ -360,7 +363,9 @@ void TOutPut_form::RunEnded() {
 
 void TOutPut_form::AfterDoneAnswered(const AfterDoneResult& result) {
     if (result.Ok) return;
-    ShowMessage({RunMessageStyle::Tips, AfterDoneFailureText(afterDoneIndex_, result.Error)});
+    const QString folder =
+        shell_.LastOutputFile.isEmpty() ? afterDoneFolder_ : QFileInfo(shell_.LastOutputFile).absolutePath();
+    ShowMessage({RunMessageStyle::Tips, AfterDoneFailureText(afterDoneIndex_, result.Error, QDir::toNativeSeparators(folder))});
 }
 
 void TOutPut_form::Timer2Timer() {

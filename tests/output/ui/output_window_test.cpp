@@ -540,6 +540,22 @@ TEST_F(OutputWindowTest, AfterDoneDoesNotWaitAndARefusalIsShown) {
     EXPECT_EQ(catcher.texts, QStringList{QStringLiteral("The computer could not be restarted:\nnot authorised")});
 }
 
+// Nothing on the desktop opens the destination: the user learns where the
+// files are, not the desktop's error.
+TEST_F(OutputWindowTest, AnUnopenedDestinationIsNamed) {
+    afterDone = kAfterDoneOpenDestinationFolder;
+    system.fileManagerAnswers = false;
+    system.folderOpens = false;
+    jobs.JobList = {JobCopy("h264_aac.mp4", "a.mp4")};
+    Open();
+    Click(form->run_button);
+    ASSERT_TRUE(WaitForClose());
+    ASSERT_TRUE(WaitFor([&] { return !catcher.texts.isEmpty(); }, 5000));
+    EXPECT_EQ(catcher.titles, QStringList{QStringLiteral("Tips")});
+    EXPECT_EQ(catcher.texts, QStringList{QStringLiteral("The destination folder could not be opened. It is:\n") +
+                                         QDir(out()).absolutePath()});
+}
+
 TEST_F(OutputWindowTest, ScreenReadersFindEveryControl) {
     Open();
     const auto role = [](QWidget* w) { return QAccessible::queryAccessibleInterface(w)->role(); };

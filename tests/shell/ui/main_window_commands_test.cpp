@@ -260,6 +260,39 @@ TEST_F(CommandsTest, SnapshotMenuWritesItsSettings) {
     EXPECT_TRUE(QFileInfo(pictures).isDir());
 }
 
+// Where nothing opens folders, the user is told where the folder is, never
+// the desktop's error.
+TEST_F(CommandsTest, AFolderThatCannotBeOpenedIsNamed) {
+    system.folderOpens = false;
+    system.fileManagerSelects = false;
+    const QString videos = home.path() + QStringLiteral("/videos/");
+    setup().WriteString(kSetupSection, QStringLiteral("OutputDIR"), videos);
+    QDir().mkpath(videos);
+    const struct {
+        const char* what;
+        std::function<void()> open;
+        QString folder;
+    } cases[] = {
+        {"Open Output Folder", [&] { Click(form.openOutputFolderButton); }, QDir::toNativeSeparators(videos)},
+        {"the snapshot folder", [&] { form.Openoutputfolder1->trigger(); }, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BoxCatcher boxes;
+        c.open();
+        ASSERT_EQ(boxes.texts.size(), 1);
+        EXPECT_EQ(boxes.titles, QStringList{QStringLiteral("Tips")});
+        EXPECT_TRUE(boxes.texts[0].startsWith(QStringLiteral("The folder could not be opened. It is:\n")))
+            << boxes.texts[0].toStdString();
+        const QString named = boxes.texts[0].section(QLatin1Char('\n'), 1);
+        EXPECT_FALSE(named.isEmpty());
+        if (!c.folder.isEmpty()) {
+            EXPECT_EQ(named, c.folder);
+        }
+        EXPECT_EQ(system.calls.last(), QStringLiteral("open:") + QDir::fromNativeSeparators(named));
+    }
+}
+
 TEST_F(CommandsTest, TipWindowCheckBoxWritesSnapTips) {
     TForm15 tip(shell);
     tip.show();

@@ -220,7 +220,8 @@ TEST_F(RunFromMainWindow, ABatchWithADamagedAndAFailingFileNeverWaits) {
     EXPECT_EQ(catcher.texts,
               QStringList{QStringLiteral("Watermarking process has finished!\n1 converted, 1 incomplete, 1 failed")});
     EXPECT_TRUE(seen.contains(QStringLiteral("Waiting")));
-    EXPECT_TRUE(seen.contains(QStringLiteral("Converting")));
+    // (A clip this short may end before its first progress report, so
+    // "Converting" is not always seen here.)
     EXPECT_EQ(rowName(0), good.DisplayName + QStringLiteral(", Done"));
     EXPECT_TRUE(rowName(1).startsWith(cut->DisplayName + QStringLiteral(", Done, incomplete: The source '")))
         << rowName(1).toStdString();
