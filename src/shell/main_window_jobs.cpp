@@ -86,6 +86,8 @@ void TForm1::ShowReports(const AddReport& report) {
     if (!duplicates.isEmpty()) ShowTips(this, duplicates);
     const QString unusable = report.UnusableNameMessage();
     if (!unusable.isEmpty()) ShowTips(this, unusable);
+    const QString skipped = report.SkippedMessage();
+    if (!skipped.isEmpty()) ShowTips(this, skipped);
 }
 
 void TForm1::AfterAdd() {
