@@ -226,6 +226,9 @@ public:
     void Openoutputfolder1Click();
     // Opens the folder through the desktop, or says where it is.
     void OpenFolderOrSay(const QString& folder);
+    // Opens the address with the desktop's handler (OpenUrl when set), or
+    // says what could not be opened and where it is.
+    void OpenUrlOrSay(const QUrl& url, const QString& what);
 
     // The job list: adding, selecting, removing, the information window.
     void ADD_ButtonClick();

@@ -6,13 +6,12 @@
 #include "layers/design_file.h"
 #include "platform/system_actions.h"
 #include "shell/main_window.h"
-
-#include <QDir>
 #include "widgets/message_boxes.h"
 #include "widgets/window_base.h"
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QTimer>
 #include <QUrl>
@@ -74,12 +73,13 @@ void TForm1::CheckforUpgrades1Click() {
     if (CheckNow) CheckNow(CheckforUpgrades1);
 }
 
-void TForm1::HelpContent1Click() {
-    const QUrl guide = QUrl::fromLocalFile(HelpGuidePath(shell_));
-    if (OpenUrl)
-        OpenUrl(guide);
-    else
-        QDesktopServices::openUrl(guide);
+void TForm1::HelpContent1Click() { OpenUrlOrSay(QUrl::fromLocalFile(HelpGuidePath(shell_)), QStringLiteral("The user guide")); }
+
+void TForm1::OpenUrlOrSay(const QUrl& url, const QString& what) {
+    const bool opened = OpenUrl ? OpenUrl(url) : QDesktopServices::openUrl(url);
+    if (opened) return;
+    const QString where = url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toString();
+    ShowTips(this, what + QStringLiteral(" could not be opened. It is:\n") + where);
 }
 
 void TForm1::QuenButton2Click() {

@@ -198,6 +198,32 @@ TEST_F(CommandsTest, HelpOpensTheInstalledGuide) {
     EXPECT_TRUE(guide.readAll().contains("<title>Corvane"));
 }
 
+// Nothing on the desktop takes the address: the user learns what and where.
+TEST_F(CommandsTest, AnAddressNothingOpensIsNamed) {
+    QStringList tried;
+    form.OpenUrl = [&](const QUrl& url) {
+        tried << url.toString();
+        return false;
+    };
+    const struct {
+        QAction* item;
+        const char* start;
+    } cases[] = {
+        {form.HelpContent1, "The user guide could not be opened. It is:\n/"},
+        {form.Support1, "The mail program could not be opened. It is:\nmailto:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start);
+        tried.clear();
+        BoxCatcher boxes;
+        c.item->trigger();
+        ASSERT_EQ(tried.size(), 1);
+        ASSERT_EQ(boxes.texts.size(), 1);
+        EXPECT_EQ(boxes.titles, QStringList{QStringLiteral("Tips")});
+        EXPECT_TRUE(boxes.texts[0].startsWith(QLatin1String(c.start))) << boxes.texts[0].toStdString();
+    }
+}
+
 TEST_F(CommandsTest, TrayOnlyWhenATrayHostExists) {
     // No host: an ordinary minimise, the window stays reachable.
     form.TrayAvailable = [] { return false; };
