@@ -21,6 +21,12 @@ QString AddReport::UnrecognisedMessage() const {
     return QStringLiteral("Corvane does not recognizing files (%1):").arg(t.count) + t.list;
 }
 
+QString AddReport::SkippedMessage() const {
+    if (skipped_ <= 0) return {};
+    if (skipped_ == 1) return QStringLiteral("1 file that is not a video was skipped.");
+    return QStringLiteral("%1 files that are not videos were skipped.").arg(skipped_);
+}
+
 QString AddReport::DuplicateMessage() const {
     const Tally& t = duplicates_;
     if (t.count <= 0) return {};

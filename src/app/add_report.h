@@ -16,6 +16,11 @@ public:
     // its bytes, so it cannot be opened under that name.
     void AddUnusableName(const QString& path) { unusableNames_.Add(path); }
 
+    // A file of a folder that is not a video by its name and did not probe
+    // as one either (a text, a picture): counted, never listed.
+    void AddSkipped() { ++skipped_; }
+    int SkippedCount() const { return skipped_; }
+
     int UnrecognisedCount() const { return unrecognised_.count; }
     int DuplicateCount() const { return duplicates_.count; }
     int UnusableNameCount() const { return unusableNames_.count; }
@@ -29,6 +34,10 @@ public:
     // a replacement mark where its bytes were not UTF-8), or an empty text.
     QString UnusableNameMessage() const;
 
+    // "1 file that is not a video was skipped." / "N files that are not
+    // videos were skipped.", or an empty text.
+    QString SkippedMessage() const;
+
     // Caption of the message boxes that show both.
     static QString Title() { return QStringLiteral("Tips"); }
 
@@ -41,6 +50,7 @@ private:
     Tally unrecognised_;
     Tally duplicates_;
     Tally unusableNames_;
+    int skipped_ = 0;
 };
 
 }  // namespace corvane

@@ -143,7 +143,17 @@ void AddFolder(Jobs& jobs, FFDecoder& decoder, const QString& folder, AddReport&
             } else if (HasJobFor(jobs, path)) {
                 report.AddDuplicate(path);
             } else if (!ExtensionAccepted(QFileInfo(path).fileName())) {
-                report.AddUnrecognised(path);
+                // The command-line tool takes any file that probes as a
+                // video (.webm, a name without extension); a folder's other
+                // files are only counted.
+                Call(hooks.letMessagesRun);
+                std::optional<TList_item> job = ProbeFile(decoder, path);
+                if (!job) {
+                    report.AddSkipped();
+                } else {
+                    jobs.JobList.push_back(std::move(*job));
+                    Call(hooks.jobAdded);
+                }
             } else {
                 Call(hooks.letMessagesRun);
                 ProbeInto(jobs, decoder, path, report, hooks);

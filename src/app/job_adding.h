@@ -81,9 +81,10 @@ struct AddHooks {
 void AddFiles(Jobs& jobs, FFDecoder& decoder, const QStringList& paths, AddReport& report, const AddHooks& hooks = {});
 
 // Adds the files of one folder (FolderFiles): unusable names and duplicates
-// as above, names
-// failing ExtensionAccepted are reported as unrecognised without being
-// opened, the rest are probed. When the handling of one file fails with an
+// as above; every other file is probed, so that the folder gives what the
+// command-line tool would take. A file whose name ExtensionAccepted takes
+// and that does not probe is reported as unrecognised; one whose name says
+// nothing of video and that does not probe is only counted as skipped. When the handling of one file fails with an
 // error other than a rejection, hooks.beep sounds and the file is skipped
 // without a report.
 void AddFolder(Jobs& jobs, FFDecoder& decoder, const QString& folder, AddReport& report, const AddHooks& hooks = {});

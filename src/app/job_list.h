@@ -16,7 +16,7 @@
 namespace corvane {
 
 // One video file as the probe found it. Fields do not change after the
-// probe, except Selected.
+// probe, except Selected and RunState.
 struct TList_item {
     bool Selected = false;         // drawn highlighted in the list
     QImage Thumbnail;              // 100 x 80 frame at 10 % of the duration; null when none could be copied
@@ -35,6 +35,7 @@ struct TList_item {
     std::int32_t Width = 0;        // picture size as shown
     std::int32_t Height = 0;
     std::int64_t Duration = -1;    // microseconds; -1 when unknown
+    QString RunState;              // what the last run did with it ("Converting 42 %"); empty before a run
 };
 
 struct Jobs {

@@ -219,6 +219,7 @@ TaskBuildResult BatchRun::BuildTasks(const std::vector<TList_item>& jobs, Output
     if (slots_ > 1) env.ProcessorCount = TaskThreadShare(slots_, env.ProcessorCount);
     taskLengths_.clear();
     taskDone_.clear();
+    files_.clear();
     for (int i = 0; i < n; ++i) {
         SourceFacts facts = SourceFactsOf(jobs[static_cast<std::size_t>(i)]);
         QString silentTrack;
@@ -258,6 +259,11 @@ TaskBuildResult BatchRun::BuildTasks(const std::vector<TList_item>& jobs, Output
         const TInputOptions input = BuildInputOptions(facts);
         TaskBuildResult added = AddConversionTask(encoder_, input, *output, silentTrack, logText);
         if (!added.Ok) return failed(added);
+        FileRecord record;
+        record.Source = facts.SourceFile;
+        record.Output = output->FileName;
+        record.Options = encoder_.OutputOptions(i).Options;
+        files_.push_back(std::move(record));
         display_.Gauge = BuildingGaugeValue(i, n);
         display_.GaugeText = QString::number(display_.Gauge) + QStringLiteral(" %");
         emit buildingProgress(display_.Gauge);
@@ -278,7 +284,10 @@ bool BatchRun::Start() {
     running_.clear();
     if (!encoder_.StartTask(slots_)) return false;
     state_ = State::Running;
+    runStarted_ = QDateTime::currentDateTime();
+    runLogFile_.clear();
     StartClock();
+    emit fileStateChanged(-1);
     return true;
 }
 
@@ -297,6 +306,7 @@ void BatchRun::Resume() {
 }
 
 void BatchRun::Stop() {
+    const bool started = state_ == State::Running || state_ == State::Paused;
     runAborted_ = true;
     userStopped_ = true;
     if (state_ == State::Building) {
@@ -318,6 +328,29 @@ void BatchRun::Stop() {
         state_ = State::Stopped;
         RemoveSilentTracks();
     }
+    if (started) {
+        const QDateTime now = QDateTime::currentDateTime();
+        for (FileRecord& f : files_) {
+            if (f.Outcome != FileOutcome::Waiting && f.Outcome != FileOutcome::Converting) continue;
+            f.Outcome = FileOutcome::Stopped;
+            if (f.Started.isValid()) f.Ended = now;
+        }
+        WriteRunLog();
+        emit fileStateChanged(-1);
+    }
+}
+
+FileRecord* BatchRun::File(int task) {
+    return task >= 0 && task < static_cast<int>(files_.size()) ? &files_[static_cast<std::size_t>(task)] : nullptr;
+}
+
+void BatchRun::WriteRunLog() {
+    if (logFolder_.isEmpty() || files_.empty()) return;
+    const QString path = RunLogPath(logFolder_, QDate::currentDate());
+    QString error;
+    // The run's result stands whether or not its record could be kept.
+    if (AppendRunLog(path, RunLogText(files_, runStarted_), &error)) runLogFile_ = path;
+    else memo1_ << QStringLiteral("The run's log could not be written to ") + path + QStringLiteral(": ") + error;
 }
 
 void BatchRun::RemoveSilentTracks() {
@@ -361,6 +394,12 @@ void BatchRun::FFEncoderProgress(int taskIndex, qint64 positionUs, qint64 durati
     display_.Gauge = clip;
     display_.GaugeText = QString::number(clip) + QStringLiteral(" %");
     NoteRunning(taskIndex, clip);
+    if (FileRecord* f = File(taskIndex); f && (f->Outcome == FileOutcome::Waiting || f->Outcome == FileOutcome::Converting)) {
+        if (f->Outcome == FileOutcome::Waiting) f->Started = QDateTime::currentDateTime();
+        f->Outcome = FileOutcome::Converting;
+        f->Percent = clip;
+        emit fileStateChanged(taskIndex);
+    }
     if (slots_ > 1 && taskIndex >= 0 && taskIndex < static_cast<int>(taskDone_.size())) {
         // The source's length from probing stands when the task has none.
         if (durationUs > 0) taskLengths_[taskIndex] = durationUs;
@@ -393,6 +432,7 @@ void BatchRun::FFEncoderTerminate(const TTerminateInfo& info) {
         display_.Main_Gauge = 100;
         display_.Main_GaugeText = QStringLiteral("100 %");
         StopClock();
+        display_.Clock.Finish();
         display_.TrayImage = 10;
         display_.TrayHint = QStringLiteral("100 % Processed");
         state_ = State::Finished;
@@ -404,16 +444,25 @@ void BatchRun::FFEncoderTerminate(const TTerminateInfo& info) {
         lastOutputFile_ = outputFile;
     }
     emit displayChanged();
+    QString incomplete;
     if (k >= 0 && info.Finished && info.SourceEndedUs >= 0)
-        emit fileIncomplete(k, outputFile,
-                            IncompleteSourceWarning(k < taskSources_.size() ? taskSources_[k] : QString(),
-                                                    info.SourceEndedUs, info.SourceExpectedUs));
+        incomplete = IncompleteSourceWarning(k < taskSources_.size() ? taskSources_[k] : QString(), info.SourceEndedUs,
+                                             info.SourceExpectedUs);
+    if (FileRecord* f = File(k); f && (info.Finished || info.Error)) {
+        f->Ended = QDateTime::currentDateTime();
+        if (!f->Started.isValid()) f->Started = f->Ended;
+        f->Outcome = info.Error ? FileOutcome::Failed : incomplete.isEmpty() ? FileOutcome::Done : FileOutcome::Incomplete;
+        f->Reason = info.Error ? info.Message : incomplete;
+        emit fileStateChanged(k);
+    }
+    if (!incomplete.isEmpty()) emit fileIncomplete(k, outputFile, incomplete);
     if (k >= 0 && info.Finished) emit fileFinished(k, outputFile);
     if (k >= 0 && info.Error) emit fileFailed(k, info.Message, FailedFileWarning(outputFile));
     if (k < 0) {
         encoder_.ClearTasks();
         ReleaseUnusedOutputs();
         RemoveSilentTracks();
+        WriteRunLog();
         AfterDoneResult afterDone;
         if (!runAborted_ && system_) {
             AfterDoneContext context = afterDoneContext_;

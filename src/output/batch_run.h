@@ -14,6 +14,7 @@
 #include "media/ff_encoder.h"
 #include "output/after_done.h"
 #include "output/option_builder.h"
+#include "output/run_log.h"
 #include "output/run_progress.h"
 
 #include <QObject>
@@ -184,6 +185,16 @@ public:
     // The log lines since building started.
     QString Memo1Text() const { return memo1_.join(QLatin1Char('\n')); }
 
+    // What became of each built task's file so far, in task order (task k
+    // is job k).
+    const std::vector<FileRecord>& Files() const { return files_; }
+    // Where a started run appends its record when it ends or is stopped:
+    // RunLogPath(dataFolder, the day it ends). Empty (the default) keeps no
+    // log.
+    void SetRunLogFolder(const QString& dataFolder) { logFolder_ = dataFolder; }
+    // The log file the last run was appended to; empty when none was.
+    const QString& RunLogFile() const { return runLogFile_; }
+
     // The encoder's events and the clock's tick; connected by the
     // constructor, public so that tests can replay a run. A progress report
     // of a task whose length is unknown shows the clip at 0 %; one whose
@@ -209,6 +220,9 @@ signals:
     // Task k failed: the encoder's message first, then the warning naming
     // the file (FailedFileWarning).
     void fileFailed(int taskIndex, const QString& errorMessage, const QString& warning);
+    // Task k's state changed (its record in Files()); -1 when every
+    // record did (the tasks were built, or a stop left them).
+    void fileStateChanged(int taskIndex);
     // The whole list has ended. The After Done action has been carried out
     // or requested by then; a request to the desktop or the system answers
     // later through afterDoneAnswered, so afterDone here is always Ok.
@@ -221,6 +235,8 @@ private:
     void StartClock();
     void StopClock();
     void RemoveSilentTracks();
+    void WriteRunLog();
+    FileRecord* File(int task);
 
     FFEncoder& encoder_;
     SilentWaveGenerator& silentTracks_;
@@ -247,6 +263,10 @@ private:
     std::vector<std::int64_t> taskLengths_;  // microseconds, per built task
     std::vector<std::int64_t> taskDone_;     // converted so far, per task
     std::vector<RunningFile> running_;
+    std::vector<FileRecord> files_;
+    QDateTime runStarted_;
+    QString logFolder_;
+    QString runLogFile_;
     void NoteRunning(int task, int percent);
     void UpdateTotal(int total);
 };

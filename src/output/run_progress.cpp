@@ -108,9 +108,17 @@ void RunClock::Reset() { *this = RunClock{}; }
 void RunClock::Tick(int gaugeMax, int gaugeValue) {
     ElapsedTime += 1000000;
     Label16 = FormatClock(ElapsedTime);
-    if (gaugeMax - gaugeValue <= 0) return;
+    if (gaugeMax - gaugeValue <= 0) {
+        Finish();
+        return;
+    }
     if (gaugeValue <= 0) {
         Label19 = QLatin1String(kUnknownClock);
+        return;
+    }
+    if (gaugeValue == EstimatedAt) {
+        RemainingTime = std::max<std::int64_t>(0, RemainingTime - 1000000);
+        Label19 = FormatClock(RemainingTime);
         return;
     }
     const std::int64_t estimate =
@@ -119,8 +127,14 @@ void RunClock::Tick(int gaugeMax, int gaugeValue) {
         Label19 = QLatin1String(kUnknownClock);
         return;
     }
+    EstimatedAt = gaugeValue;
     RemainingTime = estimate;
     Label19 = FormatClock(RemainingTime);
+}
+
+void RunClock::Finish() {
+    RemainingTime = 0;
+    Label19 = FormatClock(0);
 }
 
 }  // namespace corvane

@@ -63,18 +63,24 @@ QString FailedFileWarning(const QString& outputFile);
 QString IncompleteSourceWarning(const QString& sourceFile, std::int64_t endedUs, std::int64_t expectedUs);
 
 // The run's clock: one tick per second while the run goes and is not
-// paused. Each tick counts a second and estimates what remains from the
-// total gauge: round((max - value) / value * elapsed) while the gauge is
-// not full; "??:??:??" while the value is 0 or the estimate negative; the
-// last estimate once the gauge is full.
+// paused. Each tick counts a second. When the total gauge moved since the
+// last estimate, what remains is estimated afresh from it:
+// round((max - value) / value * elapsed); while it stands still, the last
+// estimate counts down by the second (not below zero), so that a gauge that
+// moves in big steps does not make the remaining time grow with the elapsed
+// one. "??:??:??" while the value is 0 or the estimate negative; 00:00:00
+// once the gauge is full or Finish() is called.
 struct RunClock {
     std::int64_t ElapsedTime = 0;    // microseconds
     std::int64_t RemainingTime = 0;  // microseconds, last estimate
     QString Label16 = QStringLiteral("00:00:00");  // elapsed
     QString Label19 = QStringLiteral("00:00:00");  // remaining
+    int EstimatedAt = -1;  // the gauge value of the last fresh estimate
 
     void Reset();
     void Tick(int gaugeMax, int gaugeValue);
+    // The run is over: nothing remains.
+    void Finish();
 };
 
 }  // namespace corvane

@@ -102,13 +102,17 @@ void DBusSystemActions::ShowItemInFileManagerAsync(const QString& filePath, Answ
 
 void DBusSystemActions::OpenFolderAsync(const QString& folderPath, Answer answer) {
     CallAsync(QDBusConnection::sessionBus(), FileManagerCall("ShowFolders", folderPath), -1,
-              [folderPath, answer = std::move(answer)](const QString& fileManagerError) {
+              [folderPath, handler = DesktopHandler, answer = std::move(answer)](const QString& fileManagerError) {
                   if (fileManagerError.isEmpty()) {
                       answer(true, {});
                       return;
                   }
                   CallAsync(QDBusConnection::sessionBus(), PortalOpenCall(folderPath), -1,
-                            [fileManagerError, answer](const QString& portalError) {
+                            [folderPath, handler, fileManagerError, answer](const QString& portalError) {
+                                if (!portalError.isEmpty() && handler && handler(folderPath)) {
+                                    answer(true, {});
+                                    return;
+                                }
                                 answer(portalError.isEmpty(), portalError.isEmpty()
                                                                   ? QString()
                                                                   : fileManagerError + QStringLiteral("; ") + portalError);
@@ -138,6 +142,10 @@ bool DBusSystemActions::OpenFolder(const QString& folderPath) {
     // Desktops without the file manager interface still open URIs through
     // their portal, with whatever handles folders there.
     const QString portalError = Call(QDBusConnection::sessionBus(), PortalOpenCall(folderPath));
+    if (!portalError.isEmpty() && DesktopHandler && DesktopHandler(folderPath)) {
+        lastError_.clear();
+        return true;
+    }
     lastError_ = portalError.isEmpty() ? QString() : fileManagerError + QStringLiteral("; ") + portalError;
     return portalError.isEmpty();
 }

@@ -53,8 +53,15 @@ public:
 //    interactive authorisation allowed, so that a desktop that wants a
 //    password can ask for it (the asynchronous forms wait for that answer
 //    for up to ten minutes).
+//  - for folders, when neither answers, the desktop's default handler
+//    (DesktopHandler, which the program sets to Qt's desktop services;
+//    they run xdg-open).
 class DBusSystemActions : public SystemActions {
 public:
+    // Opens a folder with the desktop's default handler; true when it was
+    // taken. Unset: no such fallback.
+    std::function<bool(const QString& folderPath)> DesktopHandler;
+
     bool ShowItemInFileManager(const QString& filePath) override;
     bool OpenFolder(const QString& folderPath) override;
     bool Reboot() override;

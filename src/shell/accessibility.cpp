@@ -26,7 +26,9 @@ public:
     QString text(QAccessible::Text t) const override {
         const TList_item* job = Job();
         if (!job) return {};
-        if (t == QAccessible::Name) return job->DisplayName;
+        // The run's state is part of the name, so that it is read with the row.
+        if (t == QAccessible::Name)
+            return job->RunState.isEmpty() ? job->DisplayName : job->DisplayName + QStringLiteral(", ") + job->RunState;
         if (t == QAccessible::Description) return job->DurationText;
         return {};
     }
@@ -73,6 +75,10 @@ public:
     }
     TJobListView* list() const { return static_cast<TJobListView*>(object()); }
     int childCount() const override { return static_cast<int>(list()->jobs().JobList.size()); }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Description && childCount() == 0) return QLatin1String(kEmptyListHint);
+        return QAccessibleWidget::text(t);
+    }
     QAccessibleInterface* child(int index) const override {
         if (index < 0 || index >= childCount()) return nullptr;
         // Qt keeps interfaces it is given; one per row, made once.

@@ -6,6 +6,7 @@
 #include "widgets/skin.h"
 
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -21,6 +22,7 @@ TJobListView::TJobListView(const Jobs& jobs, const bool& closing, const QImage& 
     setObjectName(QStringLiteral("jobListView"));
     setAccessibleName(QStringLiteral("Job list"));
     setMouseTracking(true);
+    setFocusPolicy(Qt::TabFocus);
     list1_ = skin::ListRow(false);
     list2_ = skin::ListRow(true);
     shadow_ = skin::ListShadow();
@@ -67,9 +69,23 @@ QImage TJobListView::RenderList() const {
             text(110, y + 25, QStringLiteral("File Size: ") + job.FileSizeText);
             text(110, y + 40, QStringLiteral("Resolution: %1x%2").arg(job.Width).arg(job.Height));
             text(110, y + 55, QStringLiteral("Duration: ") + job.DurationText);
+            if (!job.RunState.isEmpty()) {
+                const QRect state(250, y + 25, 150, 18);
+                p.drawText(state, Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine,
+                           fm.elidedText(job.RunState, Qt::ElideRight, state.width()));
+            }
             p.setFont(link);
             text(350, y + 55, QStringLiteral("More..."));
         }
+    }
+    if (n == 0) {
+        // An empty list says how to fill it.
+        QFont font;
+        font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans")});
+        font.setPixelSize(13);
+        p.setFont(font);
+        p.setPen(QColor(120, 120, 120));
+        p.drawText(QRect(0, 0, kAreaWidth, kAreaHeight), Qt::AlignCenter | Qt::TextWordWrap, QLatin1String(kEmptyListHint));
     }
     p.end();
     if (n > 0) MultiplyShade(picture, shadow_);
@@ -80,6 +96,10 @@ void TJobListView::paintEvent(QPaintEvent*) {
     if (closing_) return;
     QPainter p(this);
     p.drawImage(0, 0, RenderList());
+    if (hasFocus()) {
+        p.setPen(QPen(QColor(0x2f, 0x6f, 0xed), 2));
+        p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+    }
 }
 
 void TJobListView::mousePressEvent(QMouseEvent* event) { emit pressed(event); }
@@ -91,5 +111,23 @@ void TJobListView::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TJobListView::mouseReleaseEvent(QMouseEvent* event) { emit released(event); }
+
+void TJobListView::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down) {
+        emit stepped(event->key() == Qt::Key_Up ? -1 : 1);
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TJobListView::focusInEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void TJobListView::focusOutEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusOutEvent(event);
+}
 
 }  // namespace corvane

@@ -12,6 +12,10 @@
 
 namespace corvane {
 
+// What the empty job list shows, and a screen reader reads as its
+// description.
+inline constexpr char kEmptyListHint[] = "Drop videos here or click Add Video";
+
 class TJobListView : public QWidget {
     Q_OBJECT
 public:
@@ -35,12 +39,17 @@ public:
 signals:
     void pressed(QMouseEvent* event);
     void released(QMouseEvent* event);
+    // Up or Down (-1, +1) while the list has the focus.
+    void stepped(int delta);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     const Jobs& jobs_;

@@ -1,7 +1,7 @@
 // corvane: the desktop program.
-#include "shell/program.h"
 #include "media/media_check.h"
 #include "platform/version.h"
+#include "shell/program.h"
 
 #include <cstdio>
 #include <cstring>

@@ -70,6 +70,7 @@ TForm1::TForm1(ShellState& shell, Jobs& jobs, FFDecoder& decoder, Design& design
     ConnectRun();
     ConnectPreview();
     ConnectCommands();
+    SetUpKeyboard();
 }
 
 TForm1::~TForm1() {
@@ -342,7 +343,9 @@ void TForm1::About1Click() {
     ABOUT_Form->exec();
 }
 
-void TForm1::Support1Click() { QDesktopServices::openUrl(QUrl(QStringLiteral("mailto:") + SupportMail(shell_))); }
+void TForm1::Support1Click() {
+    OpenUrlOrSay(QUrl(QStringLiteral("mailto:") + SupportMail(shell_)), QStringLiteral("The mail program"));
+}
 void TForm1::ProductPage1Click() { QDesktopServices::openUrl(QUrl::fromUserInput(ProductPage(shell_))); }
 void TForm1::QuenButton3Click() { QDesktopServices::openUrl(QUrl::fromUserInput(LatestVersionPage(shell_))); }
 

@@ -11,6 +11,7 @@
 #include "app/shell_state.h"
 #include "layers/design.h"
 #include "media/ff_player.h"
+#include "output/run_log.h"
 #include "shell/job_list_view.h"
 #include "shell/preview_display.h"
 #include "widgets/picture_button.h"
@@ -223,6 +224,11 @@ public:
     void Bmp1Click();
     void Selectoutputfolder1Click();
     void Openoutputfolder1Click();
+    // Opens the folder through the desktop, or says where it is.
+    void OpenFolderOrSay(const QString& folder);
+    // Opens the address with the desktop's handler (OpenUrl when set), or
+    // says what could not be opened and where it is.
+    void OpenUrlOrSay(const QUrl& url, const QString& what);
 
     // The job list: adding, selecting, removing, the information window.
     void ADD_ButtonClick();
@@ -233,6 +239,8 @@ public:
     void DroppedFiles(const QStringList& paths);
     void PaintBox1MouseDown(QMouseEvent* event);
     void PaintBox1MouseUp(QMouseEvent* event);
+    // Selects row index as a press on it does (the keyboard's Up and Down).
+    void SelectRow(int index);
     void DELETE_ButtonClick();
     void Clear1Click();
     void FileInformation1Click();
@@ -251,6 +259,10 @@ public:
     bool firstShow() const { return firstShow_; }
 
     // ---- The run (main_window_run.cpp) ----
+    // Each row shows, and reads out, what the run does with its file (task
+    // k is job k; a list that changed since is left alone).
+    void ShowRunStates(const std::vector<FileRecord>& files, int task);
+
     // RUN opens the output window modally; AttachOutputWindow sets these
     // hooks, so that the main window's own code never reaches into the
     // output module.
@@ -295,6 +307,10 @@ private:
     void BuildControls();
     void ConnectPreview();
     void ConnectCommands();
+    // Mnemonics, shortcuts, their tool tips and the Tab order.
+    void SetUpKeyboard();
+    // Space: Play or Pause, whichever shows.
+    void PlayPauseKey();
     void OpenEditor(QDialog* editor);
     void SetSeekKnob(int left);
     void SetVolumeKnob(int left);

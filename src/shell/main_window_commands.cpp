@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileInfo>
 #include <QTimer>
 #include <QUrl>
@@ -72,12 +73,13 @@ void TForm1::CheckforUpgrades1Click() {
     if (CheckNow) CheckNow(CheckforUpgrades1);
 }
 
-void TForm1::HelpContent1Click() {
-    const QUrl guide = QUrl::fromLocalFile(HelpGuidePath(shell_));
-    if (OpenUrl)
-        OpenUrl(guide);
-    else
-        QDesktopServices::openUrl(guide);
+void TForm1::HelpContent1Click() { OpenUrlOrSay(QUrl::fromLocalFile(HelpGuidePath(shell_)), QStringLiteral("The user guide")); }
+
+void TForm1::OpenUrlOrSay(const QUrl& url, const QString& what) {
+    const bool opened = OpenUrl ? OpenUrl(url) : QDesktopServices::openUrl(url);
+    if (opened) return;
+    const QString where = url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toString();
+    ShowTips(this, what + QStringLiteral(" could not be opened. It is:\n") + where);
 }
 
 void TForm1::QuenButton2Click() {
@@ -86,10 +88,17 @@ void TForm1::QuenButton2Click() {
     if (request.SelectFile) {
         // Without a file manager that selects files, its folder at least.
         if (!systemActions->ShowItemInFileManager(request.Path))
-            systemActions->OpenFolder(QFileInfo(request.Path).absolutePath());
+            OpenFolderOrSay(QFileInfo(request.Path).absolutePath());
         return;
     }
-    systemActions->OpenFolder(request.Path);
+    OpenFolderOrSay(request.Path);
+}
+
+void TForm1::OpenFolderOrSay(const QString& folder) {
+    if (!systemActions || systemActions->OpenFolder(folder)) return;
+    // Nothing on this desktop opens folders: say where it is instead of
+    // passing on the desktop's error.
+    ShowTips(this, QStringLiteral("The folder could not be opened. It is:\n") + QDir::toNativeSeparators(folder));
 }
 
 void TForm1::AfterDoneItemClick(int k) {

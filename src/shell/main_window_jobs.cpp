@@ -86,6 +86,8 @@ void TForm1::ShowReports(const AddReport& report) {
     if (!duplicates.isEmpty()) ShowTips(this, duplicates);
     const QString unusable = report.UnusableNameMessage();
     if (!unusable.isEmpty()) ShowTips(this, unusable);
+    const QString skipped = report.SkippedMessage();
+    if (!skipped.isEmpty()) ShowTips(this, skipped);
 }
 
 void TForm1::AfterAdd() {
@@ -110,6 +112,10 @@ void TForm1::PaintBox1MouseDown(QMouseEvent* event) {
     const int index = RowAt(event->position().toPoint().y(), jobListView->scrollPos());
     if (jobListScrollBar->isVisible() && jobListScrollBar->isEnabled()) jobListScrollBar->setFocus();
     if (index >= static_cast<int>(jobs_.JobList.size())) return;
+    SelectRow(index);
+}
+
+void TForm1::SelectRow(int index) {
     if (!SelectJob(jobs_, index)) return;
     DELETE_Button->setEnabled(true);
     Remove1->setEnabled(true);

@@ -199,8 +199,11 @@ void TForm1::AUDIO_JDMouseUp() {
 
 void TForm1::SOUND_buttonClick() {
     if (jobs_.JobList.empty()) return;
+    const bool focused = SOUND_button->hasFocus();
     SOUND_button->hide();
     Mute_button->show();
+    Mute_button->setFocusPolicy(Qt::TabFocus);
+    if (focused) Mute_button->setFocus(Qt::TabFocusReason);
     Player.SetMute(true);
     AUDIO_JD->hide();
     AUDIO_WIDTH->hide();
@@ -208,8 +211,10 @@ void TForm1::SOUND_buttonClick() {
 
 void TForm1::Mute_buttonClick() {
     if (jobs_.JobList.empty()) return;
+    const bool focused = Mute_button->hasFocus();
     SOUND_button->show();
     Mute_button->hide();
+    if (focused) SOUND_button->setFocus(Qt::TabFocusReason);
     AUDIO_JD->show();
     AUDIO_WIDTH->show();
     Player.SetMute(false);
@@ -259,7 +264,7 @@ void TForm1::Selectoutputfolder1Click() {
 }
 
 void TForm1::Openoutputfolder1Click() {
-    if (systemActions) systemActions->OpenFolder(SnapshotFolder(shell_));
+    OpenFolderOrSay(SnapshotFolder(shell_));
 }
 
 }  // namespace corvane

@@ -8,6 +8,7 @@
 #include "widgets/message_boxes.h"
 #include "widgets/window_base.h"
 
+#include <QAccessible>
 #include <QApplication>
 
 namespace corvane {
@@ -98,6 +99,22 @@ int TForm1::AfterDoneIndex() const {
     return 0;
 }
 
+void TForm1::ShowRunStates(const std::vector<FileRecord>& files, int task) {
+    if (files.size() != jobs_.JobList.size()) return;
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        if (task >= 0 && static_cast<int>(i) != task) continue;
+        QString state = FileStateText(files[i]);
+        if (state == jobs_.JobList[i].RunState) continue;
+        jobs_.JobList[i].RunState = std::move(state);
+        if (QAccessible::isActive()) {
+            QAccessibleEvent changed(jobListView, QAccessible::NameChanged);
+            changed.setChild(static_cast<int>(i));
+            QAccessible::updateAccessibility(&changed);
+        }
+    }
+    jobListView->update();
+}
+
 void AttachOutputWindow(TForm1& form, TOutPut_form& output) {
     TOutPut_form* run = &output;
     form.OutPut_form = run;
@@ -117,6 +134,8 @@ void AttachOutputWindow(TForm1& form, TOutPut_form& output) {
     output.ClearLog = [&form] { form.logText->clear(); };
     QObject::connect(run, &TOutPut_form::trayProgress, &form, &TForm1::ShowRunTray);
     QObject::connect(run, &TOutPut_form::pausedChanged, &form, &TForm1::ShowRunPaused);
+    QObject::connect(&run->run(), &BatchRun::fileStateChanged, &form,
+                     [&form, run](int task) { form.ShowRunStates(run->run().Files(), task); });
 }
 
 }  // namespace corvane

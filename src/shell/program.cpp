@@ -25,6 +25,8 @@
 #include "widgets/window_base.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QDate>
 #include <QDir>
 #include <QTimer>
@@ -90,6 +92,9 @@ bool Program::Create(const MediaRequirements& needs) {
     Form1->OutPut_form = OutPut_form.get();
     Form1->Form15 = Form15.get();
     Form1->systemActions = &systemActions;
+    systemActions.DesktopHandler = [](const QString& folder) {
+        return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    };
     // The After Done menu and the options list stay in step through the list.
     Toption_form* options = option_form.get();
     Form1->SetAfterDoneIndex = [options](int k) { options->SetAfterDoneIndex(k); };

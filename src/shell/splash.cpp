@@ -17,6 +17,7 @@ TLOGO_FLASH::TLOGO_FLASH(QWidget* parent) : QDialog(parent) {
     Image1->setGeometry(0, 0, 420, 160);
     Image1->setPixmap(QPixmap::fromImage(skin::SplashLogo()));
     Image1->installEventFilter(this);
+    Image1->setAccessibleName(QStringLiteral("Logo"));
     Timer1.setInterval(SplashFade::kFadeIntervalMs);
     Timer2.setInterval(SplashFade::kHoldIntervalMs);
     connect(&Timer1, &QTimer::timeout, this, &TLOGO_FLASH::Timer1Timer);
@@ -35,6 +36,9 @@ void TLOGO_FLASH::FormShow() {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         cursorSet_ = true;
     }
+    // A splash window seldom gets the keyboard focus: keys are caught
+    // wherever they go while it shows.
+    qApp->installEventFilter(this);
     QApplication::processEvents();
     fade_.Start();
     Apply();
@@ -50,17 +54,12 @@ void TLOGO_FLASH::Timer2Timer() {
     Apply();
 }
 
-void TLOGO_FLASH::Image1MouseDown() {
-    fade_.MouseButton();
-    Apply();
-}
-
-void TLOGO_FLASH::Image1MouseUp() {
-    fade_.MouseButton();
-    Apply();
+void TLOGO_FLASH::Skip() {
+    if (isVisible()) close();
 }
 
 void TLOGO_FLASH::FormClose() {
+    qApp->removeEventFilter(this);
     Timer1.stop();
     Timer2.stop();
     if (cursorSet_) {
@@ -80,9 +79,11 @@ void TLOGO_FLASH::done(int result) {
 }
 
 bool TLOGO_FLASH::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == Image1) {
-        if (event->type() == QEvent::MouseButtonPress) Image1MouseDown();
-        else if (event->type() == QEvent::MouseButtonRelease) Image1MouseUp();
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::KeyPress) {
+        if (watched == this || watched == Image1 || event->type() == QEvent::KeyPress) {
+            Skip();
+            return true;
+        }
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // TLOGO_FLASH: the borderless logo window that fades in, holds for two
-// seconds and fades out before the main window appears. A click while it
-// fades in jumps to full opacity; a click while it holds starts the fade-out.
+// seconds and fades out before the main window appears. A click or a key
+// ends it at once: nobody should have to wait for a logo.
 
 #include "app/splash_fade.h"
 
@@ -23,8 +23,8 @@ public:
     void FormShow();
     void Timer1Timer();
     void Timer2Timer();
-    void Image1MouseDown();
-    void Image1MouseUp();
+    // A click or a key while it shows.
+    void Skip();
     void FormClose();
 
     const SplashFade& fade() const { return fade_; }

@@ -4,6 +4,7 @@
 #include <QAccessibleWidget>
 #include <QEnterEvent>
 #include <QFontMetrics>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -75,6 +76,9 @@ TQuenButton::TQuenButton(QWidget* parent) : QWidget(parent) {
     timer_.setInterval(QuenFade::kIntervalMs);
     connect(&timer_, &QTimer::timeout, this, &TQuenButton::FadeTimerTick);
     setMouseTracking(false);
+    // Reached with Tab, not taken by a click: a press must not pull the
+    // focus out of a text field.
+    setFocusPolicy(Qt::TabFocus);
     InstallPictureButtonAccessibility();
 }
 
@@ -89,6 +93,8 @@ TQuenButton::TQuenButton(QWidget* parent, const char* objectName, QRect geometry
 }
 
 void TQuenButton::setAccessibleSlider(int minimum, int maximum) {
+    // The knobs are dragged; a stop in the Tab order would do nothing.
+    setFocusPolicy(Qt::NoFocus);
     slider_ = true;
     minimum_ = minimum;
     maximum_ = maximum;
@@ -152,6 +158,13 @@ void TQuenButton::FadeTimerTick() {
 void TQuenButton::paintEvent(QPaintEvent*) {
     QPainter p(this);
     if (!face_.isNull()) p.drawImage(0, 0, face_);
+    if (hasFocus()) {
+        // The keyboard's place, visible on light and dark faces alike.
+        p.setPen(QPen(QColor(0x2f, 0x6f, 0xed), 2));
+        p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
+        p.setPen(QPen(Qt::white, 1, Qt::DotLine));
+        p.drawRect(QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5));
+    }
     if (text_.isEmpty()) return;
     QFont font(QStringLiteral("Arial"));
     font.setBold(true);
@@ -164,6 +177,43 @@ void TQuenButton::paintEvent(QPaintEvent*) {
     const int x = width() / 2 + textLeft_ - tw / 2;
     const int y = height() / 2 + textTop_ - th / 2;
     p.drawText(x, y + fm.ascent(), text_);
+}
+
+namespace {
+
+bool PressKey(const QKeyEvent* key) {
+    return (key->key() == Qt::Key_Space || key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+           (key->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+}
+
+}  // namespace
+
+bool TQuenButton::event(QEvent* event) {
+    // A focused button keeps its press keys even where the window uses them
+    // as shortcuts (Space for the player).
+    if (event->type() == QEvent::ShortcutOverride && PressKey(static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void TQuenButton::keyPressEvent(QKeyEvent* event) {
+    if (PressKey(event) && !event->isAutoRepeat()) {
+        AccessiblePress();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void TQuenButton::focusInEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusInEvent(event);
+}
+
+void TQuenButton::focusOutEvent(QFocusEvent* event) {
+    update();
+    QWidget::focusOutEvent(event);
 }
 
 void TQuenButton::enterEvent(QEnterEvent* event) {

@@ -51,5 +51,20 @@ TEST(AddReport, SentencesCountsAndAtMostNinePaths) {
     EXPECT_EQ(AddReport::Title(), QStringLiteral("Tips"));
 }
 
+TEST(AddReport, SkippedFilesAreCountedNotListed) {
+    const std::pair<int, const char*> cases[] = {
+        {0, ""},
+        {1, "1 file that is not a video was skipped."},
+        {12, "12 files that are not videos were skipped."},
+    };
+    for (const auto& [n, text] : cases) {
+        AddReport report;
+        for (int i = 0; i < n; ++i) report.AddSkipped();
+        EXPECT_EQ(report.SkippedCount(), n);
+        EXPECT_EQ(report.SkippedMessage(), QString::fromUtf8(text)) << n;
+        EXPECT_EQ(report.UnrecognisedMessage(), QString()) << n;
+    }
+}
+
 }  // namespace
 }  // namespace corvane

@@ -112,21 +112,28 @@ TEST(AddFolder, ProbesAcceptedNamesReportsTheRest) {
     int added = 0;
     AddFolder(jobs, decoder, folder, report, {{}, [&added] { ++added; }, {}});
     const std::vector<QString> names = JobNames(jobs);
-    EXPECT_EQ(std::set<QString>(names.begin(), names.end()), (std::set<QString>{"a.mp4", "b.mov", "prefix.mp"}));
-    EXPECT_EQ(added, 3);
-    // noextension is a good video, turned down by its name without a probe.
-    EXPECT_EQ(report.UnrecognisedCount(), 3);
-    for (const char* name : {"readme.txt", "noise.avi", "noextension"})
-        EXPECT_TRUE(report.UnrecognisedMessage().contains(folder + QLatin1Char('/') + QLatin1String(name))) << name;
+    // noextension is a good video: probed as the command-line tool would,
+    // whatever its name says.
+    EXPECT_EQ(std::set<QString>(names.begin(), names.end()),
+              (std::set<QString>{"a.mp4", "b.mov", "prefix.mp", "noextension"}));
+    EXPECT_EQ(added, 4);
+    // A video by its name that does not probe is an error worth listing; a
+    // text file is only counted.
+    EXPECT_EQ(report.UnrecognisedCount(), 1);
+    EXPECT_TRUE(report.UnrecognisedMessage().contains(folder + QStringLiteral("/noise.avi")));
+    EXPECT_FALSE(report.UnrecognisedMessage().contains(QStringLiteral("readme.txt")));
+    EXPECT_EQ(report.SkippedCount(), 1);
+    EXPECT_EQ(report.SkippedMessage(), QStringLiteral("1 file that is not a video was skipped."));
     EXPECT_EQ(report.DuplicateCount(), 0);
     EXPECT_FALSE(decoder.IsOpen());
 
     // The same folder again: every job is a duplicate now.
     AddReport again;
     AddFolder(jobs, decoder, folder, again);
-    EXPECT_EQ(jobs.JobList.size(), 3u);
-    EXPECT_EQ(again.DuplicateCount(), 3);
-    EXPECT_EQ(again.UnrecognisedCount(), 3);
+    EXPECT_EQ(jobs.JobList.size(), 4u);
+    EXPECT_EQ(again.DuplicateCount(), 4);
+    EXPECT_EQ(again.UnrecognisedCount(), 1);
+    EXPECT_EQ(again.SkippedCount(), 1);
 }
 
 TEST(AddFiles, DuplicatesUnrecognisedAndNewJobsInOrder) {

@@ -111,7 +111,7 @@ TEST(RunProgress, ClipLineAndFailedFileTexts) {
     }
 }
 
-TEST(RunProgress, ClockEstimatesFromTheTotalGauge) {
+TEST(RunProgress, ClockEstimatesFromTheTotalGaugeAndCountsDown) {
     RunClock clock;
     EXPECT_EQ(clock.Label16, QStringLiteral("00:00:00"));
     EXPECT_EQ(clock.Label19, QStringLiteral("00:00:00"));
@@ -119,17 +119,31 @@ TEST(RunProgress, ClockEstimatesFromTheTotalGauge) {
     const Step steps[] = {
         {0, "00:00:01", "??:??:??", 0},          // before any total progress
         {25, "00:00:02", "00:00:06", 6000000},   // 75 / 25 * 2 s
-        {40, "00:00:03", "00:00:04", 4500000},   // 60 / 40 * 3 s = 4.5 s
-        {100, "00:00:04", "00:00:04", 4500000},  // full: the last estimate stays
+        // The gauge stands still: the estimate counts down, never up.
+        {25, "00:00:03", "00:00:05", 5000000},
+        {25, "00:00:04", "00:00:04", 4000000},
+        {40, "00:00:05", "00:00:07", 7500000},   // moved: 60 / 40 * 5 s = 7.5 s
+        {40, "00:00:06", "00:00:06", 6500000},
+        {99, "00:00:07", "00:00:00", 70707},     // 1 / 99 * 7 s
+        {99, "00:00:08", "00:00:00", 0},         // not below zero
+        {100, "00:00:09", "00:00:00", 0},        // full: nothing remains
     };
     for (const Step& s : steps) {
         clock.Tick(100, s.value);
         EXPECT_EQ(clock.Label16, QLatin1String(s.elapsed));
-        EXPECT_EQ(clock.Label19, QLatin1String(s.remaining)) << "at " << s.value;
-        EXPECT_EQ(clock.RemainingTime, s.remainingUs);
+        EXPECT_EQ(clock.Label19, QLatin1String(s.remaining)) << "at " << s.value << " after " << s.elapsed;
+        EXPECT_EQ(clock.RemainingTime, s.remainingUs) << "after " << s.elapsed;
     }
+    // A run whose last tick came before the end still ends at zero.
+    clock.Reset();
+    clock.Tick(100, 50);
+    EXPECT_EQ(clock.Label19, QStringLiteral("00:00:01"));
+    clock.Finish();
+    EXPECT_EQ(clock.Label19, QStringLiteral("00:00:00"));
+    EXPECT_EQ(clock.RemainingTime, 0);
     clock.Reset();
     EXPECT_EQ(clock.ElapsedTime, 0);
+    EXPECT_EQ(clock.EstimatedAt, -1);
     EXPECT_EQ(clock.Label19, QStringLiteral("00:00:00"));
 }
 

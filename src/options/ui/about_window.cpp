@@ -1,8 +1,8 @@
 #include "options/ui/about_window.h"
 
 #include "app/maker_links.h"
-#include "widgets/skin.h"
 #include "platform/version.h"
+#include "widgets/skin.h"
 
 #include <QDesktopServices>
 #include <QMouseEvent>

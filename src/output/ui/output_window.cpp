@@ -137,11 +137,8 @@ TOutPut_form::TOutPut_form(ShellState& shell, Jobs& jobs, Design& design, FFEnco
         Gauge->setValue(gauge);
         Gauge->repaint();
     });
-    connect(&run_, &BatchRun::fileIncomplete, this,
-            [this](int, const QString&, const QString& warning) { FileIncomplete(warning); });
+    connect(&run_, &BatchRun::fileStateChanged, this, &TOutPut_form::ShowFileStates);
     connect(&run_, &BatchRun::fileFinished, this, [this](int, const QString& file) { FileFinished(file); });
-    connect(&run_, &BatchRun::fileFailed, this,
-            [this](int, const QString& message, const QString& warning) { FileFailed(message, warning); });
     connect(&run_, &BatchRun::runFinished, this, [this] { RunEnded(); });
     connect(&run_, &BatchRun::afterDoneAnswered, this, &TOutPut_form::AfterDoneAnswered);
 }
@@ -257,6 +254,15 @@ void TOutPut_form::BuildControls() {
     progress->addWidget(Main_Gauge, 2, 1, 1, 3);
     progress->addWidget(remainingCaption, 3, 0);
     progress->addWidget(Label19, 3, 1);
+    FileStates = new QListWidget(progressGroup);
+    FileStates->setObjectName(QStringLiteral("FileStates"));
+    FileStates->setAccessibleName(QStringLiteral("Files of the run"));
+    FileStates->setSelectionMode(QAbstractItemView::NoSelection);
+    // Beside the gauges, so that the window keeps its height.
+    FileStates->setFixedWidth(210);
+    FileStates->setMinimumHeight(10);
+    FileStates->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
+    progress->addWidget(FileStates, 0, 4, 4, 1);
     progress->setColumnStretch(3, 1);
     root->addWidget(progressGroup);
 

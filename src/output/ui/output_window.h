@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -95,6 +96,7 @@ public:
     QLabel* Label20 = nullptr;           // clip line
     QLabel* Label19 = nullptr;           // remaining time
     QLabel* Label16 = nullptr;           // elapsed time (never shown; feeds the tray hint)
+    QListWidget* FileStates = nullptr;   // each file of the run and what became of it
     QPushButton* run_button = nullptr;
     QPushButton* pause = nullptr;
     QPushButton* QuenButton2 = nullptr;  // Cancel
@@ -155,9 +157,12 @@ private:
     void ShowRunning(bool running);
     void RunEnded();
     void FileFinished(const QString& outputFile);
-    void FileFailed(const QString& errorMessage, const QString& warning);
-    // A source that ended early: its shorter output is kept, the user is told.
-    void FileIncomplete(const QString& warning);
+    // The list's line of task k (-1: every line) from the run's records.
+    void ShowFileStates(int task);
+    // The end of the run: the summary line with "Show Log", unless every
+    // file was converted and an After Done action follows.
+    void ShowCompletion();
+    void ShowRunLog(const QString& path);
     void AfterDoneAnswered(const AfterDoneResult& result);
     void ShowMessage(const RunMessage& message);
     bool AskToStop(const QString& text);
@@ -176,6 +181,7 @@ private:
     bool filling_ = false;  // the lists are being filled from the profile
     int openBoxes_ = 0;     // message boxes shown by the run, still open
     int afterDoneIndex_ = 2;
+    QString afterDoneFolder_;  // the folder After Done opens
 };
 
 }  // namespace corvane

@@ -9,8 +9,17 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDateTime>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QListWidget>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QPointer>
+#include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace corvane {
 
@@ -19,7 +28,7 @@ namespace {
 const QString kStopQuestion = QStringLiteral("Are you sure to stop converting?");
 const QString kStopNote = QStringLiteral("Unfinished-conversion file in some formats cannot be played properly.");
 
-QString AfterDoneFailureText(int index, const QString& error) {
+QString AfterDoneFailureText(int index, const QString& error, const QString& folder) {
     QString what;
     switch (index) {
     case kAfterDoneRestartComputer:
@@ -29,8 +38,9 @@ QString AfterDoneFailureText(int index, const QString& error) {
         what = QStringLiteral("The computer could not be shut down");
         break;
     default:
-        what = QStringLiteral("The destination folder could not be opened");
-        break;
+        // The desktop's own words (a D-Bus error name, say) mean nothing to
+        // the user; where the folder is does.
+        return QStringLiteral("The destination folder could not be opened. It is:\n") + folder;
     }
     return what + QStringLiteral(":\n") + error;
 }
@@ -53,6 +63,7 @@ void TOutPut_form::FormActivate() {
     windowPrimed_ = true;
     afterDoneIndex_ = AfterDoneIndex ? AfterDoneIndex() : static_cast<int>(kAfterDoneOpenDestinationFolder);
     run_.Prime(static_cast<int>(jobs_.JobList.size()));
+    FileStates->clear();
     ShowDisplay();
     ShowRunning(false);
     back_button->setEnabled(false);
@@ -148,6 +159,7 @@ void TOutPut_form::run_buttonClick() {
     BuildEnvironment env;
     env.HookNeeded = SetDesignHook(encoder_, design_);
     run_.SetSimultaneous(ReadRunSettings(shell_).Simultaneous);
+    run_.SetRunLogFolder(shell_.DataFolder);
     building_ = true;
     const QPointer<TOutPut_form> self(this);
     const TaskBuildResult built = run_.BuildTasks(jobs_.JobList, profile_, env, shell_.DataFolder);
@@ -167,6 +179,7 @@ void TOutPut_form::run_buttonClick() {
     shell_.LastOutputFile.clear();
     AfterDoneContext context;
     context.OutputDIR = InitialOutputFolder(shell_.Setup(), shell_.DataFolder, shell_.ProgramFolder);
+    afterDoneFolder_ = context.OutputDIR;
     context.CloseProgram = CloseProgram;
     run_.SetAfterDone(afterDoneIndex_, context, &system_);
     if (!run_.Start()) {
@@ -274,15 +287,72 @@ void TOutPut_form::FileFinished(const QString& outputFile) {
     if (settings.Sound) sound_.Play(settings.SoundFile);
 }
 
-void TOutPut_form::FileFailed(const QString& errorMessage, const QString& warning) {
-    Restore();
-    ShowMessage({RunMessageStyle::Warning, errorMessage});
-    ShowMessage({RunMessageStyle::Warning, warning});
+void TOutPut_form::ShowFileStates(int task) {
+    // A failed or shortened file is told here, in the row and in the log:
+    // an unattended run must never stand still on a box.
+    const std::vector<FileRecord>& files = run_.Files();
+    if (task < 0 || FileStates->count() != static_cast<int>(files.size())) {
+        FileStates->clear();
+        for (std::size_t i = 0; i < files.size(); ++i) FileStates->addItem(QString());
+        task = -1;
+    }
+    for (int i = 0; i < FileStates->count(); ++i) {
+        if (task >= 0 && i != task) continue;
+        const FileRecord& f = files[static_cast<std::size_t>(i)];
+        const QString text = QFileInfo(f.Source).fileName() + QStringLiteral(": ") + FileStateText(f);
+        QListWidgetItem* item = FileStates->item(i);
+        item->setText(text);
+        item->setToolTip(f.Source + QLatin1Char('\n') + FileStateText(f));
+        item->setData(Qt::AccessibleTextRole, text);
+    }
 }
 
-void TOutPut_form::FileIncomplete(const QString& warning) {
-    Restore();
-    ShowMessage({RunMessageStyle::Warning, warning});
+void TOutPut_form::ShowCompletion() {
+    const std::vector<FileRecord>& files = run_.Files();
+    const bool allDone = std::all_of(files.begin(), files.end(),
+                                     [](const FileRecord& f) { return f.Outcome == FileOutcome::Done; });
+    // With every file done the After Done action speaks for itself; anything
+    // else is told once, here, at the end.
+    if (afterDoneIndex_ != kAfterDoneNoActions && allDone) return;
+    ++openBoxes_;
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Tips"),
+                    QLatin1String(kRunFinishedMessage) + QLatin1Char('\n') + RunSummaryLine(files), QMessageBox::Ok,
+                    this);
+    box.setObjectName(QStringLiteral("RunMessage"));
+    QPushButton* showLog = nullptr;
+    if (!run_.RunLogFile().isEmpty()) {
+        showLog = box.addButton(QStringLiteral("Show Log"), QMessageBox::ActionRole);
+        showLog->setObjectName(QStringLiteral("ShowLog"));
+        showLog->setAccessibleName(QStringLiteral("Show Log"));
+    }
+    box.exec();
+    --openBoxes_;
+    if (showLog && box.clickedButton() == showLog) ShowRunLog(run_.RunLogFile());
+}
+
+void TOutPut_form::ShowRunLog(const QString& path) {
+    QFile file(path);
+    const QString text = file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : file.errorString();
+    QDialog view(this);
+    view.setObjectName(QStringLiteral("RunLogView"));
+    view.setWindowTitle(QStringLiteral("Log - ") + QFileInfo(path).fileName());
+    auto* layout = new QVBoxLayout(&view);
+    auto* where = new QLabel(path, &view);
+    where->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    auto* lines = new QPlainTextEdit(text, &view);
+    lines->setObjectName(QStringLiteral("RunLogText"));
+    lines->setAccessibleName(QStringLiteral("Log"));
+    lines->setReadOnly(true);
+    lines->setLineWrapMode(QPlainTextEdit::NoWrap);
+    lines->moveCursor(QTextCursor::End);
+    auto* close = new QPushButton(QStringLiteral("Close"), &view);
+    close->setAccessibleName(QStringLiteral("Close"));
+    connect(close, &QPushButton::clicked, &view, &QDialog::accept);
+    layout->addWidget(where);
+    layout->addWidget(lines, 1);
+    layout->addWidget(close, 0, Qt::AlignRight);
+    view.resize(620, 400);
+    view.exec();
 }
 
 void TOutPut_form::RunEnded() {
@@ -296,7 +366,9 @@ void TOutPut_form::RunEnded() {
 
 void TOutPut_form::AfterDoneAnswered(const AfterDoneResult& result) {
     if (result.Ok) return;
-    ShowMessage({RunMessageStyle::Tips, AfterDoneFailureText(afterDoneIndex_, result.Error)});
+    const QString folder =
+        shell_.LastOutputFile.isEmpty() ? afterDoneFolder_ : QFileInfo(shell_.LastOutputFile).absolutePath();
+    ShowMessage({RunMessageStyle::Tips, AfterDoneFailureText(afterDoneIndex_, result.Error, QDir::toNativeSeparators(folder))});
 }
 
 void TOutPut_form::Timer2Timer() {
@@ -308,8 +380,7 @@ void TOutPut_form::Timer2Timer() {
     Timer2.setInterval(1);
     Restore();
     run_.Stop();
-    if (afterDoneIndex_ == kAfterDoneNoActions)
-        ShowMessage({RunMessageStyle::Tips, QLatin1String(kRunFinishedMessage)});
+    ShowCompletion();
     close();
 }
 

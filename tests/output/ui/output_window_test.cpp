@@ -355,11 +355,14 @@ TEST_F(OutputWindowTest, ARealRunWithASilentAndABrokenFile) {
     EXPECT_TRUE(form->VBR_CHECK->isEnabled());
     ASSERT_TRUE(WaitForClose());
 
-    // The broken file: its own error, then the warning naming it.
-    ASSERT_EQ(catcher.texts.size(), 2) << catcher.texts.join(QStringLiteral(" | ")).toStdString();
-    EXPECT_EQ(catcher.titles, QStringList(2, QApplication::applicationDisplayName()));
-    EXPECT_FALSE(catcher.texts[0].isEmpty());
-    EXPECT_EQ(catcher.texts[1], out() + QStringLiteral("truncated_(new).mp4 can not be convert, click 'Ok' button continue."));
+    // The broken file is told once, at the end, with the summary; its line
+    // in the list says why.
+    EXPECT_EQ(catcher.titles, QStringList{QStringLiteral("Tips")});
+    EXPECT_EQ(catcher.texts, QStringList{QStringLiteral("Watermarking process has finished!\n2 converted, 1 failed")});
+    ASSERT_EQ(form->FileStates->count(), 3);
+    EXPECT_EQ(form->FileStates->item(0)->text(), QStringLiteral("output_window_long.mp4: Done"));
+    EXPECT_TRUE(form->FileStates->item(2)->text().startsWith(QStringLiteral("truncated.avi: Failed: ")))
+        << form->FileStates->item(2)->text().toStdString();
     // A failed file: no After Done action.
     EXPECT_TRUE(system.calls.isEmpty());
     const QString silentOut = out() + QStringLiteral("mpeg4_silent_(new).mp4");
@@ -429,8 +432,8 @@ TEST_F(OutputWindowTest, TwoFilesSideBySideShareTheClipLine) {
 }
 
 // A source whose index promises more than its data holds: the shorter
-// output is kept and counts as done, and the user is warned about that file
-// as about a failed one; the run ends normally.
+// output is kept and counts as done, its line and the summary say so; the
+// run ends normally.
 TEST_F(OutputWindowTest, ASourceThatEndedEarlyIsShownAndTheRunGoesOn) {
     FFDecoder decoder;
     std::optional<TList_item> cut = ProbeFile(decoder, test::EncoderFixture(QStringLiteral("cut_faststart.mp4")));
@@ -443,11 +446,11 @@ TEST_F(OutputWindowTest, ASourceThatEndedEarlyIsShownAndTheRunGoesOn) {
     Click(form->run_button);
     ASSERT_TRUE(WaitForClose());
 
-    ASSERT_EQ(catcher.texts.size(), 1) << catcher.texts.join(QStringLiteral(" | ")).toStdString();
-    EXPECT_TRUE(catcher.texts[0].startsWith(QStringLiteral("The source '") + cut->FileName +
-                                            QStringLiteral("' ended early, at 00:00:0")))
-        << catcher.texts[0].toStdString();
-    EXPECT_EQ(catcher.titles[0], QApplication::applicationDisplayName());
+    EXPECT_EQ(catcher.texts, QStringList{QStringLiteral("Watermarking process has finished!\n1 converted, 1 incomplete")});
+    ASSERT_EQ(form->FileStates->count(), 2);
+    EXPECT_TRUE(form->FileStates->item(0)->text().startsWith(QStringLiteral("cut_faststart.mp4: Done, incomplete: The source '") +
+                                                             cut->FileName + QStringLiteral("' ended early, at 00:00:0")))
+        << form->FileStates->item(0)->text().toStdString();
     // Not a failure: the After Done action still follows the run.
     EXPECT_EQ(system.calls, QStringList{QStringLiteral("ShowItems ") + out() + QStringLiteral("mpeg4_silent_(new).mp4")});
     EXPECT_TRUE(QFile::exists(out() + QStringLiteral("cut_faststart_(new).mp4")));
@@ -481,7 +484,7 @@ TEST_F(OutputWindowTest, PauseStopsTheClockAndRunGoesOn) {
     EXPECT_TRUE(form->run().ClockRunning());
     ASSERT_TRUE(WaitForClose());
     EXPECT_EQ(catcher.titles, QStringList{QStringLiteral("Tips")});
-    EXPECT_EQ(catcher.texts, QStringList{QStringLiteral("Watermarking process has finished!")});
+    EXPECT_EQ(catcher.texts, QStringList{QStringLiteral("Watermarking process has finished!\n2 converted")});
     EXPECT_EQ(shell.LastOutputFile, out() + QStringLiteral("b_(new).avi"));
 }
 
@@ -515,24 +518,27 @@ TEST_F(OutputWindowTest, ClosingAfterAFailedFileStopsTheEncoder) {
     jobs.JobList = {BrokenJob(), JobCopy("h264_aac.mp4", "a.mp4"), JobCopy("h264_aac.mp4", "b.mp4")};
     Open();
     Choose(form->ComboBox_format, 2);  // MP4: the broken video must be decoded
-    // While the failure is shown, the user pauses; the run is still on when
+    // Once the failure is known, the user pauses; the run is still on when
     // the window is closed.
-    catcher.onBox = [this](const QString&) {
-        if (form->run().state() == BatchRun::State::Running) form->pauseClick();
-    };
+    QObject::connect(&form->run(), &BatchRun::fileStateChanged, form.get(), [this](int task) {
+        if (task == 0 && form->run().Files()[0].Outcome == FileOutcome::Failed &&
+            form->run().state() == BatchRun::State::Running)
+            form->pauseClick();
+    });
     Click(form->run_button);
-    ASSERT_TRUE(WaitFor([&] { return catcher.texts.size() == 2; }, 10000))
-        << catcher.texts.join(" | ").toStdString() << " state " << int(form->run().state()) << " working "
-        << encoder.IsWorking() << " " << form->Label20->text().toStdString() << " tasks " << encoder.TaskCount() << " visible " << form->isVisible() << " calls " << system.calls.join(",").toStdString() << " files " << QDir(out()).entryList(QDir::Files).join(",").toStdString();
-    catcher.onBox = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return form->run().TaskFailed(); }, 10000)) << form->Label20->text().toStdString();
+    EXPECT_TRUE(catcher.texts.isEmpty()) << catcher.texts.join(" | ").toStdString();
     ASSERT_TRUE(encoder.IsWorking());
-    EXPECT_TRUE(form->run().TaskFailed());
     catcher.answers = {QMessageBox::Yes};
     form->close();
     ASSERT_TRUE(WaitForClose(5000));
-    ASSERT_EQ(catcher.texts.size(), 3);
-    EXPECT_EQ(catcher.texts[2], kStopQuestion + QStringLiteral("\nUnfinished-conversion file in some formats cannot be "
+    ASSERT_EQ(catcher.texts.size(), 1);
+    EXPECT_EQ(catcher.texts[0], kStopQuestion + QStringLiteral("\nUnfinished-conversion file in some formats cannot be "
                                                                "played properly."));
+    // The stop is recorded too: the files it left were not converted.
+    QFile log(form->run().RunLogFile());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly)) << form->run().RunLogFile().toStdString();
+    EXPECT_TRUE(log.readAll().contains("0 converted, 1 failed, 2 not converted"));
     EXPECT_FALSE(encoder.IsWorking());
     EXPECT_EQ(encoder.TaskCount(), 0);
     EXPECT_TRUE(system.calls.isEmpty());
@@ -590,6 +596,22 @@ TEST_F(OutputWindowTest, TheQualityListFitsTheWindow) {
     EXPECT_LT(form->Quality->geometry().right(), form->VBR_CHECK->geometry().left());
 }
 
+// Nothing on the desktop opens the destination: the user learns where the
+// files are, not the desktop's error.
+TEST_F(OutputWindowTest, AnUnopenedDestinationIsNamed) {
+    afterDone = kAfterDoneOpenDestinationFolder;
+    system.fileManagerAnswers = false;
+    system.folderOpens = false;
+    jobs.JobList = {JobCopy("h264_aac.mp4", "a.mp4")};
+    Open();
+    Click(form->run_button);
+    ASSERT_TRUE(WaitForClose());
+    ASSERT_TRUE(WaitFor([&] { return !catcher.texts.isEmpty(); }, 5000));
+    EXPECT_EQ(catcher.titles, QStringList{QStringLiteral("Tips")});
+    EXPECT_EQ(catcher.texts, QStringList{QStringLiteral("The destination folder could not be opened. It is:\n") +
+                                         QDir(out()).absolutePath()});
+}
+
 TEST_F(OutputWindowTest, ScreenReadersFindEveryControl) {
     Open();
     const auto role = [](QWidget* w) { return QAccessible::queryAccessibleInterface(w)->role(); };
@@ -639,6 +661,7 @@ TEST_F(OutputWindowTest, ScreenReadersFindEveryControl) {
         {form->Gauge, QAccessible::ProgressBar, "Current progress"},
         {form->Main_Gauge, QAccessible::ProgressBar, "Total progress"},
         {form->Label20, QAccessible::StaticText, "Current Clip [1/0]: "},
+        {form->FileStates, QAccessible::List, "Files of the run"},
     };
     for (const auto& c : controls) {
         SCOPED_TRACE(c.name);

@@ -4,6 +4,7 @@
 #include "fixtures/media_fixtures.h"
 #include "media/ff_decoder.h"
 
+#include <QAccessible>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -162,6 +163,34 @@ TEST_F(JobListWindowTest, DrawnRowsCarryTheJobTexts) {
                    (qBlue(empty.pixel(200, 300)) * 255) >> 8) & 0xFFFFFF);
     // The thumbnail sits at (2, 2) of the row.
     EXPECT_EQ(jobs.JobList[0].Thumbnail.size(), QSize(100, 80));
+    // A run's state is drawn beside the file size, and read with the row.
+    jobs.JobList[0].RunState = QStringLiteral("Converting 42 %");
+    const QImage converting = form.jobListView->RenderList();
+    EXPECT_NE(converting.copy(250, 25, 150, 18), one.copy(250, 25, 150, 18));
+    EXPECT_EQ(one.copy(0, 0, 249, 81), converting.copy(0, 0, 249, 81));
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(form.jobListView);
+    EXPECT_EQ(list->child(0)->text(QAccessible::Name), jobs.JobList[0].DisplayName + QStringLiteral(", Converting 42 %"));
+    EXPECT_EQ(list->text(QAccessible::Description), QString());
+}
+
+// The empty list shows how to fill it, and says so to a screen reader.
+TEST_F(JobListWindowTest, TheEmptyListShowsAHint) {
+    BoxCatcher messages;
+    QAccessibleInterface* list = QAccessible::queryAccessibleInterface(form.jobListView);
+    EXPECT_EQ(list->text(QAccessible::Description), QStringLiteral("Drop videos here or click Add Video"));
+    const QImage empty = form.jobListView->RenderList();
+    form.AddChosenFiles({Clip("h264_aac.mp4")});
+    form.Clear1Click();
+    ASSERT_TRUE(jobs.JobList.empty());
+    EXPECT_EQ(form.jobListView->RenderList(), empty);
+    // The hint sits in the middle of the list: its band differs from the
+    // background just above it.
+    const QImage band = empty.copy(0, 196, 435, 16);
+    bool drawn = false;
+    for (int x = 0; x < band.width() && !drawn; ++x)
+        for (int y = 0; y < band.height() && !drawn; ++y)
+            drawn = band.pixel(x, y) != empty.pixel(x, 150);
+    EXPECT_TRUE(drawn);
 }
 
 TEST_F(JobListWindowTest, InformationWindowFillsItsFieldsFromTheFile) {

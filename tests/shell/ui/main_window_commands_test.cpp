@@ -198,6 +198,32 @@ TEST_F(CommandsTest, HelpOpensTheInstalledGuide) {
     EXPECT_TRUE(guide.readAll().contains("<title>Corvane"));
 }
 
+// Nothing on the desktop takes the address: the user learns what and where.
+TEST_F(CommandsTest, AnAddressNothingOpensIsNamed) {
+    QStringList tried;
+    form.OpenUrl = [&](const QUrl& url) {
+        tried << url.toString();
+        return false;
+    };
+    const struct {
+        QAction* item;
+        const char* start;
+    } cases[] = {
+        {form.HelpContent1, "The user guide could not be opened. It is:\n/"},
+        {form.Support1, "The mail program could not be opened. It is:\nmailto:"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.start);
+        tried.clear();
+        BoxCatcher boxes;
+        c.item->trigger();
+        ASSERT_EQ(tried.size(), 1);
+        ASSERT_EQ(boxes.texts.size(), 1);
+        EXPECT_EQ(boxes.titles, QStringList{QStringLiteral("Tips")});
+        EXPECT_TRUE(boxes.texts[0].startsWith(QLatin1String(c.start))) << boxes.texts[0].toStdString();
+    }
+}
+
 TEST_F(CommandsTest, TrayOnlyWhenATrayHostExists) {
     // No host: an ordinary minimise, the window stays reachable.
     form.TrayAvailable = [] { return false; };
@@ -258,6 +284,39 @@ TEST_F(CommandsTest, SnapshotMenuWritesItsSettings) {
     form.Openoutputfolder1->trigger();
     EXPECT_EQ(system.calls, QStringList{QStringLiteral("open:") + pictures});
     EXPECT_TRUE(QFileInfo(pictures).isDir());
+}
+
+// Where nothing opens folders, the user is told where the folder is, never
+// the desktop's error.
+TEST_F(CommandsTest, AFolderThatCannotBeOpenedIsNamed) {
+    system.folderOpens = false;
+    system.fileManagerSelects = false;
+    const QString videos = home.path() + QStringLiteral("/videos/");
+    setup().WriteString(kSetupSection, QStringLiteral("OutputDIR"), videos);
+    QDir().mkpath(videos);
+    const struct {
+        const char* what;
+        std::function<void()> open;
+        QString folder;
+    } cases[] = {
+        {"Open Output Folder", [&] { Click(form.openOutputFolderButton); }, QDir::toNativeSeparators(videos)},
+        {"the snapshot folder", [&] { form.Openoutputfolder1->trigger(); }, QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        BoxCatcher boxes;
+        c.open();
+        ASSERT_EQ(boxes.texts.size(), 1);
+        EXPECT_EQ(boxes.titles, QStringList{QStringLiteral("Tips")});
+        EXPECT_TRUE(boxes.texts[0].startsWith(QStringLiteral("The folder could not be opened. It is:\n")))
+            << boxes.texts[0].toStdString();
+        const QString named = boxes.texts[0].section(QLatin1Char('\n'), 1);
+        EXPECT_FALSE(named.isEmpty());
+        if (!c.folder.isEmpty()) {
+            EXPECT_EQ(named, c.folder);
+        }
+        EXPECT_EQ(system.calls.last(), QStringLiteral("open:") + QDir::fromNativeSeparators(named));
+    }
 }
 
 TEST_F(CommandsTest, TipWindowCheckBoxWritesSnapTips) {

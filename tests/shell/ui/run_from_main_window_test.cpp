@@ -1,10 +1,13 @@
 // The run as the main window starts and follows it: RUN with its question,
-// the tray's picture, hint and menu while the output window runs.
+// the tray's picture, hint and menu while the output window runs, and a
+// batch with a shortened and a broken file that ends without waiting on
+// anyone.
 #include "shell/main_window.h"
 #include "app/probe.h"
 #include "fixtures/media_fixtures.h"
 #include "layers/design.h"
 #include "media/ff_decoder.h"
+#include "media/encoder_test_util.h"
 #include "media/ff_encoder.h"
 #include "output/fake_system_actions.h"
 #include "output/silent_wave.h"
@@ -13,8 +16,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QSet>
 
 namespace corvane {
 namespace {
@@ -34,6 +40,10 @@ protected:
         shell.Setup().WriteString(kSetupSection, QStringLiteral("OutputDIR"), dir_ + QStringLiteral("out/"));
         shell.Setup().WriteInteger(kSetupSection, QStringLiteral("ThreadMode"), 1);
         shell.Setup().WriteBool(kSetupSection, QStringLiteral("Sound"), false);
+        // The output window was made before the settings named the folder:
+        // it is chosen as a user would, so that no run writes elsewhere.
+        output.ChooseFolder = [this](const QString&) { return dir_ + QStringLiteral("out/"); };
+        output.browse_buttonClick();
         AttachOutputWindow(form, output);
         form.StopPreview = [this] { ++previewStops; };
         form.show();
@@ -160,6 +170,87 @@ TEST_F(RunFromMainWindow, TheTrayFollowsTheRunAndItsMenuPausesAndExits) {
     EXPECT_EQ(encoder.TaskCount(), 0);
     EXPECT_FALSE(output.isVisible());
     EXPECT_FALSE(form.isVisible());
+}
+
+// One good file, one whose source ends early, one that cannot be decoded:
+// nothing asks anything while the run goes on. Each row reads out its
+// state, and only the completion message, with the summary line, comes
+// once the run and its log are complete.
+TEST_F(RunFromMainWindow, ABatchWithADamagedAndAFailingFileNeverWaits) {
+    FFDecoder probe;
+    TList_item good = ProbeFile(probe, test::Fixture(QStringLiteral("h264_aac.mp4"))).value_or(TList_item{});
+    good.FileName = dir_ + QStringLiteral("good.mp4");
+    ASSERT_TRUE(QFile::copy(test::Fixture(QStringLiteral("h264_aac.mp4")), good.FileName));
+    std::optional<TList_item> cut = ProbeFile(probe, test::EncoderFixture(QStringLiteral("cut_faststart.mp4")));
+    ASSERT_TRUE(cut.has_value());
+    // The header of an AVI opens, its first video chunk is damaged.
+    TList_item broken = ProbeFile(probe, test::Fixture(QStringLiteral("mpeg4_mp3.avi"))).value_or(TList_item{});
+    broken.FileName = test::Fixture(QStringLiteral("truncated.avi"));
+    broken.AudioChannels = -1;
+    broken.AudioCodec.clear();
+    jobs.JobList = {good, *cut, broken};
+    design.EffectSettings.Brightness = 20;
+    ASSERT_EQ(form.AfterDoneIndex(), static_cast<int>(kAfterDoneOpenDestinationFolder));
+
+    const auto rowName = [this](int row) {
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(form.jobListView);
+        return list->child(row)->text(QAccessible::Name);
+    };
+    QSet<QString> seen;
+    QObject::connect(&output.run(), &BatchRun::fileStateChanged, &form, [&](int) {
+        for (int i = 0; i < 3; ++i) seen << rowName(i).section(QStringLiteral(", "), 1).section(QLatin1Char(' '), 0, 0);
+    });
+    const QString log = RunLogPath(shell.DataFolder, QDate::currentDate());
+    QStringList finishedAtBox;
+    catcher.onBox = [&](const QString&) {
+        finishedAtBox << ((output.run().state() == BatchRun::State::Finished ||
+                           output.run().state() == BatchRun::State::Stopped) && !encoder.IsWorking() &&
+                                  QFile::exists(log)
+                              ? QStringLiteral("after the run")
+                              : QStringLiteral("during the run"));
+    };
+    output.show();
+    ASSERT_TRUE(WaitFor([&] { return output.WindowPrimed(); }, 5000));
+    output.ComboBox_format->setCurrentIndex(2);  // MP4: every video frame is decoded
+    output.ComboBox_formatChange();
+    QTest::mouseClick(output.run_button, Qt::LeftButton, {}, output.run_button->rect().center());
+    ASSERT_TRUE(WaitFor([&] { return !output.isVisible(); }));
+
+    EXPECT_EQ(finishedAtBox, QStringList{QStringLiteral("after the run")});
+    EXPECT_EQ(catcher.texts,
+              QStringList{QStringLiteral("Watermarking process has finished!\n1 converted, 1 incomplete, 1 failed")});
+    EXPECT_TRUE(seen.contains(QStringLiteral("Waiting")));
+    // (A clip this short may end before its first progress report, so
+    // "Converting" is not always seen here.)
+    EXPECT_EQ(rowName(0), good.DisplayName + QStringLiteral(", Done"));
+    EXPECT_TRUE(rowName(1).startsWith(cut->DisplayName + QStringLiteral(", Done, incomplete: The source '")))
+        << rowName(1).toStdString();
+    EXPECT_TRUE(rowName(2).startsWith(broken.DisplayName + QStringLiteral(", Failed: "))) << rowName(2).toStdString();
+    EXPECT_GT(rowName(2).size(), (broken.DisplayName + QStringLiteral(", Failed: ")).size());
+    // A file failed: no After Done action.
+    EXPECT_TRUE(system.calls.isEmpty()) << system.calls.join(QLatin1Char(',')).toStdString();
+
+    QFile file(log);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+    ASSERT_GE(lines.size(), 19) << lines.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(lines[0].startsWith(QStringLiteral("Run started ")));
+    EXPECT_TRUE(lines[0].endsWith(QStringLiteral(": 1 converted, 1 incomplete, 1 failed")));
+    const QString out = dir_ + QStringLiteral("out/");
+    const QString options = output.run().Files()[0].Options;
+    EXPECT_TRUE(options.contains(QStringLiteral("-b:v "))) << options.toStdString();
+    const QStringList first = lines.mid(1, 5);
+    EXPECT_EQ(first, (QStringList{QStringLiteral("  source:  ") + good.FileName,
+                                  QStringLiteral("  output:  ") + output.run().Files()[0].Output,
+                                  QStringLiteral("  result:  Done"), first.value(3), QStringLiteral("  options:") + options}));
+    EXPECT_TRUE(first.value(3).startsWith(QStringLiteral("  times:   ")));
+    EXPECT_EQ(output.run().Files()[0].Output, out + QStringLiteral("good_(new).mp4"));
+    EXPECT_FALSE(first.value(3).contains(QStringLiteral(" - "))) << first.value(3).toStdString();
+    EXPECT_EQ(lines[8], QStringLiteral("  result:  Done, incomplete"));
+    EXPECT_TRUE(lines[9].startsWith(QStringLiteral("  reason:  The source '") + cut->FileName)) << lines[9].toStdString();
+    EXPECT_EQ(lines[12], QStringLiteral("  source:  ") + broken.FileName);
+    EXPECT_EQ(lines[14], QStringLiteral("  result:  Failed"));
+    EXPECT_TRUE(lines[15].startsWith(QStringLiteral("  reason:  "))) << lines[15].toStdString();
 }
 
 }  // namespace

@@ -38,21 +38,32 @@ TEST(SplashWindowTest, TimersDriveTheWindowOpacity) {
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
 }
 
-TEST(SplashWindowTest, ClickOnThePictureSkipsToTheFadeOut) {
-    TLOGO_FLASH splash;
-    splash.show();
-    splash.Timer1Timer();
-    splash.Timer1Timer();
-    QTest::mousePress(splash.Image1, Qt::LeftButton);
-    EXPECT_EQ(Alpha(splash), 255);
-    EXPECT_TRUE(splash.Timer2.isActive());
-    EXPECT_FALSE(splash.Timer1.isActive());
-    QTest::mouseRelease(splash.Image1, Qt::LeftButton);
-    EXPECT_TRUE(splash.fade().fadingOut());
-    EXPECT_TRUE(splash.Timer1.isActive());
-    EXPECT_FALSE(splash.Timer2.isActive());
-    splash.close();
-    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+// A click on the logo or any key ends the splash at once, wherever the
+// splash is in its fade.
+TEST(SplashWindowTest, AClickOrAKeyEndsItAtOnce) {
+    const struct {
+        const char* what;
+        int fadeTicks;  // up to 18 fade in; 19 holds
+        bool key;
+    } cases[] = {
+        {"click while fading in", 2, false},
+        {"key while fading in", 2, true},
+        {"click while holding", 19, false},
+        {"key while holding", 19, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TLOGO_FLASH splash;
+        splash.show();
+        for (int i = 0; i < c.fadeTicks; ++i) splash.Timer1Timer();
+        ASSERT_TRUE(splash.isVisible());
+        if (c.key) QTest::keyClick(&splash, Qt::Key_Space);
+        else QTest::mousePress(splash.Image1, Qt::LeftButton);
+        EXPECT_FALSE(splash.isVisible());
+        EXPECT_FALSE(splash.Timer1.isActive());
+        EXPECT_FALSE(splash.Timer2.isActive());
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
 }
 
 }  // namespace

@@ -42,13 +42,14 @@ class FakeSystemActions : public SystemActions {
 public:
     QStringList calls;  // "show:<path>" / "open:<path>"
     bool fileManagerSelects = true;
+    bool folderOpens = true;
     bool ShowItemInFileManager(const QString& filePath) override {
         calls << QStringLiteral("show:") + filePath;
         return fileManagerSelects;
     }
     bool OpenFolder(const QString& folderPath) override {
         calls << QStringLiteral("open:") + folderPath;
-        return true;
+        return folderOpens;
     }
     bool Reboot() override { return false; }
     bool PowerOff() override { return false; }
