@@ -398,15 +398,22 @@ TEST_F(ProgramTest, APlantedHandOverFolderIsRefusedAndTheProgramStarts) {
     const pid_t pid = test::StartTool(BinDir() + QStringLiteral("/corvane"), {}, log);
     savedTmp.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", savedTmp);
     ASSERT_GT(pid, 0);
+    // Other lines (Qt's own notices) may come first: wait for the refusal
+    // itself, then read again once the program had time to fall over.
+    const QByteArray refusal = QFile::encodeName(planted) + " is owned by another user";
+    const auto readLog = [&log] {
+        QFile f(log);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
     QElapsedTimer clock;
     clock.start();
     QByteArray said;
-    while (!said.contains('\n') && clock.elapsed() < 20000) {
+    while (!said.contains(refusal) && clock.elapsed() < 20000) {
         QThread::msleep(50);
-        QFile f(log);
-        if (f.open(QIODevice::ReadOnly)) said = f.readAll();
+        said = readLog();
     }
-    QThread::msleep(1000);  // time to fall over, were it going to
+    QThread::msleep(1000);
+    said = readLog();
     EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), 0) << "the program did not keep running: " << said.toStdString();
     EndProgram(pid);
     EXPECT_TRUE(said.contains(QFile::encodeName(planted) + " is owned by another user (uid 65534), so it is not used "
