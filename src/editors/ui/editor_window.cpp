@@ -373,6 +373,19 @@ bool TEditorWindow::eventFilter(QObject* watched, QEvent* event) {
             history_.EndTyping();
         return false;
     }
+    // Typing merges per field; a click, even with the focus left in a
+    // field, is a step of its own.
+    // (A box passes its keys on to its inner line, so the field is the one
+    // with the focus, not the receiver.)
+    QWidget* focus = QApplication::focusWidget();
+    const bool typing = type == QEvent::KeyRelease && focus &&
+                        (qobject_cast<QAbstractSpinBox*>(focus) || qobject_cast<QLineEdit*>(focus) ||
+                         qobject_cast<QPlainTextEdit*>(focus));
+    if (!checkpointQueued_) {
+        typingField_ = typing ? focus : nullptr;
+    } else if (typingField_ != (typing ? focus : nullptr)) {
+        typingField_ = nullptr;
+    }
     // After the handlers of the event ran; one step per event at most.
     if (!checkpointQueued_) {
         checkpointQueued_ = true;
@@ -383,12 +396,10 @@ bool TEditorWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void TEditorWindow::Checkpoint() {
     checkpointQueued_ = false;
+    const void* field = std::exchange(typingField_, nullptr);
     // A drag in progress is recorded when it ends, as one step.
     if (state_.MouseIsDown || QGuiApplication::mouseButtons() != Qt::NoButton) return;
-    QWidget* focus = QApplication::focusWidget();
-    const bool typing = focus && (qobject_cast<QAbstractSpinBox*>(focus) || qobject_cast<QLineEdit*>(focus) ||
-                                  qobject_cast<QPlainTextEdit*>(focus));
-    history_.Checkpoint(typing ? focus : nullptr);
+    history_.Checkpoint(field);
 }
 
 void TEditorWindow::UndoClick() {

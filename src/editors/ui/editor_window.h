@@ -277,6 +277,8 @@ private:
     bool activating_ = false;
     TDesignHistory history_;
     bool checkpointQueued_ = false;
+    // The text field typed into since the last step, if that was all.
+    const void* typingField_ = nullptr;
 };
 
 }  // namespace corvane

@@ -7,6 +7,7 @@
 #include "layers/design_file.h"
 
 #include <QCheckBox>
+#include <QDoubleSpinBox>
 
 #include <functional>
 
@@ -137,6 +138,31 @@ TEST_F(UndoTest, UndoGoesBackStepByStepToTheOpeningAndNoFurther) {
     Undo();
     EXPECT_TRUE(design.LayerList.empty());
     EXPECT_EQ(editor.layer_list->count(), 0);
+}
+
+TEST_F(UndoTest, TypingInOneFieldIsOneStepUntilItLosesTheFocus) {
+    OpenWithLayers();
+    const QByteArray opened = Json();
+    editor.positionX->setFocus();
+    editor.positionX->selectAll();
+    for (char key : {'1', '2'}) {  // each key's step is recorded before the next
+        QTest::keyClick(editor.positionX, key);
+        Settle();
+    }
+    const QByteArray typed = Json();
+    ASSERT_NE(typed, opened);
+    editor.positionY->setFocus();  // the X field loses the focus
+    editor.positionX->setFocus();
+    editor.positionX->selectAll();
+    QTest::keyClicks(editor.positionX, QStringLiteral("3"));
+    Settle();
+    ASSERT_NE(Json(), typed);
+    // The undo keys reach the window, not the box's own undo.
+    editor.layer_list->setFocus();
+    Undo();
+    EXPECT_EQ(Json(), typed);
+    Undo();
+    EXPECT_EQ(Json(), opened);
 }
 
 TEST_F(UndoTest, CancelAndEscRestoreTheOpeningDesign) {
