@@ -3,6 +3,7 @@
 #include "layers/numeric.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 
 namespace corvane {
@@ -14,6 +15,13 @@ int TimelineWidth(int64_t D, TimelineZoom zoom) {
     // Keep the widget width in int range even for absurd durations.
     const int64_t w = RoundEven(marks * kPixelsPerMark) + 2 * kTimelineMargin;
     return static_cast<int>(std::min<int64_t>(w, 1 << 24));
+}
+
+int SnapToMark(int x) {
+    if (x < kTimelineMargin) return x;
+    const int offset = x - kTimelineMargin;
+    const int mark = kTimelineMargin + (offset + kPixelsPerMark / 2) / kPixelsPerMark * kPixelsPerMark;
+    return std::abs(x - mark) <= kMarkSnap ? mark : x;
 }
 
 double TicksAtX(int x, TimelineZoom zoom) {

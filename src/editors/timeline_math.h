@@ -30,6 +30,12 @@ inline bool DurationKnown(int64_t D) { return D > 0; }
 // Width of the strip for a duration; 20 (the two margins) when unknown.
 int TimelineWidth(int64_t D, TimelineZoom zoom);
 
+// A press this close to a ruler mark (or on its number) lands on the mark.
+constexpr int kMarkSnap = 5;
+// The pixel a press at x puts the cursor on: the nearest mark within
+// kMarkSnap, so that a press on "0" means time 0, else x itself.
+int SnapToMark(int x);
+
 // Ticks at a cursor pixel: x - 10 at seconds zoom, (x - 10) * 60 at minutes.
 double TicksAtX(int x, TimelineZoom zoom);
 

@@ -53,6 +53,14 @@ void TKnobSlider::mousePressEvent(QMouseEvent* event) {
     dragging_ = true;
     lastScreenX_ = qRound(event->globalPosition().x());
     emit knobPressed();
+    // A press on the groove beside the knob brings the knob's centre there
+    // at once; the press then drags on from that place.
+    const int x = qRound(event->position().x());
+    const int knobLeft = value() - minimum();
+    if (x < knobLeft || x >= knobLeft + style_.knobSize.width()) {
+        const int target = std::clamp(minimum() + x - style_.knobSize.width() / 2, track_.from, track_.to);
+        if (target != value()) emit moveRequested(target);
+    }
 }
 
 void TKnobSlider::mouseMoveEvent(QMouseEvent* event) {

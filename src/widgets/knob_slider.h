@@ -5,7 +5,8 @@
 // the pointer, the keys and the wheel move it: every move is a request
 // (moveRequested) between knobPressed and knobReleased, and the window
 // answers with setValue, so the knob never shows a value the window did not
-// take. A screen reader sees a slider with the value.
+// take. A press on the groove asks for the knob under the pointer first.
+// A screen reader sees a slider with the value.
 //
 // Threads: main thread only.
 
@@ -43,7 +44,8 @@ public:
 signals:
     void knobPressed();
     // A new left edge: for a drag, strictly inside the track widened by one;
-    // for a key or the wheel, within the track and different from the value.
+    // for a press on the groove, a key or the wheel, within the track and
+    // different from the value.
     void moveRequested(int left);
     void knobReleased();
 

@@ -42,6 +42,23 @@ TEST(TimelineMath, ClickGivesTicksAndKeyTime) {
     }
 }
 
+TEST(TimelineMath, APressOnOrBesideAMarkLandsOnIt) {
+    const struct {
+        int x;
+        int cursor;
+    } cases[] = {
+        {10, 10},   // the 0 mark
+        {15, 10},   // on its number, drawn right of the mark
+        {16, 16},   // past the reach
+        {35, 35},   // between marks
+        {55, 60},   // either side of the 1 mark
+        {65, 60},
+        {66, 66},
+        {4, 4},     // in the margin: left as it is
+    };
+    for (const auto& c : cases) EXPECT_EQ(SnapToMark(c.x), c.cursor) << c.x;
+}
+
 TEST(TimelineMath, KeySnapsToItsPixel) {
     // A key at 0.51 s on a 10-s video at seconds zoom: W = 520, X = round(25.5) = 26.
     const int W = TimelineWidth(10000000, kSec);

@@ -137,6 +137,43 @@ TEST(KnobSlider, ADragAsksOnlyForPlacesOnTheTrack) {
     EXPECT_FALSE(knob.dragging());
 }
 
+TEST(KnobSlider, APressOnTheGrooveAsksForTheKnobThereAndDragsOn) {
+    QWidget window;
+    window.resize(400, 100);
+    // Track 100..200, the knob 13 wide: widget x = left - 100, centre + 6.
+    TKnobSlider knob(&window, "knob", QStringLiteral("Value"), KnobTrack{100, 200}, 0, KnobStyle{});
+    window.show();
+    const struct {
+        const char* what;
+        int value;
+        int x;  // the press, in the knob's pixels
+        std::vector<int> events;
+    } cases[] = {
+        {"right of the knob", 120, 86, {-1, 180, -2}},
+        {"left of the knob", 150, 26, {-1, 120, -2}},
+        {"near the start: the track's end", 150, 2, {-1, 100, -2}},
+        {"near the end: the track's end", 110, 112, {-1, 200, -2}},
+        {"on the knob: only a drag", 150, 55, {-1, -2}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        knob.setValue(c.value);
+        KnobLog log(&knob);
+        QTest::mousePress(&knob, Qt::LeftButton, {}, QPoint(c.x, 7));
+        QTest::mouseRelease(&knob, Qt::LeftButton, {}, QPoint(c.x, 7));
+        EXPECT_EQ(log.events, c.events);
+        knob.disconnect();
+    }
+    // The press keeps dragging from the place it asked for.
+    knob.setValue(120);
+    KnobLog log(&knob);
+    QTest::mousePress(&knob, Qt::LeftButton, {}, QPoint(86, 7));
+    knob.setValue(180);
+    QTest::mouseMove(&knob, QPoint(90, 7));
+    QTest::mouseRelease(&knob, Qt::LeftButton, {}, QPoint(90, 7));
+    EXPECT_EQ(log.events, (std::vector<int>{-1, 180, 184, -2}));
+}
+
 QImage Flat(QSize size, QColor colour) {
     QImage image(size, QImage::Format_RGB32);
     image.fill(colour);

@@ -111,6 +111,8 @@ void TEditorWindow::TimeLineMouseDown(QPoint p, Qt::KeyboardModifiers mods) {
         }
     } else {
         OnEmptyTimelinePress();
+        // The cursor, the clock and a key added next all take the mark's time.
+        x = std::min(SnapToMark(x), W - kTimelineMargin);
     }
     state_.SetCursorX(x);
     state_.CursorTicks = TicksAtX(x, state_.Zoom);

@@ -19,9 +19,12 @@
 #include <QDoubleSpinBox>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
+#include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
 #include <QSpinBox>
 
 #include <exception>
@@ -59,7 +62,12 @@ TEditorWindow::TEditorWindow(const EditorNames& names, int32_t kind, EditorConte
       decoder_(context.decoder),
       shell_(context.shell),
       state_(context.state),
-      kind_(kind) {
+      kind_(kind),
+      history_(context.design, [this] {
+          SyncLayerList();
+          ShowSelectedRow();
+          RefreshCanvas();
+      }) {
     PLAY_Timer.setObjectName(QStringLiteral("PLAY_Timer"));
     PLAY_Timer.setInterval(kInitialPlaybackIntervalMs);
     Timer1.setInterval(600);
@@ -69,6 +77,9 @@ TEditorWindow::TEditorWindow(const EditorNames& names, int32_t kind, EditorConte
     BuildLayerColumn();
     BuildTimeline();
     ConnectControls();
+    // Every click, drag end and key press in this window or its dialogs may
+    // have changed the design; the filter records it as a step.
+    qApp->installEventFilter(this);
 }
 
 TEditorWindow::~TEditorWindow() = default;
@@ -182,6 +193,9 @@ void TEditorWindow::BuildTimeline() {
     SEC_button = new TQuenButton(this, "SEC_button", QRect(790, 444, 58, 22), QStringLiteral("\u25B6"), Glyph::None,
                                  Tone::Dialog, QStringLiteral("Seconds"));
     Min_BUTTON->raise();
+    // Beside the editors' Ok on the bottom row.
+    cancelButton = new TQuenButton(this, "cancelButton", QRect(730, 561, 76, 22), QStringLiteral("Cancel"),
+                                   Glyph::None, Tone::Dialog, QStringLiteral("Cancel"));
 
     ScrollBox1 = new QScrollArea(this);
     ScrollBox1->setObjectName(QStringLiteral("ScrollBox1"));
@@ -227,6 +241,14 @@ void TEditorWindow::ConnectControls() {
     on(moveDownButton, &TEditorWindow::SpeedButton4Click);
     on(lock_1, &TEditorWindow::lock_1Click);
     on(lock_2, &TEditorWindow::lock_2Click);
+    on(cancelButton, &TEditorWindow::CancelClick);
+    auto shortcut = [this](const QKeySequence& keys, void (TEditorWindow::*handler)()) {
+        auto* s = new QShortcut(keys, this);
+        connect(s, &QShortcut::activated, this, [this, handler] { RunHandler(this, [&] { (this->*handler)(); }); });
+    };
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), &TEditorWindow::UndoClick);
+    shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &TEditorWindow::RedoClick);
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Y), &TEditorWindow::RedoClick);
     connect(&PLAY_Timer, &QTimer::timeout, this, [this] { RunHandler(this, [&] { PLAY_TimerTimer(); }); });
     connect(&Timer1, &QTimer::timeout, this, [this] {
         Play_Button->show();
@@ -310,7 +332,14 @@ void TEditorWindow::showEvent(QShowEvent* event) {
     if (event->spontaneous()) return;  // a window manager's re-show, not an opening
     ShowZoom();
     // The window appears first; the opening work runs from the event loop.
-    QMetaObject::invokeMethod(this, [this] { RunHandler(this, [&] { FormActivate(); }); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            RunHandler(this, [&] { FormActivate(); });
+            // The history of this opening starts from the design as opened.
+            history_.Begin();
+        },
+        Qt::QueuedConnection);
 }
 
 void TEditorWindow::closeEvent(QCloseEvent* event) {
@@ -319,12 +348,83 @@ void TEditorWindow::closeEvent(QCloseEvent* event) {
 }
 
 void TEditorWindow::keyPressEvent(QKeyEvent* event) {
-    // Esc never closes an editor: a stray key must not end the session.
+    // Esc is Cancel, and asks first when that would throw changes away.
     if (event->key() == Qt::Key_Escape) {
         event->accept();
+        RunHandler(this, [&] { EscapePressed(); });
         return;
     }
     TSkinWindow::keyPressEvent(event);
+}
+
+bool TEditorWindow::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonRelease && type != QEvent::KeyRelease && type != QEvent::FocusOut)
+        return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || !isVisible()) return false;
+    // This window, or a dialog opened from it.
+    bool ours = false;
+    for (QWidget* w = widget; w && !ours; w = w->parentWidget()) ours = w == this;
+    if (!ours) return false;
+    if (type == QEvent::FocusOut) {
+        if (qobject_cast<QAbstractSpinBox*>(widget) || qobject_cast<QLineEdit*>(widget) ||
+            qobject_cast<QPlainTextEdit*>(widget))
+            history_.EndTyping();
+        return false;
+    }
+    // Typing merges per field; a click, even with the focus left in a
+    // field, is a step of its own.
+    // (A box passes its keys on to its inner line, so the field is the one
+    // with the focus, not the receiver.)
+    QWidget* focus = QApplication::focusWidget();
+    const bool typing = type == QEvent::KeyRelease && focus &&
+                        (qobject_cast<QAbstractSpinBox*>(focus) || qobject_cast<QLineEdit*>(focus) ||
+                         qobject_cast<QPlainTextEdit*>(focus));
+    if (!checkpointQueued_) {
+        typingField_ = typing ? focus : nullptr;
+    } else if (typingField_ != (typing ? focus : nullptr)) {
+        typingField_ = nullptr;
+    }
+    // After the handlers of the event ran; one step per event at most.
+    if (!checkpointQueued_) {
+        checkpointQueued_ = true;
+        QMetaObject::invokeMethod(this, [this] { Checkpoint(); }, Qt::QueuedConnection);
+    }
+    return false;
+}
+
+void TEditorWindow::Checkpoint() {
+    checkpointQueued_ = false;
+    const void* field = std::exchange(typingField_, nullptr);
+    // A drag in progress is recorded when it ends, as one step.
+    if (state_.MouseIsDown || QGuiApplication::mouseButtons() != Qt::NoButton) return;
+    history_.Checkpoint(field);
+}
+
+void TEditorWindow::UndoClick() {
+    if (state_.MouseIsDown) return;
+    history_.Undo();
+}
+
+void TEditorWindow::RedoClick() {
+    if (state_.MouseIsDown) return;
+    history_.Redo();
+}
+
+void TEditorWindow::CancelClick() {
+    state_.MouseIsDown = false;
+    history_.RevertAll();
+    close();
+}
+
+void TEditorWindow::EscapePressed() {
+    if (history_.Changed() && !ConfirmDiscard()) return;
+    CancelClick();
+}
+
+bool TEditorWindow::ConfirmDiscard() {
+    return AskTips(this, QStringLiteral("Discard the changes made in this window?"));
 }
 
 void TEditorWindow::FormClose() {

@@ -13,6 +13,7 @@
 #include "app/shell_state.h"
 #include "editors/editor_state.h"
 #include "editors/knob_math.h"
+#include "editors/ui/design_history.h"
 #include "layers/design.h"
 #include "widgets/frame_view.h"
 #include "widgets/knob_slider.h"
@@ -105,6 +106,17 @@ public:
     void ChangeLayerList(const std::function<bool()>& change);
     void lock_1Click();
     void lock_2Click();
+    // Undo and redo of the design's changes since the window opened.
+    void UndoClick();
+    void RedoClick();
+    // Puts the design back as it was when the window opened and closes it.
+    void CancelClick();
+    // Esc: Cancel, after asking when the design was changed.
+    void EscapePressed();
+    // Records the design's changes since the last step as one step; runs
+    // after each click, drag and key press that reached the window.
+    void Checkpoint();
+    TDesignHistory& History() { return history_; }
 
     // Shows the selected layer in the controls, as painting the selected
     // and focused row does.
@@ -154,6 +166,7 @@ public:
     QLabel* durationLabel = nullptr;
     QLabel* copyHint = nullptr;
     TQuenButton* okButton = nullptr;
+    TQuenButton* cancelButton = nullptr;
     QTimer PLAY_Timer;
     QTimer Timer1;
     QTimer Timer2;
@@ -198,10 +211,13 @@ protected:
     void ShowOpenError();
     // The message box shown by the shared handlers; tests replace it.
     void ShowTip(const QString& text);
+    // The question Esc asks before throwing changes away; true to go on.
+    virtual bool ConfirmDiscard();
 
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
     Design& design_;
     Jobs& jobs_;
@@ -259,6 +275,10 @@ private:
     CanvasCursor canvasCursor_ = CanvasCursor::Default;
     std::optional<QPoint> axisOrigin_;
     bool activating_ = false;
+    TDesignHistory history_;
+    bool checkpointQueued_ = false;
+    // The text field typed into since the last step, if that was all.
+    const void* typingField_ = nullptr;
 };
 
 }  // namespace corvane

@@ -3,6 +3,7 @@
 // did not press.
 #include "editor_fixture.h"
 
+#include "editors/knob_math.h"
 #include "editors/ui/image_editor.h"
 #include "editors/ui/shape_editor.h"
 
@@ -136,6 +137,41 @@ TEST_F(EditorWindowTest, TheWheelOnAKnobSetsTheLayer) {
         EXPECT_EQ(c.slider->value(), c.left);
         EXPECT_EQ(c.label->text(), c.shown);
         EXPECT_EQ(c.field(), c.value);
+    }
+}
+
+// A press on a knob's groove puts the knob there at once; the layer, the
+// number beside it and the preview follow as for a drag.
+TEST_F(EditorWindowTest, APressOnAKnobsGrooveMovesTheKnobThere) {
+    UseClip("h264_aac.mp4", 2000000);
+    Open();
+    Click(editor.ADD_TEXT_BUTTON);
+    const struct {
+        const char* knob;
+        TKnobSlider* slider;
+        std::function<void(int left)> check;
+    } cases[] = {
+        {"opacity", editor.Opacity_JD,
+         [&](int left) {
+             EXPECT_EQ(int(Text(0)->State.Opacity), OpacityAtLeft(left));
+             EXPECT_EQ(editor.opacityLabel->text(), QString::number(OpacityPercent(OpacityAtLeft(left))));
+         }},
+        {"seek", editor.JD_Button,
+         [&](int left) {
+             EXPECT_EQ(state.SeekTarget, SeekTimeAtLeft(left, 2000000));
+             EXPECT_GT(state.SeekTarget, 0);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.knob);
+        // Away from where the knob stands: the other half of the groove.
+        const int knobX = c.slider->value() - c.slider->minimum();
+        const int x = knobX > c.slider->width() / 2 ? c.slider->width() / 4 : c.slider->width() * 3 / 4;
+        const int left = c.slider->minimum() + x - 6;
+        QTest::mouseClick(c.slider, Qt::LeftButton, Qt::NoModifier, QPoint(x, 7));
+        Settle();
+        EXPECT_EQ(c.slider->value(), left);
+        c.check(left);
     }
 }
 

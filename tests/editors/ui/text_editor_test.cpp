@@ -101,16 +101,6 @@ TEST_F(EditorTest, AnEmptyTextLayerAddsAndShowsAnEmptyRow) {
     editor.layer_list->grab();  // painting the row must cope with no lines
 }
 
-TEST_F(EditorTest, EscNeverClosesTheEditor) {
-    Open();
-    QTest::keyClick(&editor, Qt::Key_Escape);
-    QTest::keyClick(editor.Memo1, Qt::Key_Escape);
-    Settle();
-    EXPECT_TRUE(editor.isVisible());
-    Click(editor.okButton);
-    EXPECT_FALSE(editor.isVisible());
-}
-
 TEST_F(EditorTest, OpacityAndRotationKnobsAtTheirEnds) {
     Open();
     Click(editor.ADD_TEXT_BUTTON);

@@ -135,6 +135,28 @@ TEST_F(TimelineTest, DragLimitsAtTheEnds) {
     EXPECT_EQ(state.CursorX, 105);
 }
 
+TEST_F(TimelineTest, AddKeyTakesTheTimeOfTheMarkPressed) {
+    const struct {
+        int x;
+        int64_t key;
+        const char* clock;
+    } cases[] = {
+        {12, 0, "00:00:00"},  // on the "0"
+        {63, 1000000, "00:00:01"},
+        {35, 500000, "00:00:00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.x);
+        OpenWithLayer();
+        StripClick(c.x);
+        EXPECT_EQ(editor.positionLabel->text(), QLatin1String(c.clock));
+        Click(editor.ADD_KEY);
+        EXPECT_EQ(Keys(), std::vector<int64_t>{c.key});
+        editor.hide();
+        design.Clear();
+    }
+}
+
 TEST_F(TimelineTest, DeletingTheOnlyKeyLeavesAStaticLayer) {
     OpenWithLayer();
     StripClick(60);
