@@ -97,7 +97,13 @@ TEST(PictureFile, SparseGifUnderTheCapReadsItsFramesAndDelaysInLittleMemory) {
     }
     EXPECT_EQ(file.frameCount(), 3);
     EXPECT_TRUE(file.errorString().isEmpty());
+#ifndef __SANITIZE_ADDRESS__
+    // AddressSanitizer holds freed blocks back in its quarantine, so the peak
+    // says nothing about what the reader keeps there.
     EXPECT_LT(PeakBytes() - before, qint64(64) << 20);
+#else
+    (void)before;
+#endif
 }
 
 TEST(PictureFile, DelaysAsTheFileStatesThemIncludingZero) {

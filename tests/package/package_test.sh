@@ -6,9 +6,16 @@
 # build or source tree. Exit 77 (skipped, reason on standard output) where a
 # tool is missing.
 #
-# package_test.sh BUILD_DIR SOURCE_DIR VERSION
+# package_test.sh BUILD_DIR SOURCE_DIR VERSION [SANITIZERS]
 set -euo pipefail
-build=$1 source=$2 version=$3
+build=$1 source=$2 version=$3 sanitizers=${4:-}
+
+if [ -n "$sanitizers" ]; then
+    # LeakSanitizer stops with a fatal error under ptrace, and a package is
+    # made from a release build anyway.
+    echo "skipped: a build with sanitizers ($sanitizers) is not packaged, and its programs cannot run under strace"
+    exit 77
+fi
 
 for tool in dpkg-deb dpkg cpack dpkg-shlibdeps strace ffmpeg readelf; do
     if ! command -v "$tool" >/dev/null; then
