@@ -6,6 +6,7 @@
 #include "editors/ui/layer_list_view.h"
 #include "editors/ui/text_editor.h"
 #include "editors/ui/text_style_dialog.h"
+#include "fixtures/box_catcher.h"
 #include "fixtures/media_fixtures.h"
 #include "layers/sign_layer.h"
 #include "layers/text_layer.h"
@@ -20,26 +21,6 @@
 #include <gtest/gtest.h>
 
 namespace corvane::test {
-
-// Answers every message box that comes up while it lives, keeping its texts.
-class MessageCatcher {
-public:
-    MessageCatcher() {
-        timer_.setInterval(5);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                titles << box->windowTitle();
-                texts << box->text();
-                box->accept();
-            }
-        });
-        timer_.start();
-    }
-    QStringList titles, texts;
-
-private:
-    QTimer timer_;
-};
 
 class EditorTest : public ::testing::Test {
 protected:

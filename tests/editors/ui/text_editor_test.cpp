@@ -33,7 +33,7 @@ TEST_F(EditorTest, AFileThatCannotBeOpenedClosesTheWindowWithAMessage) {
     for (const char* clip : {"truncated.mp4", "truncated.avi", "audio_only.mp4"}) {
         jobs.JobList.clear();
         UseClip(clip, 2000000);
-        MessageCatcher catcher;
+        BoxCatcher catcher;
         editor.show();
         Settle();
         QTRY_VERIFY_WITH_TIMEOUT(!editor.isVisible(), 3000);
@@ -157,7 +157,7 @@ TEST_F(EditorTest, AlignmentGridPlacesTheText) {
 TEST_F(EditorTest, ScrollNoticeShowsOncePerInstallation) {
     Open();
     Click(editor.ADD_TEXT_BUTTON);
-    MessageCatcher catcher;
+    BoxCatcher catcher;
     editor.scrollCheck->setChecked(true);
     EXPECT_TRUE(Text(0)->State.Scroll);
     editor.scrollCheck->setChecked(false);

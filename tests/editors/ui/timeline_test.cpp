@@ -248,7 +248,7 @@ TEST_F(TimelineTest, AFileThatStopsDecodingStopsPlayback) {
     OpenWithLayer();
     Click(editor.Play_Button);
     decoder.Close();  // every decode fails from now on
-    MessageCatcher catcher;
+    BoxCatcher catcher;
     editor.PLAY_TimerTimer();
     EXPECT_FALSE(editor.Playing());
     EXPECT_TRUE(editor.Play_Button->isVisible());

@@ -4,6 +4,7 @@
 // catcher of message boxes.
 
 #include "app/job_list.h"
+#include "fixtures/box_catcher.h"
 #include "platform/system_actions.h"
 
 #include <QApplication>
@@ -54,26 +55,6 @@ public:
     bool Reboot() override { return false; }
     bool PowerOff() override { return false; }
     QString LastError() const override { return {}; }
-};
-
-// Answers every message box that comes up while it lives, keeping its texts.
-class BoxCatcher {
-public:
-    BoxCatcher() {
-        timer_.setInterval(10);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                titles << box->windowTitle();
-                texts << box->text();
-                box->accept();
-            }
-        });
-        timer_.start();
-    }
-    QStringList titles, texts;
-
-private:
-    QTimer timer_;
 };
 
 // A job record as the probe would leave it, without a file behind it.
