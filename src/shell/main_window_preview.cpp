@@ -74,7 +74,7 @@ void TForm1::Play_ButtonClick() {
         Player.SetAspectRatio(job.Height != 0 ? static_cast<float>(job.Width) / static_cast<float>(job.Height) : 0.0F);
         // Text fields show this job's values (the editors draw with them too).
         const std::lock_guard<std::mutex> lock(design_.Mutex);
-        design_.Fields = PreviewFieldValues(job, jobs_.CurrentJob + 1, QDateTime::currentDateTime());
+        design_.Fields = PreviewFieldValues(job, jobs_.CurrentJob + 1, QDateTime::currentDateTime(), shell_.Recipients);
     }
     Player.SetAudioVolume(VolumeForKnob(AUDIO_JD->x()));
     Player.SetVideoHookBitsPixel(32);

@@ -8,6 +8,7 @@
 #include "media/codec_lookup.h"
 #include "media/ff_encoder.h"
 #include "output/silent_wave.h"
+#include "output/ui/recipients_dialog.h"
 #include "platform/folders.h"
 
 #include <QFileDialog>
@@ -274,6 +275,16 @@ void TOutPut_form::BuildControls() {
     run_button->setDefault(true);
     pause->hide();
     buttons->addWidget(back_button);
+    // The run's recipients sit in the button row, which has room to spare:
+    // the groups above keep their sizes.
+    recipients_button = Button(this, "recipients_button", QStringLiteral("Recipients…"));
+    recipients_button->setAccessibleName(QStringLiteral("Recipients"));
+    recipients_button->setToolTip(QStringLiteral("One copy of every file for each recipient"));
+    RecipientCount = new QLabel(this);
+    RecipientCount->setObjectName(QStringLiteral("RecipientCount"));
+    RecipientCount->setTextFormat(Qt::PlainText);
+    buttons->addWidget(recipients_button);
+    buttons->addWidget(RecipientCount);
     buttons->addStretch(1);
     buttons->addWidget(run_button);
     buttons->addWidget(pause);
@@ -306,6 +317,23 @@ void TOutPut_form::BuildControls() {
     connect(pause, &QPushButton::clicked, this, handle(&TOutPut_form::pauseClick));
     connect(QuenButton2, &QPushButton::clicked, this, handle(&TOutPut_form::QuenButton2Click));
     connect(back_button, &QPushButton::clicked, this, handle(&TOutPut_form::back_buttonClick));
+    connect(recipients_button, &QPushButton::clicked, this, handle(&TOutPut_form::recipients_buttonClick));
+    ShowRecipientCount();
+}
+
+void TOutPut_form::recipients_buttonClick() {
+    RecipientsDialog dialog(shell_.Recipients, this);
+    if (ChooseRecipientFile) dialog.ChooseFile = ChooseRecipientFile;
+    if (dialog.exec() != QDialog::Accepted) return;
+    shell_.Recipients = dialog.Recipients();
+    ShowRecipientCount();
+}
+
+void TOutPut_form::ShowRecipientCount() {
+    const int count = static_cast<int>(shell_.Recipients.size());
+    const QString text = count > 0 ? RecipientCountText(count) : QString();
+    RecipientCount->setText(text);
+    RecipientCount->setAccessibleName(count > 0 ? text : RecipientCountText(0));
 }
 
 void TOutPut_form::ShowProfile() {
@@ -397,6 +425,7 @@ void TOutPut_form::SetProfileControlsEnabled(bool on) {
                                                       AudioVolume})
         w->setEnabled(on);
     ShowListRules(on);
+    recipients_button->setEnabled(on);
     const bool folder = on && profile_.OutputTo == Destination::NewFolder;
     Edit1->setEnabled(folder);
     browse_button->setEnabled(folder);
