@@ -48,7 +48,9 @@ namespace {
 constexpr char kUsage[] =
     "Usage: corvane-cli convert --profile PROFILE.json [--design DESIGN.json] [--jobs N|auto]\n"
     "                           [--recipients LIST] FILE...\n"
-    "       corvane-cli convert --manifest MANIFEST.jsonl [--task I]\n"
+    "       corvane-cli convert --manifest MANIFEST.jsonl [--task I]\n";
+// What --help adds to the usage.
+constexpr char kHelp[] =
     "\n"
     "--recipients LIST  one copy of every file per recipient of LIST (a text file,\n"
     "                   one a line, or a .csv file, its first column), named\n"
@@ -61,7 +63,7 @@ constexpr char kUsage[] =
     "  {time}       the run's start time, HH:mm\n"
     "  {timecode}   the output frame's time, hh:mm:ss:ff (hh:mm:ss;ff drop-frame)\n"
     "  {frame}      the output frame's number, from 0\n"
-    "  {index}      the file's number on the command line, from 1\n"
+    "  {index}      the file's number among those converted, from 1\n"
     "  {recipient}  the recipient of the copy (nothing without --recipients)\n"
     "  {{ and }} write a brace; other names in braces stay as written.\n";
 constexpr char kName[] = "corvane-cli convert";
@@ -263,6 +265,13 @@ int RunConvert(const QStringList& arguments) {
     if (args.contains(QLatin1String("--manifest")) ||
         std::any_of(args.begin(), args.end(), [](const QString& a) { return a.startsWith(QLatin1String("--manifest=")); }))
         return RunManifestTask(args, kUsage);
+    for (const QString& a : std::as_const(args)) {
+        if (a == QLatin1String("--")) break;
+        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            std::printf("%s%s", kUsage, kHelp);
+            return 0;
+        }
+    }
     const int jobsSetting = TakeJobsOption(&args);
     if (jobsSetting < 0) {
         std::fprintf(stderr, "%s: --jobs takes a number from 1 to %d or auto\n%s", kName, kMostSimultaneousConversions,

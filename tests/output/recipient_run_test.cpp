@@ -155,6 +155,20 @@ TEST_F(RecipientRun, EverySourceOnceForEachRecipient) {
     }
 }
 
+// --help names every field a design's lines may hold; a usage error stays
+// short.
+TEST_F(RecipientRun, HelpListsTheFields) {
+    const test::ToolRun help = Cli(QStringLiteral("convert"), {QStringLiteral("--help")});
+    EXPECT_EQ(help.exitCode, 0);
+    const test::ToolRun wrong = Cli(QStringLiteral("convert"), {QStringLiteral("--jobs"), QStringLiteral("99"), QStringLiteral("a.mp4")});
+    EXPECT_EQ(wrong.exitCode, 2);
+    for (const char* field : {"{file}", "{ext}", "{date}", "{time}", "{timecode}", "{frame}", "{index}", "{recipient}",
+                              "--recipients LIST"}) {
+        EXPECT_TRUE(help.out.contains(field)) << field << "\n" << help.out.toStdString();
+        EXPECT_EQ(wrong.err.contains(field), QByteArrayView(field) == "--recipients LIST") << field;
+    }
+}
+
 TEST_F(RecipientRun, ListsThatCannotBeUsed) {
     Write(QStringLiteral("blank.txt"), "\n  \n");
     struct Case {

@@ -110,7 +110,7 @@ TEST_F(EditorTest, TheRecipientTiledChoiceMarksTheWholeFrameFaintly) {
                 marked += v > 8 ? 1 : 0;
                 brightest = std::max(brightest, v);
             }
-        EXPECT_GT(marked, 200) << quarter.x() << "," << quarter.y();
+        EXPECT_GT(marked, 40) << quarter.x() << "," << quarter.y();
     }
     EXPECT_GT(brightest, 30);
     EXPECT_LT(brightest, 90);

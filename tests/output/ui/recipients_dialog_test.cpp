@@ -63,7 +63,10 @@ TEST(RecipientsDialog, LoadEditAndClearShowTheCount) {
         {"typed lines: blanks and repeats left out",
          [&] {
              dialog.List->moveCursor(QTextCursor::End);
-             QTest::keyClicks(dialog.List, QStringLiteral("\n\n  bob \ncarol"));
+             for (const QString& line : {QString(), QString(), QStringLiteral("  bob "), QStringLiteral("carol")}) {
+                 QTest::keyClick(dialog.List, Qt::Key_Return);
+                 QTest::keyClicks(dialog.List, line);
+             }
          },
          {QStringLiteral("Doe, Ana"), QStringLiteral("bob"), QStringLiteral("Zoë;x"), QStringLiteral("carol")},
          QStringLiteral("4 recipients")},
