@@ -7,6 +7,7 @@
 #include "layers/design.h"
 #include "media/codec_lookup.h"
 #include "media/ff_encoder.h"
+#include "output/recipients.h"
 #include "output/silent_wave.h"
 #include "output/ui/recipients_dialog.h"
 #include "platform/folders.h"
@@ -327,6 +328,9 @@ void TOutPut_form::recipients_buttonClick() {
     if (dialog.exec() != QDialog::Accepted) return;
     shell_.Recipients = dialog.Recipients();
     ShowRecipientCount();
+    // The clip line counts the outputs the run will make.
+    run_.Prime(static_cast<int>(jobs_.JobList.size()) * CopiesPerJob(shell_.Recipients));
+    ShowDisplay();
 }
 
 void TOutPut_form::ShowRecipientCount() {

@@ -133,6 +133,7 @@ protected:
 };
 
 TEST_F(RecipientsInTheOutputWindow, TheListIsKeptOnOkOnlyAndShownAsACount) {
+    jobs.JobList.resize(3);
     EXPECT_EQ(form->size(), QSize(TOutPut_form::kClientWidth, TOutPut_form::kClientHeight));
     EXPECT_EQ(AccessibleName(form->recipients_button), QStringLiteral("Recipients"));
     EXPECT_EQ(QAccessible::queryAccessibleInterface(form->recipients_button)->role(), QAccessible::Button);
@@ -145,6 +146,7 @@ TEST_F(RecipientsInTheOutputWindow, TheListIsKeptOnOkOnlyAndShownAsACount) {
     });
     EXPECT_EQ(shell.Recipients, (QStringList{QStringLiteral("ana"), QStringLiteral("bob")}));
     EXPECT_EQ(form->RecipientCount->text(), QStringLiteral("2 recipients"));
+    EXPECT_EQ(form->Label20->text(), QStringLiteral("Current Clip [1/6]: ")) << "three jobs, two copies each";
     EXPECT_EQ(AccessibleName(form->RecipientCount), QStringLiteral("2 recipients"));
 
     EditList([](RecipientsDialog& d) {
