@@ -55,6 +55,7 @@ TEST_F(AccessibilityTest, EveryControlHasARoleAndAName) {
         {form.JD_Button, QAccessible::Slider, "Seek"},
         {form.AUDIO_JD, QAccessible::Slider, "Volume"},
         {form.jobListView, QAccessible::List, "Job list"},
+        {form.Display, QAccessible::Graphic, "Preview"},
         {&form, QAccessible::Window, "Corvane"},
     };
     for (const auto& c : cases) {
@@ -65,6 +66,8 @@ TEST_F(AccessibilityTest, EveryControlHasARoleAndAName) {
         EXPECT_EQ(a->text(QAccessible::Name), QLatin1String(c.name));
         EXPECT_EQ(a->state().disabled, !c.w->isEnabled());
     }
+    // The preview image is found in the window's tree, not only by asking for it.
+    EXPECT_GE(Of(&form)->indexOfChild(Of(form.Display)), 0);
 }
 
 TEST_F(AccessibilityTest, KnobsReadAsSlidersWithValues) {
