@@ -97,7 +97,7 @@ void TForm1::ShowPreviewFullScreen(bool on) {
         activateWindow();
     }
     // A hidden panel hears of its new size only when shown again.
-    Player.SetScreenSize(Display->size());
+    Player.SetScreenSize(Display->PixelSize());
 }
 
 void TForm1::FFPlayerVideoHook(QImage& frame, std::int64_t ptsUs) {
@@ -114,7 +114,7 @@ void TForm1::Play_ButtonClick() {
     } else {
         Player.Stop(true);
         Player.SetScreenSize(QSize(0, 0));
-        if (!Player.Open(job.FileName, Display, Display->size())) {
+        if (!Player.Open(job.FileName, Display, Display->PixelSize())) {
             ShowTips(this, QStringLiteral("Can not play \"%1\".").arg(job.DisplayName));
             return;
         }

@@ -1,7 +1,8 @@
 #pragma once
 // TPreviewDisplay: the main window's black panel the preview plays into,
 // the frame view as the player's picture sink. The player hands it finished
-// pictures (already fitted to the panel's size) on its own thread. It reads
+// pictures (already fitted to the panel's size in device pixels) on its own
+// thread. It reads
 // as an image named "Preview"; a double click on it, and Esc or F11 while
 // it fills the screen, ask the main window to change its place.
 //
@@ -22,6 +23,9 @@ public:
     explicit TPreviewDisplay(QWidget* parent = nullptr) : TFrameView(parent, "Display", QStringLiteral("Preview")) {}
 
     void Present(const QImage& picture) override { TFrameView::Present(picture); }
+    // The size the player makes its pictures at: the panel in device
+    // pixels, so that a scaled screen shows them one to one, not enlarged.
+    QSize PixelSize() const { return (QSizeF(size()) * devicePixelRatioF()).toSize(); }
     // Back to black.
     void Clear() override { setFrame(QImage()); }
 
@@ -30,7 +34,7 @@ signals:
     // Esc or F11 while the panel is a full-screen window, or that window
     // being closed.
     void leaveFullScreen();
-    void resized(QSize size);
+    void resized(QSize pixels);  // PixelSize() after a resize
 
 protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override {
@@ -54,7 +58,7 @@ protected:
     }
     void resizeEvent(QResizeEvent* event) override {
         TFrameView::resizeEvent(event);
-        emit resized(event->size());
+        emit resized(PixelSize());
     }
 };
 
