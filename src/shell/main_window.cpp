@@ -342,7 +342,8 @@ bool TForm1::FormCreate(const MediaRequirements& needs) {
 }
 
 void TForm1::FormShow() {
-    CentreOnScreen(this);
+    // A maximised window fills the screen already.
+    if (!isMaximized() && !isFullScreen()) CentreOnScreen(this);
     if (firstShow_) {
         firstShow_ = false;
         QApplication::processEvents();

@@ -116,6 +116,34 @@ TEST_F(MainWindowResizeTest, ControlsFollowTheWindowAndComeBack) {
     }
 }
 
+// Into the tray and back: a maximised window comes back maximised, a
+// resized one at its size.
+TEST_F(MainWindowResizeTest, TheTrayKeepsTheWindowsSize) {
+    form.TrayAvailable = [] { return true; };
+    const struct {
+        const char* what;
+        std::function<void()> set;
+        bool maximised;
+    } cases[] = {
+        {"resized", [&] { ResizeTo({1100, 650}); }, false},
+        {"maximised", [&] { form.showMaximized(); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.set();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form.isMaximized() == c.maximised; }, 3000));
+        QApplication::processEvents();
+        const QSize size = form.size();
+        form.MinimiseToTray();
+        EXPECT_FALSE(form.isVisible());
+        form.RestoreFromTray();
+        EXPECT_TRUE(form.isVisible());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return form.isMaximized() == c.maximised && form.size() == size; }, 3000))
+            << form.width() << "x" << form.height();
+        form.TrayIcon1->hide();
+    }
+}
+
 TEST_F(MainWindowResizeTest, ATallerListShowsMoreRowsBeforeItScrolls) {
     AddJobs(6);
     EXPECT_TRUE(form.jobListScrollBar->isVisible());  // six rows do not fit in 408 pixels
