@@ -1,6 +1,7 @@
 // What screen readers see of the main window: roles, names, knob values,
 // the job list's rows, and pressing a picture button through its action.
 #include "shell/main_window.h"
+#include "shell/ui/main_window_fixture.h"
 #include "shell/ui/window_test_util.h"
 #include "media/ff_decoder.h"
 
@@ -12,19 +13,7 @@
 namespace corvane {
 namespace {
 
-class AccessibilityTest : public ::testing::Test {
-protected:
-    QTemporaryDir home;
-    ShellState shell;
-    Jobs jobs;
-    FFDecoder decoder;
-    Design design;
-    TForm1 form{shell, jobs, decoder, design};
-    void SetUp() override {
-        shell.DataFolder = home.path() + QLatin1Char('/');
-        form.show();
-    }
-};
+class AccessibilityTest : public test::ShownMainWindow {};
 
 QAccessibleInterface* Of(QObject* o) { return QAccessible::queryAccessibleInterface(o); }
 

@@ -3,8 +3,7 @@
 // their share of their bars, a press on a bar's groove, and the preview on
 // the whole screen and back.
 #include "app/main_layout.h"
-#include "media/ff_decoder.h"
-#include "shell/main_window.h"
+#include "shell/ui/main_window_fixture.h"
 #include "shell/ui/window_test_util.h"
 
 #include <QAccessible>
@@ -16,18 +15,10 @@
 namespace corvane {
 namespace {
 
-class MainWindowResizeTest : public ::testing::Test {
+class MainWindowResizeTest : public test::ShownMainWindow {
 protected:
-    QTemporaryDir home;
-    ShellState shell;
-    Jobs jobs;
-    FFDecoder decoder;
-    Design design;
-    TForm1 form{shell, jobs, decoder, design};
-
     void SetUp() override {
-        shell.DataFolder = home.path() + QLatin1Char('/');
-        form.show();
+        ShownMainWindow::SetUp();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
     }
     void ResizeTo(QSize size) {
