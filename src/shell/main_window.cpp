@@ -379,6 +379,9 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+    // The full-screen preview is a window of its own; it must not outlive
+    // this one on the screen.
+    ShowPreviewFullScreen(false);
     FormCloseQuery();
     QWidget::closeEvent(event);
 }

@@ -205,8 +205,8 @@ public:
 
     // The preview.
     // The preview picture on the whole screen (a frameless window of its
-    // own, still playing), or back in its place. Only while a picture is
-    // shown: with nothing playing there is nothing to enlarge.
+    // own, still playing), or back in its place. Only while the panel shows:
+    // it is hidden while the player is stopped.
     void ShowPreviewFullScreen(bool on);
     bool PreviewIsFullScreen() const;
     void Play_ButtonClick();

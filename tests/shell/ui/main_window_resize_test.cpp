@@ -264,10 +264,12 @@ TEST_F(MainWindowResizeTest, ThePreviewGoesFullScreenAndBack) {
         {"F11, F11", enterByKey, f11},
         {"double-click, double-click", dblClick, dblClick},
         {"double-click, closing the view", dblClick, close},
+        {"F11, the window closing", enterByKey, [&] { form.close(); }},
         {"F11, the player stopping", enterByKey, [&] { form.FFPlayerState(PlayState::psStop); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
+        form.show();
         form.Display->show();
         c.enter();
         ASSERT_TRUE(QTest::qWaitFor([&] { return form.PreviewIsFullScreen(); }, 3000));
