@@ -39,7 +39,11 @@ const char kStyle[] =
     "QPushButton:disabled { color: #a8aeb8; background: #f0f2f5; }"
     "QPushButton#run_button, QPushButton#pause { background: #2f6fed; color: #ffffff; border-color: #2a62d3; }"
     "QPushButton#run_button:hover, QPushButton#pause:hover { background: #4a82f0; }"
-    "QPushButton#browse_button { min-width: 28px; padding: 0 6px; }";
+    "QPushButton#browse_button { min-width: 28px; padding: 0 6px; }"
+    // Drawn by the style sheet like the gauges beside it: the platform
+    // style's frame loses its right and bottom lines at fractional scales.
+    "QListWidget#FileStates { border: 1px solid #c9d0da; border-radius: 4px; background: #ffffff;"
+    "  font-weight: normal; }";
 
 // A list and its label: the label's text names the list for a screen
 // reader (Qt names a combo box after its current item), and the
@@ -260,11 +264,16 @@ void TOutPut_form::BuildControls() {
     FileStates->setObjectName(QStringLiteral("FileStates"));
     FileStates->setAccessibleName(QStringLiteral("Files of the run"));
     FileStates->setSelectionMode(QAbstractItemView::NoSelection);
-    // Beside the gauges, so that the window keeps its height.
+    // Its caption on the clip line, the list beside the gauges under it, so
+    // that the window keeps its height.
+    auto* fileStatesCaption = new QLabel(QStringLiteral("Files of the run:"), progressGroup);
+    fileStatesCaption->setObjectName(QStringLiteral("FileStatesLabel"));
+    fileStatesCaption->setBuddy(FileStates);
     FileStates->setFixedWidth(210);
     FileStates->setMinimumHeight(10);
     FileStates->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
-    progress->addWidget(FileStates, 0, 4, 4, 1);
+    progress->addWidget(fileStatesCaption, 0, 4);
+    progress->addWidget(FileStates, 1, 4, 3, 1);
     progress->setColumnStretch(3, 1);
     root->addWidget(progressGroup);
 
