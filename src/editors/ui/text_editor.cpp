@@ -52,7 +52,7 @@ TADD_TEXT_Form::TADD_TEXT_Form(EditorContext context, QWidget* parent)
     const QString autoSize = QStringLiteral("Auto text size to adapt each videos.");
     BuildPanelRows(this, {
         {&scrollCheck, "scrollCheck", QRect(512, 316, 0, 0), QStringLiteral("Enable Scrolling"), {}},
-        {&bandLengthBox, "bandLengthBox", QRect(532, 338, 68, 21), {}, QStringLiteral("Band length"), 1, 10000, 200},
+        {&bandLengthBox, "bandLengthBox", QRect(532, 338, 68, 21), {}, QStringLiteral("Scroll length"), 1, 10000, 200},
         {&scrollDirectionBox, "scrollDirectionBox", QRect(605, 339, 70, 21), QStringLiteral("Horizontal|Vertical"),
          QStringLiteral("Scroll direction")},
         {&scrollSpeedBox, "scrollSpeedBox", QRect(679, 339, 50, 21), {}, QStringLiteral("Scroll speed"), 1, 100, 50},
@@ -61,9 +61,11 @@ TADD_TEXT_Form::TADD_TEXT_Form(EditorContext context, QWidget* parent)
         {&fadeOutCheck, "fadeOutCheck", QRect(682, 361, 0, 0), {}, QStringLiteral("Fade out")},
         {&AutoSizeCheck, "AutoSizeCheck", QRect(512, 383, 0, 0), autoSize, {}},
     });
-    AddCaption(QRect(512, 361, 60, 18), QStringLiteral("Loop"));
-    AddCaption(QRect(596, 361, 30, 18), QStringLiteral("In"));
-    AddCaption(QRect(648, 361, 34, 18), QStringLiteral("Out"));
+    // Each word sits right before its box and ends in a colon, so that a
+    // box reads with the word before it: "Loop: [ ]  In: [ ]  Out: [ ]".
+    AddCaption(QRect(512, 361, 60, 18), QStringLiteral("Loop:"), false, Qt::AlignRight);
+    AddCaption(QRect(596, 361, 28, 18), QStringLiteral("In:"), false, Qt::AlignRight);
+    AddCaption(QRect(648, 361, 32, 18), QStringLiteral("Out:"), false, Qt::AlignRight);
     ADD_TEXT_BUTTON = new TQuenButton(this, "ADD_TEXT_BUTTON", QRect(647, 409, 80, 26), QStringLiteral("Add"),
                                       skin::Glyph::Plus, skin::Tone::Dialog, QStringLiteral("Add"));
     okButton = new TQuenButton(this, "okButton", QRect(812, 561, 76, 22), QStringLiteral("Ok"), skin::Glyph::None,
