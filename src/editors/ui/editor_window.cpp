@@ -40,9 +40,11 @@ using skin::Glyph;
 using skin::Tone;
 
 // The numbers beside the knobs fill the room between the knob's furthest
-// place and the layer column, so that "100" and "360" show whole.
+// place and the layer column, on the knob's dark strip, so that "100" and
+// "360" show whole.
 constexpr int kValueLabelLeft = 724;
 constexpr int kValueLabelWidth = 20;
+constexpr int kValueStripRight = 743;
 
 QLabel* MakeLabel(QWidget* parent, const char* name, QRect where, const QString& text, bool stage = false,
                   int pixelSize = 0) {
@@ -120,11 +122,11 @@ void TEditorWindow::BuildPanel(const EditorNames& names) {
     AddCaption(QRect(497, 148, 54, 18), QStringLiteral("Opacity"));
     Opacity_JD = new TKnobSlider(this, "Opacity_JD", QStringLiteral("Opacity"), kOpacityTrack, 150, kEditorKnob);
     opacityLabel = MakeLabel(this, "opacityLabel", QRect(kValueLabelLeft, 148, kValueLabelWidth, 18), QStringLiteral("0"),
-                             false, 10);
+                             true, 10);
     AddCaption(QRect(497, 172, 54, 18), QStringLiteral("Rotate"));
     Rotate_JD = new TKnobSlider(this, "Rotate_JD", QStringLiteral("Rotate"), kRotateTrack, 174, kEditorKnob);
     rotateLabel = MakeLabel(this, "rotateLabel", QRect(kValueLabelLeft, 172, kValueLabelWidth, 18), QStringLiteral("0"),
-                            false, 10);
+                            true, 10);
     AddCaption(QRect(640, 194, 12, 20), QStringLiteral("\u00D7"));
     BuildPanelRows(this, {{&ROTATE_X, "ROTATE_X", QRect(654, 194, 70, 21), {}, QStringLiteral("Turns"), 1, 10000, 1}});
 
@@ -133,7 +135,7 @@ void TEditorWindow::BuildPanel(const EditorNames& names) {
                                QStringLiteral("Layout")}});
         TITLE_JD = new TKnobSlider(this, "TITLE_JD", QStringLiteral("Tile gap"), kTileGapTrack, 224, kEditorKnob);
         tileGapLabel = MakeLabel(this, "tileGapLabel", QRect(kValueLabelLeft, 222, kValueLabelWidth, 18),
-                                 QStringLiteral("0"), false, 10);
+                                 QStringLiteral("0"), true, 10);
     }
     if (names.positionBoxes) {
         auto box = [this](const char* name, int y, const QString& axis) {
@@ -338,7 +340,9 @@ void TEditorWindow::FinishLayout() {
     // The knob tracks.
     for (TKnobSlider* knob : {Opacity_JD, Rotate_JD, TITLE_JD}) {
         if (!knob) continue;
-        p.fillRect(knob->geometry().adjusted(-3, -3, 3, 3), skin::palette::kStage);
+        QRect strip = knob->geometry().adjusted(-3, -3, 3, 3);
+        strip.setRight(kValueStripRight);
+        p.fillRect(strip, skin::palette::kStage);
     }
     p.fillRect(QRect(0, 441, 896, 27), skin::palette::kBottomBar);
     p.setFont(QApplication::font());

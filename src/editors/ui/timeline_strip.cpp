@@ -64,7 +64,9 @@ void TTimelineStrip::paintEvent(QPaintEvent* event) {
         for (int t : {1, 2, 3, 4, 6, 7, 8, 9}) p.drawLine(at(k, t / 10.0), 41, at(k, t / 10.0), 51);
         p.drawLine(at(k, 0.5), 36, at(k, 0.5), 56);
         const QString number = RulerLabel(state_.Zoom, marks, k);
-        const int left = k == 0 ? c : c - fm.horizontalAdvance(number) / 2;
+        // The number of the mark at the very end stays inside the strip.
+        const int left = k == 0 ? c : std::min(c - fm.horizontalAdvance(number) / 2,
+                                               W - kTimelineMargin - 1 - fm.horizontalAdvance(number));
         p.setPen(bright);
         p.drawText(left, 18 + fm.ascent(), number);
     }
