@@ -213,6 +213,8 @@ void TTEXT_setup_Form::Build() {
     fontsizeBox->setCurrentText(QStringLiteral("18"));
     fontsizeBox->setGeometry(45, 102, 62, 22);
     fontsizeBox->setAccessibleName(QStringLiteral("Size"));
+    // "Face" is short for what the list holds.
+    font_list1->setToolTip(font_list1->accessibleName());
     fontsizeBox->lineEdit()->setAccessibleName(QStringLiteral("Size"));
     fontsizeBox->lineEdit()->installEventFilter(this);
     // On Linux a list is named by its current item; screen readers learn what
