@@ -314,6 +314,36 @@ TEST_F(EffectDialogTest, EnterIsOkAndEscIsCancel) {
     }
 }
 
+// Tab reads the dialog by rows, reaching every enabled control once, and
+// every control a user reaches has a name.
+TEST_F(EffectDialogTest, TabReadsTheDialogByRowsAndEveryControlIsNamed) {
+    Open();
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    for (QWidget* c : dialog->findChildren<QWidget*>()) {
+        if (!qobject_cast<TQuenButton*>(c) && !qobject_cast<QAbstractSlider*>(c)) continue;
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(c);
+        ASSERT_NE(a, nullptr);
+        EXPECT_FALSE(a->text(QAccessible::Name).isEmpty()) << c->objectName().toStdString();
+        EXPECT_TRUE(c->focusPolicy() & Qt::TabFocus) << c->objectName().toStdString();
+    }
+    dialog->JD_Button->setFocus();
+    QStringList visited;
+    for (int i = 0; i < 40; ++i) {
+        QWidget* f = QApplication::focusWidget();
+        ASSERT_NE(f, nullptr);
+        if (visited.contains(f->objectName())) break;
+        visited << f->objectName();
+        QTest::keyClick(f, Qt::Key_Tab);
+    }
+    // Brightness is the effect shown, so its button is off; Undo and Redo
+    // have nothing to take yet.
+    EXPECT_EQ(visited.join(QLatin1Char(' ')).toStdString(),
+              "JD_Button Play_Button Stop_Button QuenButton1 QuenButton2 QuenButton3 QuenButton4 QuenButton5 "
+              "QuenButton6 QuenButton7 QuenButton8 EJD_BUTTON Image_sp1 Image_cz1 RESET_BUTTON RESETALL_BUTTON "
+              "OK_BUTTON CANCEL_BUTTON");
+}
+
 TEST_F(EffectDialogTest, DraggingWhilePlayingPausesAndResumes) {
     Open();
     Click(dialog->Play_Button);
