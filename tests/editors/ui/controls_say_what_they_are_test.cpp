@@ -4,8 +4,7 @@
 // and numbers and list entries show whole.
 #include "editor_fixture.h"
 
-#include "editors/ui/image_editor.h"
-#include "editors/ui/shape_editor.h"
+#include "fixtures/tab_walk.h"
 #include "widgets/reading_order.h"
 
 #include <QAbstractItemView>
@@ -25,17 +24,8 @@
 namespace corvane::test {
 namespace {
 
-class ControlsTest : public EditorTest {
+class ControlsTest : public AllEditorsTest {
 protected:
-    TADD_IMAGE_FORM imageEditor{EditorContext{design, jobs, decoder, shell, state}};
-    TADD_SIGN_FORM shapeEditor{EditorContext{design, jobs, decoder, shell, state}};
-
-    void TearDown() override {
-        imageEditor.hide();
-        shapeEditor.hide();
-        EditorTest::TearDown();
-    }
-
     // What a user operates: buttons, boxes, lists, knobs, the strip; not
     // the inner parts of a control (a box's line, a list's scroll bars).
     static bool IsControl(QWidget* w) {
@@ -141,15 +131,7 @@ TEST_F(ControlsTest, TabGoesThroughTheTextEditorInReadingOrder) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
     Click(editor.ADD_TEXT_BUTTON);
     Settle();
-    editor.JD_Button->setFocus();
-    QStringList visited;
-    for (int i = 0; i < 80; ++i) {
-        QWidget* f = QApplication::focusWidget();
-        ASSERT_NE(f, nullptr);
-        if (visited.contains(f->objectName())) break;
-        visited << f->objectName();
-        QTest::keyClick(f, Qt::Key_Tab);
-    }
+    const QStringList visited = TabWalk(editor.JD_Button);
     const QStringList expected{
         "JD_Button",     "Play_Button",    "Stop_Button",   "speed_box",      "Font_Button",     "Memo1",
         "Opacity_JD",    "Rotate_JD",      "ROTATE_X",      "TITLE_box",      "TITLE_JD",        "text_x",

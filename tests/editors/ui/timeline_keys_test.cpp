@@ -41,6 +41,12 @@ protected:
         Settle();
     }
     bool Refused() { return editor.keyTimeBox->property("refused").toBool(); }
+    // Ready for the next case's clip and layer.
+    void CloseAndForget() {
+        editor.hide();
+        design.Clear();
+        jobs.JobList.clear();
+    }
 };
 
 TEST_F(TimelineKeysTest, TheStripOpensFittedToShortAndLongClips) {
@@ -71,9 +77,7 @@ TEST_F(TimelineKeysTest, TheStripOpensFittedToShortAndLongClips) {
         EXPECT_EQ(editor.TimeLine->width(), W);
         EXPECT_EQ(state.CursorMicros(), c.D);
         EXPECT_EQ(state.CursorX, W - kTimelineMargin);
-        editor.hide();
-        design.Clear();
-        jobs.JobList.clear();
+        CloseAndForget();
     }
 }
 
@@ -136,9 +140,7 @@ TEST_F(TimelineKeysTest, ATypedKeyTimeMovesTheKeyOrIsRefusedInPlace) {
             QTest::keyClicks(editor.keyTimeBox, QStringLiteral("0"));
             EXPECT_FALSE(Refused());
         }
-        editor.hide();
-        design.Clear();
-        jobs.JobList.clear();
+        CloseAndForget();
     }
 }
 

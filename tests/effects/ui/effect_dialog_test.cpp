@@ -3,6 +3,7 @@
 #include "effects/old_film.h"
 #include "effects/ui/effect_dialog.h"
 #include "fixtures/media_fixtures.h"
+#include "fixtures/tab_walk.h"
 #include "media/ff_decoder.h"
 #include "platform/folders.h"
 
@@ -327,15 +328,7 @@ TEST_F(EffectDialogTest, TabReadsTheDialogByRowsAndEveryControlIsNamed) {
         EXPECT_FALSE(a->text(QAccessible::Name).isEmpty()) << c->objectName().toStdString();
         EXPECT_TRUE(c->focusPolicy() & Qt::TabFocus) << c->objectName().toStdString();
     }
-    dialog->JD_Button->setFocus();
-    QStringList visited;
-    for (int i = 0; i < 40; ++i) {
-        QWidget* f = QApplication::focusWidget();
-        ASSERT_NE(f, nullptr);
-        if (visited.contains(f->objectName())) break;
-        visited << f->objectName();
-        QTest::keyClick(f, Qt::Key_Tab);
-    }
+    const QStringList visited = TabWalk(dialog->JD_Button);
     // Brightness is the effect shown, so its button is off; Undo and Redo
     // have nothing to take yet.
     EXPECT_EQ(visited.join(QLatin1Char(' ')).toStdString(),
