@@ -468,6 +468,9 @@ void TEditorWindow::RedoClick() {
 
 void TEditorWindow::CancelClick() {
     state_.MouseIsDown = false;
+    // A time typed but not confirmed is dropped, not taken as the window
+    // hides and the box loses the focus.
+    keyTimeShown_.reset();
     history_.RevertAll();
     close();
 }

@@ -144,6 +144,20 @@ TEST_F(TimelineKeysTest, ATypedKeyTimeMovesTheKeyOrIsRefusedInPlace) {
     }
 }
 
+TEST_F(TimelineKeysTest, ATimeTypedButNotConfirmedIsDroppedByCancel) {
+    OpenFitted(2000000);
+    AddKeyAt(*Text(0), 1000000);
+    StripDrag(QPoint(KeyX(1000000), kKeyRowCentre), {});
+    editor.History().Begin();
+    editor.keyTimeBox->setFocus();
+    editor.keyTimeBox->selectAll();
+    QTest::keyClicks(editor.keyTimeBox, QStringLiteral("00:00:00.500"));
+    Click(editor.cancelButton);
+    Settle();
+    EXPECT_FALSE(editor.isVisible());
+    EXPECT_EQ(KeyTimes(*Text(0)), std::vector<int64_t>{1000000});
+}
+
 TEST_F(TimelineKeysTest, ArrowsHomeAndEndStepTheCursorWhenTheStripHasTheFocus) {
     OpenFitted(2000000);
     AddKeyAt(*Text(0), 1000000);
