@@ -21,8 +21,9 @@ struct EditorState {
     int32_t CursorY = 3;
     double CursorTicks = 0;  // the time the canvas draws at, in ticks of 1/50 s
     QRect HeadRect = HeadRectFor(kTimelineMargin, 3);
-    // One zoom for all editors; starts at minutes and lasts while the program runs.
-    TimelineZoom Zoom = TimelineZoom::Minutes;
+    // One zoom for all editors; starts fitted to the clip and lasts while
+    // the program runs.
+    TimelineZoom Zoom = TimelineZoom::Fit;
     bool MouseIsDown = false;
     int32_t LastMouseX = 0;
     int32_t LastMouseY = 0;

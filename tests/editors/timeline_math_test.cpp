@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace corvane {
 namespace {
 
@@ -172,6 +174,131 @@ TEST(TimelineMath, HeadRectIncludesItsEdges) {
     EXPECT_TRUE(InsideInclusive(r, 65, 13));
     EXPECT_FALSE(InsideInclusive(r, 66, 5));
     EXPECT_FALSE(InsideInclusive(r, 60, 14));
+}
+
+constexpr auto kFit = TimelineZoom::Fit;
+
+TEST(TimelineMath, AFittedStripIsAsWideAsItsViewWhateverTheClip) {
+    const struct {
+        int64_t D;
+        int view;
+        int W;
+        double ticksPerPixel;
+    } cases[] = {
+        {4000000, 896, 896, 200.0 / 876},        // 4 s: about 4.4 pixels a tick
+        {600000000, 896, 896, 30000.0 / 876},    // 10 min: 34 ticks a pixel
+        {4000000, 1500, 1500, 200.0 / 1480},     // a wider window
+        {4000000, 5, 21, 200.0},                 // a view narrower than the margins
+        {0, 896, 20, 1},                         // unknown duration: the margins only
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.D);
+        EXPECT_EQ(TimelineWidth(c.D, kFit, c.view), c.W);
+        EXPECT_DOUBLE_EQ(TicksPerPixel(kFit, c.W, c.D), c.ticksPerPixel);
+    }
+    // The fixed zooms are unchanged by a view width.
+    EXPECT_EQ(TimelineWidth(100000000, kSec, 896), 5020);
+    EXPECT_EQ(TicksPerPixel(kMin, 103, 100000000), 60);
+    EXPECT_EQ(TicksPerPixel(kSec, 5020, 100000000), 1);
+    // The end of a fitted strip is the end of the clip.
+    EXPECT_EQ(MicrosFromTicks(TicksAtX(886, TicksPerPixel(kFit, 896, 4000000))), 4000000);
+    EXPECT_EQ(MicrosFromTicks(TicksAtX(10, TicksPerPixel(kFit, 896, 4000000))), 0);
+}
+
+TEST(TimelineMath, AFittedRulerNumbersStepsAReaderCountsIn) {
+    const struct {
+        int64_t D;
+        int64_t step;
+        int k;
+        const char* label;
+    } cases[] = {
+        {4000000, 500000, 3, "1.5"},         // 219 px a second: half seconds
+        {2000000, 200000, 4, "0.8"},         // 438 px a second: fifths of a second
+        {60000000, 5000000, 3, "0:15"},      // 14.6 px a second: every 5 s
+        {600000000, 60000000, 2, "2:00"},    // 10 minutes: every minute
+        {36000000000, 3600000000, 2, "2:00:00"},  // 10 hours: every hour
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.D);
+        const RulerMarks marks = RulerMarksFor(kFit, 896, c.D);
+        EXPECT_EQ(marks.step, c.step);
+        EXPECT_GE(marks.spacing, kPixelsPerMark);
+        EXPECT_EQ(RulerLabel(kFit, marks, c.k).toStdString(), c.label);
+    }
+    // The fixed zooms keep one number per 50 pixels, counted in their unit.
+    EXPECT_EQ(RulerMarksFor(kSec, 5020, 100000000).spacing, 50);
+    EXPECT_EQ(RulerLabel(kMin, RulerMarksFor(kMin, 103, 100000000), 7), QStringLiteral("7"));
+}
+
+TEST(TimelineMath, APressNearAFittedMarkLandsOnIt) {
+    const struct {
+        int x;
+        double spacing;
+        int cursor;
+    } cases[] = {
+        {14, 109.5, 10},    // on the 0 mark's number
+        {117, 109.5, 120},  // 119.5 rounds to even 120
+        {126, 109.5, 126},  // past the reach
+        {60, 109.5, 60},    // between marks
+        {63, 50, 60},       // the fixed zooms' spacing gives the fixed answer
+        {5, 109.5, 5},      // in the margin
+    };
+    for (const auto& c : cases) EXPECT_EQ(SnapToMark(c.x, c.spacing), c.cursor) << c.x;
+}
+
+TEST(TimelineMath, KeyTimesReadAndTyped) {
+    EXPECT_EQ(FormatKeyTime(0), QStringLiteral("00:00:00.000"));
+    EXPECT_EQ(FormatKeyTime(1040000), QStringLiteral("00:00:01.040"));
+    EXPECT_EQ(FormatKeyTime(3723004500), QStringLiteral("01:02:03.004"));  // 4.5 ms: ties to even
+    EXPECT_EQ(FormatKeyTime(3723005500), QStringLiteral("01:02:03.006"));
+
+    const struct {
+        const char* text;
+        std::optional<int64_t> micros;
+    } cases[] = {
+        {"00:00:01.040", 1040000},
+        {" 00:00:01.04 ", 1040000},
+        {"1.5", 1500000},
+        {"90", 90000000},            // a lone field may pass 59
+        {"01:02.3", 62300000},
+        {"75:00", 4500000000},
+        {"1:00:00", 3600000000},
+        {"0:0:0", 0},
+        {"", std::nullopt},
+        {"abc", std::nullopt},
+        {"00:60:00", std::nullopt},  // minutes after hours stay below 60
+        {"00:00:60", std::nullopt},
+        {"1.2345", std::nullopt},    // finer than a millisecond
+        {"1.", std::nullopt},
+        {"-1", std::nullopt},
+        {":5", std::nullopt},
+        {"1:2:3:4", std::nullopt},
+        {"1,5", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ParseKeyTime(QString::fromLatin1(c.text)), c.micros) << c.text;
+    // What is shown reads back as the same millisecond.
+    for (int64_t t : {0LL, 40000LL, 1999000LL, 3723004000LL})
+        EXPECT_EQ(ParseKeyTime(FormatKeyTime(t)), t);
+}
+
+TEST(TimelineMath, KeyboardStepsStayInTheClip) {
+    const int64_t D = 4000000, frame = 40000;
+    const struct {
+        int64_t t;
+        StripStep step;
+        int64_t to;
+    } cases[] = {
+        {1000000, StripStep::Forward, 1040000},
+        {1000000, StripStep::Back, 960000},
+        {1000000, StripStep::ForwardSecond, 2000000},
+        {1000000, StripStep::BackSecond, 0},
+        {20000, StripStep::Back, 0},                 // not before the start
+        {3500000, StripStep::ForwardSecond, D},      // nor past the end
+        {3980000, StripStep::Forward, D},
+        {2500000, StripStep::Start, 0},
+        {2500000, StripStep::End, D},
+    };
+    for (const auto& c : cases) EXPECT_EQ(SteppedTime(c.t, c.step, frame, D), c.to) << c.t;
 }
 
 }  // namespace

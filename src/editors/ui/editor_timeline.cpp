@@ -7,11 +7,16 @@
 #include "media/ff_decoder.h"
 
 #include <QLabel>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QVariant>
 
+#include <algorithm>
 #include <exception>
 #include <mutex>
+#include <optional>
+#include <utility>
 
 namespace corvane {
 
@@ -30,8 +35,13 @@ constexpr int64_t kForwardDecodeWindow = 1000000;
 
 void TEditorWindow::TimeLinePaint() {
     const int64_t D = state_.VideoDuration;
-    const int W = TimelineWidth(D, state_.Zoom);
-    if (TimeLine->width() != W) TimeLine->resize(W, TimeLine->height());
+    const int W = TimelineWidth(D, state_.Zoom, ScrollBox1->viewport()->width());
+    if (TimeLine->width() != W) {
+        TimeLine->resize(W, TimeLine->height());
+        // A fitted strip changes its scale with the view: the cursor keeps its time.
+        if (state_.Zoom == TimelineZoom::Fit && DurationKnown(D))
+            state_.SetCursorX(KeyOffset(state_.CursorMicros(), W, D) + kTimelineMargin);
+    }
     {
         const QSignalBlocker block(TimeLine);
         TimeLine->setRange(0, static_cast<int>(std::clamp<int64_t>(D / 1000, 0, INT32_MAX)));
@@ -39,13 +49,16 @@ void TEditorWindow::TimeLinePaint() {
     }
     std::vector<int> offsets;
     int selected = -1;
+    std::optional<int64_t> selectedTime;
     {
         std::lock_guard lock(design_.Mutex);
         if (TLayer* layer = OwnLayer()) {
             layer->SortKeys();
             if (DurationKnown(D)) {
-                for (int64_t t : KeyTimes(*layer)) offsets.push_back(KeyOffset(t, W, D));
+                const std::vector<int64_t> times = KeyTimes(*layer);
+                for (int64_t t : times) offsets.push_back(KeyOffset(t, W, D));
                 selected = KeyAtCursor(offsets, state_.CursorX);
+                if (selected >= 0) selectedTime = times[static_cast<size_t>(selected)];
             }
             SetSelectedKey(*layer, selected);
             const KeyButtons b = KeyButtonsFor(selected, static_cast<int>(offsets.size()));
@@ -56,6 +69,85 @@ void TEditorWindow::TimeLinePaint() {
         }
     }
     TimeLine->setKeys(std::move(offsets), selected);
+    ShowKeyTime(selectedTime);
+}
+
+void TEditorWindow::ShowKeyTime(std::optional<int64_t> time) {
+    keyTimeBox->setEnabled(time.has_value());
+    // While the user types a time for this same key, the text is theirs.
+    if (time == keyTimeShown_ && keyTimeBox->hasFocus()) return;
+    if (time == keyTimeShown_ && keyTimeBox->property("refused").toBool()) return;
+    keyTimeShown_ = time;
+    keyTimeBox->setText(time ? FormatKeyTime(*time) : QString());
+    MarkKeyTime(QString());
+}
+
+void TEditorWindow::MarkKeyTime(const QString& problem) {
+    const bool refused = !problem.isEmpty();
+    if (keyTimeBox->property("refused").toBool() == refused && keyTimeBox->accessibleDescription() == problem) return;
+    keyTimeBox->setProperty("refused", refused);
+    keyTimeBox->setStyleSheet(refused ? QStringLiteral("QLineEdit { border: 2px solid #d02020; background: #ffe8e8; }")
+                                      : QString());
+    keyTimeBox->setToolTip(refused ? problem : QStringLiteral("Time of the selected key (hh:mm:ss.mmm)"));
+    keyTimeBox->setAccessibleDescription(problem);
+}
+
+void TEditorWindow::KeyTimeEntered() {
+    if (!keyTimeShown_) return;
+    const QString text = keyTimeBox->text();
+    // The time as shown, confirmed again: the key keeps its exact time.
+    if (text.trimmed() == FormatKeyTime(*keyTimeShown_)) return MarkKeyTime(QString());
+    const std::optional<int64_t> t = ParseKeyTime(text);
+    if (!t) return MarkKeyTime(QStringLiteral("Type the time as hh:mm:ss.mmm"));
+    if (*t > state_.VideoDuration)
+        return MarkKeyTime(QStringLiteral("The video ends at %1").arg(FormatKeyTime(state_.VideoDuration)));
+    {
+        std::lock_guard lock(design_.Mutex);
+        TLayer* layer = OwnLayer();
+        if (!layer) return;
+        const int k = SelectedKey(*layer);
+        if (k < 0) return;
+        SetKeyTime(*layer, k, *t);
+        layer->SortKeys();
+    }
+    MarkKeyTime(QString());
+    // The cursor follows the key, so that it stays selected.
+    MoveCursorToTime(*t);
+}
+
+void TEditorWindow::TimeLineDoubleClick(QPoint p) {
+    {
+        std::lock_guard lock(design_.Mutex);
+        TLayer* layer = OwnLayer();
+        if (!layer || SelectedKey(*layer) < 0) return;
+    }
+    if (KeyAtPoint(TimeLine->keyOffsets(), p.x(), p.y()) < 0) return;
+    keyTimeBox->setFocus(Qt::OtherFocusReason);
+    keyTimeBox->selectAll();
+}
+
+void TEditorWindow::TimeLineStep(StripStep step) {
+    const int64_t D = state_.VideoDuration;
+    if (!DurationKnown(D) || state_.MouseIsDown) return;
+    // One frame of the clip; 25 frames a second where the rate is unknown.
+    int64_t frame = 40000;
+    const VideoStreamInfo& video = decoder_.Video();
+    if (decoder_.IsOpen() && video.frameRateNum > 0 && video.frameRateDen > 0)
+        frame = std::max<int64_t>(1, static_cast<int64_t>(1000000) * video.frameRateDen / video.frameRateNum);
+    MoveCursorToTime(SteppedTime(state_.CursorMicros(), step, frame, D));
+}
+
+void TEditorWindow::MoveCursorToTime(int64_t t) {
+    const int64_t D = state_.VideoDuration;
+    if (!DurationKnown(D)) return;
+    OnEmptyTimelinePress();
+    const int W = TimeLine->width();
+    state_.SetCursorX(std::clamp(KeyOffset(t, W, D) + kTimelineMargin, kTimelineMargin, W - kTimelineMargin));
+    state_.CursorTicks = TicksAtPosition(t);
+    ScrollToCursor();
+    TimeLinePaint();
+    SeekPreview(t);
+    ShowSeekResult();
 }
 
 void TEditorWindow::SetStripCursor(StripCursor c) {
@@ -90,9 +182,14 @@ void TEditorWindow::TimeLineMouseDown(QPoint p, Qt::KeyboardModifiers mods) {
     state_.LastMouseX = p.x();
     state_.LastMouseY = p.y();
     const int W = TimeLine->width();
+    const int64_t D = state_.VideoDuration;
+    const bool fit = state_.Zoom == TimelineZoom::Fit;
     int x = p.x();
     const bool onStrip = x >= kTimelineMargin && x <= W - kTimelineMargin;
     if (!onStrip && stripCursor_ != StripCursor::Key) return;
+    // A key pressed on a fitted strip keeps its time and the cursor takes
+    // it exactly; the fixed zooms set the key to its pixel's time.
+    std::optional<int64_t> keyTime;
     if (stripCursor_ == StripCursor::Key) {
         TLayer* layer;
         {
@@ -107,17 +204,22 @@ void TEditorWindow::TimeLineMouseDown(QPoint p, Qt::KeyboardModifiers mods) {
             x = X + kTimelineMargin;
             ShowKey(k);
             std::lock_guard lock(design_.Mutex);
-            SetKeyTime(*layer, k, KeyTimeOnGrid(X, state_.Zoom));
+            if (fit) {
+                keyTime = KeyTimes(*layer)[static_cast<size_t>(k)];
+            } else {
+                SetKeyTime(*layer, k, KeyTimeOnGrid(X, state_.Zoom));
+            }
         }
     } else {
         OnEmptyTimelinePress();
         // The cursor, the clock and a key added next all take the mark's time.
-        x = std::min(SnapToMark(x), W - kTimelineMargin);
+        const int mark = fit ? SnapToMark(x, RulerMarksFor(state_.Zoom, W, D).spacing) : SnapToMark(x);
+        x = std::min(mark, W - kTimelineMargin);
     }
     state_.SetCursorX(x);
-    state_.CursorTicks = TicksAtX(x, state_.Zoom);
+    state_.CursorTicks = keyTime ? TicksAtPosition(*keyTime) : TicksAtX(x, TicksPerPixel(state_.Zoom, W, D));
     TimeLinePaint();
-    if (const auto t = SeekTimeAtX(x, W, state_.VideoDuration)) {
+    if (const auto t = keyTime ? keyTime : SeekTimeAtX(x, W, D)) {
         SeekPreview(*t);
         ShowSeekResult();
     }
@@ -131,7 +233,7 @@ void TEditorWindow::TimeLineMouseMove(QPoint p) {
     if (stripCursor_ == StripCursor::Head) {
         if (!HeadDragAllowed(state_.CursorX, dx, W)) return;
         state_.SetCursorX(state_.CursorX + dx);
-        state_.CursorTicks = TicksAtX(state_.CursorX, state_.Zoom);
+        state_.CursorTicks = TicksAtX(state_.CursorX, TicksPerPixel(state_.Zoom, W, D));
         ScrollToCursor();
     } else if (stripCursor_ == StripCursor::Key) {
         std::lock_guard lock(design_.Mutex);
@@ -142,7 +244,7 @@ void TEditorWindow::TimeLineMouseMove(QPoint p) {
         if (k < 0 || k >= static_cast<int>(times.size())) return;
         if (!KeyDragAllowed(KeyOffset(times[static_cast<size_t>(k)], W, D), dx, W)) return;
         state_.SetCursorX(state_.CursorX + dx);
-        state_.CursorTicks = TicksAtX(state_.CursorX, state_.Zoom);
+        state_.CursorTicks = TicksAtX(state_.CursorX, TicksPerPixel(state_.Zoom, W, D));
         if (copyKeyOnDrag_) {
             // The copy holds State, which the press left at the pressed
             // key's values; the dragged key stays and the copy moves on.
@@ -229,18 +331,25 @@ void TEditorWindow::PressNeighbourKey(int step) {
     TimeLinePaint();
 }
 
-void TEditorWindow::Min_BUTTONClick() {
-    state_.Zoom = TimelineZoom::Seconds;
-    state_.SetCursorX(CursorXAfterZoom(state_.CursorX, state_.Zoom));
-    ShowZoom();
-    TimeLinePaint();
-}
+void TEditorWindow::Min_BUTTONClick() { SetZoom(TimelineZoom::Seconds); }
 
-void TEditorWindow::SEC_buttonClick() {
-    state_.Zoom = TimelineZoom::Minutes;
-    state_.SetCursorX(CursorXAfterZoom(state_.CursorX, state_.Zoom));
+void TEditorWindow::SEC_buttonClick() { SetZoom(TimelineZoom::Minutes); }
+
+void TEditorWindow::FitButtonClick() { SetZoom(TimelineZoom::Fit); }
+
+void TEditorWindow::SetZoom(TimelineZoom zoom) {
+    const TimelineZoom old = std::exchange(state_.Zoom, zoom);
+    const int64_t D = state_.VideoDuration;
+    if (old != TimelineZoom::Fit && zoom != TimelineZoom::Fit) {
+        state_.SetCursorX(CursorXAfterZoom(state_.CursorX, zoom));
+    } else if (DurationKnown(D)) {
+        // To or from a fitted strip: the cursor keeps its time.
+        const int W = TimelineWidth(D, zoom, ScrollBox1->viewport()->width());
+        state_.SetCursorX(KeyOffset(state_.CursorMicros(), W, D) + kTimelineMargin);
+    }
     ShowZoom();
     TimeLinePaint();
+    if (zoom == TimelineZoom::Fit) state_.TimelineScroll = 0;
 }
 
 void TEditorWindow::ScrollToCursor() {

@@ -11,6 +11,7 @@
 #include "layers/compose.h"
 #include "media/ff_decoder.h"
 #include "widgets/message_boxes.h"
+#include "widgets/reading_order.h"
 #include "widgets/skin.h"
 
 #include <QApplication>
@@ -24,11 +25,12 @@
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QShortcut>
 #include <QSpinBox>
 
+#include <algorithm>
 #include <exception>
 #include <mutex>
+#include <tuple>
 
 namespace corvane {
 
@@ -36,6 +38,13 @@ namespace {
 
 using skin::Glyph;
 using skin::Tone;
+
+// The numbers beside the knobs fill the room between the knob's furthest
+// place and the layer column, on the knob's dark strip, so that "100" and
+// "360" show whole.
+constexpr int kValueLabelLeft = 724;
+constexpr int kValueLabelWidth = 20;
+constexpr int kValueStripRight = 743;
 
 QLabel* MakeLabel(QWidget* parent, const char* name, QRect where, const QString& text, bool stage = false,
                   int pixelSize = 0) {
@@ -112,10 +121,12 @@ void TEditorWindow::BuildCanvasAndPlayback(const EditorNames& names) {
 void TEditorWindow::BuildPanel(const EditorNames& names) {
     AddCaption(QRect(497, 148, 54, 18), QStringLiteral("Opacity"));
     Opacity_JD = new TKnobSlider(this, "Opacity_JD", QStringLiteral("Opacity"), kOpacityTrack, 150, kEditorKnob);
-    opacityLabel = MakeLabel(this, "opacityLabel", QRect(726, 148, 18, 18), QStringLiteral("0"), false, 10);
+    opacityLabel = MakeLabel(this, "opacityLabel", QRect(kValueLabelLeft, 148, kValueLabelWidth, 18), QStringLiteral("0"),
+                             true, 10);
     AddCaption(QRect(497, 172, 54, 18), QStringLiteral("Rotate"));
     Rotate_JD = new TKnobSlider(this, "Rotate_JD", QStringLiteral("Rotate"), kRotateTrack, 174, kEditorKnob);
-    rotateLabel = MakeLabel(this, "rotateLabel", QRect(726, 172, 18, 18), QStringLiteral("0"), false, 10);
+    rotateLabel = MakeLabel(this, "rotateLabel", QRect(kValueLabelLeft, 172, kValueLabelWidth, 18), QStringLiteral("0"),
+                            true, 10);
     AddCaption(QRect(640, 194, 12, 20), QStringLiteral("\u00D7"));
     BuildPanelRows(this, {{&ROTATE_X, "ROTATE_X", QRect(654, 194, 70, 21), {}, QStringLiteral("Turns"), 1, 10000, 1}});
 
@@ -123,7 +134,8 @@ void TEditorWindow::BuildPanel(const EditorNames& names) {
         BuildPanelRows(this, {{&TITLE_box, "TITLE_box", QRect(497, 220, 80, 22), QStringLiteral("General|Tile"),
                                QStringLiteral("Layout")}});
         TITLE_JD = new TKnobSlider(this, "TITLE_JD", QStringLiteral("Tile gap"), kTileGapTrack, 224, kEditorKnob);
-        tileGapLabel = MakeLabel(this, "tileGapLabel", QRect(726, 222, 18, 18), QStringLiteral("0"), false, 10);
+        tileGapLabel = MakeLabel(this, "tileGapLabel", QRect(kValueLabelLeft, 222, kValueLabelWidth, 18),
+                                 QStringLiteral("0"), true, 10);
     }
     if (names.positionBoxes) {
         auto box = [this](const char* name, int y, const QString& axis) {
@@ -134,6 +146,7 @@ void TEditorWindow::BuildPanel(const EditorNames& names) {
             b->setSingleStep(1);
             b->setGeometry(559, y, 76, 21);
             b->setAccessibleName(QStringLiteral("Position ") + axis);
+            b->setToolTip(b->accessibleName());
             AddCaption(QRect(530, y + 1, 28, 20), axis + QStringLiteral(":="));
             AddCaption(QRect(638, y + 1, 14, 20), QStringLiteral("%"));
             return b;
@@ -193,6 +206,20 @@ void TEditorWindow::BuildTimeline() {
     SEC_button = new TQuenButton(this, "SEC_button", QRect(790, 444, 58, 22), QStringLiteral("\u25B6"), Glyph::None,
                                  Tone::Dialog, QStringLiteral("Seconds"));
     Min_BUTTON->raise();
+    fitButton = new TQuenButton(this, "fitButton", QRect(732, 444, 26, 22), QStringLiteral("Fit"), Glyph::None,
+                                Tone::BottomBar, QStringLiteral("Fit the whole clip"));
+    // The bottom row, left: the history, then the selected key's time.
+    std::tie(undoButton, redoButton) = MakeUndoButtons(
+        this, QRect(10, 561, 60, 22), QRect(74, 561, 60, 22), history_.Stack(), [this] { UndoClick(); },
+        [this] { RedoClick(); });
+    auto* keyTimeLabel = MakeLabel(this, "keyTimeLabel", QRect(146, 563, 58, 18), QStringLiteral("Key time:"));
+    keyTimeBox = new QLineEdit(this);
+    keyTimeBox->setObjectName(QStringLiteral("keyTimeBox"));
+    keyTimeBox->setGeometry(206, 561, 100, 22);
+    keyTimeBox->setAccessibleName(QStringLiteral("Key time"));
+    keyTimeBox->setToolTip(QStringLiteral("Time of the selected key (hh:mm:ss.mmm)"));
+    keyTimeBox->setEnabled(false);
+    keyTimeLabel->setBuddy(keyTimeBox);
     // Beside the editors' Ok on the bottom row.
     cancelButton = new TQuenButton(this, "cancelButton", QRect(730, 561, 76, 22), QStringLiteral("Cancel"),
                                    Glyph::None, Tone::Dialog, QStringLiteral("Cancel"));
@@ -203,6 +230,8 @@ void TEditorWindow::BuildTimeline() {
     ScrollBox1->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     ScrollBox1->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     ScrollBox1->setFrameShape(QFrame::NoFrame);
+    // The strip inside is the stop for Tab, not its scroll box.
+    ScrollBox1->setFocusPolicy(Qt::NoFocus);
     ScrollBox1->setWidgetResizable(false);
     QPalette black = ScrollBox1->palette();
     black.setColor(QPalette::Window, Qt::black);
@@ -242,13 +271,15 @@ void TEditorWindow::ConnectControls() {
     on(lock_1, &TEditorWindow::lock_1Click);
     on(lock_2, &TEditorWindow::lock_2Click);
     on(cancelButton, &TEditorWindow::CancelClick);
-    auto shortcut = [this](const QKeySequence& keys, void (TEditorWindow::*handler)()) {
-        auto* s = new QShortcut(keys, this);
-        connect(s, &QShortcut::activated, this, [this, handler] { RunHandler(this, [&] { (this->*handler)(); }); });
-    };
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Z), &TEditorWindow::UndoClick);
-    shortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), &TEditorWindow::RedoClick);
-    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Y), &TEditorWindow::RedoClick);
+    on(fitButton, &TEditorWindow::FitButtonClick);
+    InstallUndoKeys(this, [this] { UndoClick(); }, [this] { RedoClick(); });
+    connect(TimeLine, &TTimelineStrip::doubleClicked, this,
+            [this](QPoint p) { RunHandler(this, [&] { TimeLineDoubleClick(p); }); });
+    connect(TimeLine, &TTimelineStrip::stepRequested, this,
+            [this](StripStep step) { RunHandler(this, [&] { TimeLineStep(step); }); });
+    connect(keyTimeBox, &QLineEdit::editingFinished, this, [this] { RunHandler(this, [&] { KeyTimeEntered(); }); });
+    // A time being corrected is no longer marked as refused.
+    connect(keyTimeBox, &QLineEdit::textEdited, this, [this] { MarkKeyTime(QString()); });
     connect(&PLAY_Timer, &QTimer::timeout, this, [this] { RunHandler(this, [&] { PLAY_TimerTimer(); }); });
     connect(&Timer1, &QTimer::timeout, this, [this] {
         Play_Button->show();
@@ -296,8 +327,8 @@ void TEditorWindow::ConnectControls() {
     connect(layer_list, &QListWidget::currentRowChanged, this, [this](int row) { RowSelected(row); });
 }
 
-void TEditorWindow::AddCaption(QRect where, const QString& text, bool stage) {
-    captions_.push_back({where, {text, stage}});
+void TEditorWindow::AddCaption(QRect where, const QString& text, bool stage, Qt::Alignment align) {
+    captions_.push_back({where, text, stage, align});
 }
 
 void TEditorWindow::FinishLayout() {
@@ -309,16 +340,22 @@ void TEditorWindow::FinishLayout() {
     // The knob tracks.
     for (TKnobSlider* knob : {Opacity_JD, Rotate_JD, TITLE_JD}) {
         if (!knob) continue;
-        p.fillRect(knob->geometry().adjusted(-3, -3, 3, 3), skin::palette::kStage);
+        QRect strip = knob->geometry().adjusted(-3, -3, 3, 3);
+        strip.setRight(kValueStripRight);
+        p.fillRect(strip, skin::palette::kStage);
     }
     p.fillRect(QRect(0, 441, 896, 27), skin::palette::kBottomBar);
     p.setFont(QApplication::font());
-    for (const auto& [where, text] : captions_) {
-        p.setPen(text.second ? skin::palette::kStageText : skin::palette::kText);
-        p.drawText(where, Qt::AlignLeft | Qt::AlignVCenter, text.first);
+    for (const Caption& c : captions_) {
+        p.setPen(c.stage ? skin::palette::kStageText : skin::palette::kText);
+        p.drawText(c.where, c.align | Qt::AlignVCenter, c.text);
     }
     p.end();
     setBackground(back);
+    // Tab goes through the picture and its player, the panel, the layer
+    // column, the key bar, the strip and the bottom row, each read by rows.
+    SetReadingTabOrder(this, {QRect(0, 0, 481, 441), QRect(481, 0, 263, 441), QRect(744, 0, 152, 441),
+                              QRect(0, 441, 896, 27), QRect(0, 468, 896, 92), QRect(0, 560, 896, 25)});
 }
 
 void TEditorWindow::ShowTip(const QString& text) { ShowTips(this, text); }
@@ -354,11 +391,32 @@ void TEditorWindow::keyPressEvent(QKeyEvent* event) {
         RunHandler(this, [&] { EscapePressed(); });
         return;
     }
+    // Enter that no control kept for itself is Ok, as in any dialog.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        event->accept();
+        if (okButton && !state_.MouseIsDown) okButton->AccessiblePress();
+        return;
+    }
     TSkinWindow::keyPressEvent(event);
 }
 
 bool TEditorWindow::eventFilter(QObject* watched, QEvent* event) {
     const QEvent::Type type = event->type();
+    // A fitted strip follows the width of its view.
+    if (type == QEvent::Resize && ScrollBox1 && watched == ScrollBox1->viewport()) {
+        if (state_.Zoom == TimelineZoom::Fit && isVisible()) TimeLinePaint();
+        return false;
+    }
+    // Return in the key time box takes the time, and is not Ok.
+    if (type == QEvent::KeyPress && watched == keyTimeBox) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            RunHandler(this, [&] { KeyTimeEntered(); });
+            return true;
+        }
+        return false;
+    }
     if (type != QEvent::MouseButtonRelease && type != QEvent::KeyRelease && type != QEvent::FocusOut)
         return false;
     auto* widget = qobject_cast<QWidget*>(watched);
@@ -368,9 +426,7 @@ bool TEditorWindow::eventFilter(QObject* watched, QEvent* event) {
     for (QWidget* w = widget; w && !ours; w = w->parentWidget()) ours = w == this;
     if (!ours) return false;
     if (type == QEvent::FocusOut) {
-        if (qobject_cast<QAbstractSpinBox*>(widget) || qobject_cast<QLineEdit*>(widget) ||
-            qobject_cast<QPlainTextEdit*>(widget))
-            history_.EndTyping();
+        if (IsTextField(widget)) history_.EndTyping();
         return false;
     }
     // Typing merges per field; a click, even with the focus left in a
@@ -378,9 +434,7 @@ bool TEditorWindow::eventFilter(QObject* watched, QEvent* event) {
     // (A box passes its keys on to its inner line, so the field is the one
     // with the focus, not the receiver.)
     QWidget* focus = QApplication::focusWidget();
-    const bool typing = type == QEvent::KeyRelease && focus &&
-                        (qobject_cast<QAbstractSpinBox*>(focus) || qobject_cast<QLineEdit*>(focus) ||
-                         qobject_cast<QPlainTextEdit*>(focus));
+    const bool typing = type == QEvent::KeyRelease && focus && IsTextField(focus);
     if (!checkpointQueued_) {
         typingField_ = typing ? focus : nullptr;
     } else if (typingField_ != (typing ? focus : nullptr)) {
@@ -414,6 +468,9 @@ void TEditorWindow::RedoClick() {
 
 void TEditorWindow::CancelClick() {
     state_.MouseIsDown = false;
+    // A time typed but not confirmed is dropped, not taken as the window
+    // hides and the box loses the focus.
+    keyTimeShown_.reset();
     history_.RevertAll();
     close();
 }
@@ -434,7 +491,8 @@ void TEditorWindow::FormClose() {
 }
 
 void TEditorWindow::ShowZoom() {
-    const bool minutes = state_.Zoom == TimelineZoom::Minutes;
+    // A fitted strip shows the switch as at the start, pointing at minutes.
+    const bool minutes = state_.Zoom != TimelineZoom::Seconds;
     Min_BUTTON->setVisible(minutes);
     SEC_button->setVisible(!minutes);
 }
@@ -523,12 +581,40 @@ void TEditorWindow::RefreshCanvas() {
         return;
     }
     QImage frame = rawFrame_.copy();
+    const int64_t now = state_.CursorMicros();
+    std::vector<QRect> starts;
     {
         std::lock_guard lock(design_.Mutex);
-        DrawLayers(design_, frame, state_.CursorMicros(), false);
+        // A layer whose first key lies ahead is not drawn yet: where it
+        // will appear is measured first, since drawing at the cursor then
+        // leaves every layer at the cursor's time.
+        for (const auto& layer : design_.LayerList) {
+            if (!layer || !layer->Visible) continue;
+            const std::vector<int64_t> times = KeyTimes(*layer);
+            if (times.empty()) continue;
+            const int64_t first = *std::min_element(times.begin(), times.end());
+            if (first > 0 && now < first) starts.push_back(layer->Extent(frame.size(), first));
+        }
+        DrawLayers(design_, frame, now, false);
     }
+    DrawStartHints(frame, starts);
     state_.FrameBitmap = frame;
     display->setFrame(frame);
+}
+
+void TEditorWindow::DrawStartHints(QImage& frame, const std::vector<QRect>& places) {
+    if (places.empty()) return;
+    QPainter p(&frame);
+    // Faint, and dashed in two tones so that it shows on light and dark video.
+    const int width = std::max(1, frame.width() / 480);
+    for (const QRect& r : places) {
+        const QRect box = r.intersected(frame.rect().adjusted(width, width, -width, -width));
+        if (box.isEmpty()) continue;
+        p.setPen(QPen(QColor(0, 0, 0, 110), width, Qt::SolidLine));
+        p.drawRect(box);
+        p.setPen(QPen(QColor(255, 255, 255, 150), width, Qt::DashLine));
+        p.drawRect(box);
+    }
 }
 
 void TEditorWindow::CanvasMouseDown(QPoint view, Qt::MouseButton button) {

@@ -31,6 +31,7 @@
 class QComboBox;
 class QDoubleSpinBox;
 class QLabel;
+class QLineEdit;
 class QScrollArea;
 class QSpinBox;
 
@@ -93,6 +94,15 @@ public:
     void PressNeighbourKey(int step);
     void Min_BUTTONClick();
     void SEC_buttonClick();
+    // Spreads the whole clip over the visible strip.
+    void FitButtonClick();
+    // Left/Right (a frame), Shift+Left/Right (a second), Home and End on
+    // the strip.
+    void TimeLineStep(StripStep step);
+    // A double click on a key: its time is typed in the key time box.
+    void TimeLineDoubleClick(QPoint p);
+    // The key time box's text was confirmed (Return or leaving the box).
+    void KeyTimeEntered();
     void Play_ButtonClick();
     void Pause_ButtonClick();
     void Stop_ButtonClick();
@@ -165,6 +175,12 @@ public:
     QLabel* positionLabel = nullptr;  // time of the decoded frame
     QLabel* durationLabel = nullptr;
     QLabel* copyHint = nullptr;
+    TQuenButton* fitButton = nullptr;
+    // The selected key's time, typed as hh:mm:ss.mmm; empty and disabled
+    // while the cursor is on no key.
+    QLineEdit* keyTimeBox = nullptr;
+    TQuenButton* undoButton = nullptr;
+    TQuenButton* redoButton = nullptr;
     TQuenButton* okButton = nullptr;
     TQuenButton* cancelButton = nullptr;
     QTimer PLAY_Timer;
@@ -204,7 +220,7 @@ protected:
     void ShowCommonValues(double PosX, double PosY, int opacity, int baseAngle, int64_t angle);
     void ShowTileValues(bool tile, int gap);
     // Printed captions of the background, added before FinishLayout.
-    void AddCaption(QRect where, const QString& text, bool stage = false);
+    void AddCaption(QRect where, const QString& text, bool stage = false, Qt::Alignment align = Qt::AlignLeft);
     // Paints the background once the derived window has placed its panel.
     void FinishLayout();
     // Shows "Open File Error!" in a Tips box.
@@ -235,6 +251,18 @@ private:
     void BuildTimeline();
     void ConnectControls();
     void ShowZoom();
+    void SetZoom(TimelineZoom zoom);
+    // The cursor, the clock and the canvas to time t, as a press on the
+    // strip at that time would put them; the cursor lands on the pixel of
+    // a key at t.
+    void MoveCursorToTime(int64_t t);
+    // The selected key's time into the key time box, unless the user is
+    // typing a time for that same key.
+    void ShowKeyTime(std::optional<int64_t> time);
+    // Marks the key time box as holding a time that was not taken, and why.
+    void MarkKeyTime(const QString& problem);
+    // Dashed outlines where layers that start after the cursor will appear.
+    void DrawStartHints(QImage& frame, const std::vector<QRect>& places);
     bool DecodeOne();
     // Brings the decoder to t by decoding on from the frame shown, when t
     // lies a little ahead of it; false when a real seek is needed.
@@ -267,7 +295,13 @@ private:
     TLayer* OwnLayerAtRow(int row) const;
 
     int32_t kind_;
-    std::vector<std::pair<QRect, std::pair<QString, bool>>> captions_;
+    struct Caption {
+        QRect where;
+        QString text;
+        bool stage;
+        Qt::Alignment align;
+    };
+    std::vector<Caption> captions_;
     QImage rawFrame_;
     bool freeze_ = false;
     bool copyKeyOnDrag_ = false;
@@ -279,6 +313,8 @@ private:
     bool checkpointQueued_ = false;
     // The text field typed into since the last step, if that was all.
     const void* typingField_ = nullptr;
+    // The key time shown in keyTimeBox, if any.
+    std::optional<int64_t> keyTimeShown_;
 };
 
 }  // namespace corvane

@@ -53,6 +53,10 @@ void BuildPanelRows(QWidget* parent, std::initializer_list<PanelRow> rows) {
         QWidget* control = MakeControl(parent, row);
         control->setObjectName(QLatin1String(row.objectName));
         control->setAccessibleName(row.accessibleName.isEmpty() ? row.caption : row.accessibleName);
+        // A box or list shows a value, not what it is: the pointer tells.
+        const bool captioned = (qobject_cast<QCheckBox*>(control) || qobject_cast<QRadioButton*>(control)) &&
+                               !row.caption.isEmpty();
+        if (!captioned) control->setToolTip(control->accessibleName());
     }
 }
 

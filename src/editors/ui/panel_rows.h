@@ -46,6 +46,8 @@ struct PanelRow {
 };
 
 // Makes each row's control on `parent` and stores it in the row's slot.
+// A control without a caption of its own (a number box, a list, a bare
+// check box) gets its accessible name as its tool tip.
 void BuildPanelRows(QWidget* parent, std::initializer_list<PanelRow> rows);
 
 // The nine alignment buttons, three rows of three, with the top left one

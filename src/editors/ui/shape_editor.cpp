@@ -99,17 +99,19 @@ void TADD_SIGN_FORM::BuildPanel() {
 
     for (TColorSwatch* s : {line_color, R_FILLCOLOR, CIR_FILLCOLOR, DRAW_COLOR}) s->setColor(s->color());
 
-    auto hidden = [this](const char* name, double value) {
+    auto hidden = [this](const char* name, const QString& a11y, double value) {
         auto* b = new QDoubleSpinBox(this);
         b->setObjectName(QLatin1String(name));
+        b->setAccessibleName(a11y);
+        b->setToolTip(a11y);
         b->setRange(-1000000, 1000000);
         b->setDecimals(6);
         b->setValue(value);
         b->hide();
         return b;
     };
-    sign_x = hidden("sign_x", 10);
-    sign_y = hidden("sign_y", 50);
+    sign_x = hidden("sign_x", QStringLiteral("Position X"), 10);
+    sign_y = hidden("sign_y", QStringLiteral("Position Y"), 50);
 
     ADD_Sign_BUTTON = new TQuenButton(this, "ADD_Sign_BUTTON", QRect(647, 409, 80, 26), QStringLiteral("Add"),
                                       skin::Glyph::Plus, skin::Tone::Dialog, QStringLiteral("Add"));

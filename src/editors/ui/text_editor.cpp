@@ -54,18 +54,21 @@ TADD_TEXT_Form::TADD_TEXT_Form(EditorContext context, QWidget* parent)
     const QString autoSize = QStringLiteral("Auto text size to adapt each videos.");
     BuildPanelRows(this, {
         {&scrollCheck, "scrollCheck", QRect(512, 316, 0, 0), QStringLiteral("Enable Scrolling"), {}},
-        {&bandLengthBox, "bandLengthBox", QRect(532, 338, 68, 21), {}, QStringLiteral("Band length"), 1, 10000, 200},
-        {&scrollDirectionBox, "scrollDirectionBox", QRect(605, 339, 70, 21), QStringLiteral("Horizontal|Vertical"),
+        // Narrower number boxes than before leave the list room for "Horizontal".
+        {&bandLengthBox, "bandLengthBox", QRect(512, 338, 64, 21), {}, QStringLiteral("Scroll length"), 1, 10000, 200},
+        {&scrollDirectionBox, "scrollDirectionBox", QRect(580, 339, 102, 21), QStringLiteral("Horizontal|Vertical"),
          QStringLiteral("Scroll direction")},
-        {&scrollSpeedBox, "scrollSpeedBox", QRect(679, 339, 50, 21), {}, QStringLiteral("Scroll speed"), 1, 100, 50},
+        {&scrollSpeedBox, "scrollSpeedBox", QRect(686, 339, 54, 21), {}, QStringLiteral("Scroll speed"), 1, 100, 50},
         {&scrollLoopCheck, "scrollLoopCheck", QRect(574, 361, 0, 0), {}, QStringLiteral("Loop")},
         {&fadeInCheck, "fadeInCheck", QRect(626, 361, 0, 0), {}, QStringLiteral("Fade in")},
         {&fadeOutCheck, "fadeOutCheck", QRect(682, 361, 0, 0), {}, QStringLiteral("Fade out")},
         {&AutoSizeCheck, "AutoSizeCheck", QRect(512, 383, 0, 0), autoSize, {}},
     });
-    AddCaption(QRect(512, 361, 60, 18), QStringLiteral("Loop"));
-    AddCaption(QRect(596, 361, 30, 18), QStringLiteral("In"));
-    AddCaption(QRect(648, 361, 34, 18), QStringLiteral("Out"));
+    // Each word sits right before its box and ends in a colon, so that a
+    // box reads with the word before it: "Loop: [ ]  In: [ ]  Out: [ ]".
+    AddCaption(QRect(512, 361, 60, 18), QStringLiteral("Loop:"), false, Qt::AlignRight);
+    AddCaption(QRect(596, 361, 28, 18), QStringLiteral("In:"), false, Qt::AlignRight);
+    AddCaption(QRect(648, 361, 32, 18), QStringLiteral("Out:"), false, Qt::AlignRight);
     ADD_TEXT_BUTTON = new TQuenButton(this, "ADD_TEXT_BUTTON", QRect(647, 409, 80, 26), QStringLiteral("Add"),
                                       skin::Glyph::Plus, skin::Tone::Dialog, QStringLiteral("Add"));
     // The new-layer choices sit in the gap between "Add" and the layer

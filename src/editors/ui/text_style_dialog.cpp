@@ -7,6 +7,7 @@
 #include "layers/numeric.h"
 #include "layers/text_layer.h"
 #include "widgets/picture_button.h"
+#include "widgets/reading_order.h"
 #include "widgets/skin.h"
 
 #include <QButtonGroup>
@@ -21,6 +22,7 @@
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <mutex>
 #include <tuple>
@@ -50,6 +52,26 @@ QToolButton* Tool(QWidget* parent, const char* name, QRect where, const QString&
     return b;
 }
 
+// The captions printed beside the boxes, short to fit, with what they stand
+// for, which the pointer shows over them.
+const struct {
+    QRect where;
+    const char* text;
+    const char* spelled;
+} kCaptions[] = {
+    {QRect(112, 102, 34, 20), "Char", "Character spacing"},
+    {QRect(112, 130, 34, 20), "Line", "Line spacing"},
+    {QRect(214, 102, 30, 20), "W", "Width scale"},
+    {QRect(214, 130, 30, 20), "H", "Height scale"},
+    {QRect(100, 181, 46, 20), "Offset", "Shadow offset"},
+    {QRect(92, 239, 40, 20), "Width", "Stroke width"},
+    {QRect(96, 298, 44, 20), "Rad. X", "Arc radius X"},
+    {QRect(96, 330, 44, 20), "Rad. Y", "Arc radius Y"},
+    {QRect(205, 298, 38, 20), "Start", "Arc start"},
+    {QRect(205, 330, 38, 20), "End", "Arc end"},
+    {QRect(204, 243, 16, 20), "\u25A8", "Fill the outline"},
+};
+
 QImage StyleBackground(QSize size) {
     QImage back = skin::DialogBackground(size, QString());
     QPainter p(&back);
@@ -76,19 +98,9 @@ QImage StyleBackground(QSize size) {
         p.setPen(skin::palette::kText);
         p.drawText(QRect(g.frame.left() + 12, g.frame.top() - 7, w, 14), Qt::AlignVCenter, title);
     }
-    const struct {
-        QRect where;
-        const char* text;
-    } captions[] = {
-        {QRect(112, 102, 34, 20), "Char"},
-        {QRect(112, 130, 34, 20), "Line"},   {QRect(214, 102, 30, 20), "W"},      {QRect(214, 130, 30, 20), "H"},
-        {QRect(100, 181, 46, 20), "Offset"}, {QRect(92, 239, 40, 20), "Width"},   {QRect(96, 298, 44, 20), "Rad. X"},
-        {QRect(96, 330, 44, 20), "Rad. Y"}, {QRect(205, 298, 38, 20), "Start"}, {QRect(205, 330, 38, 20), "End"},
-        {QRect(204, 243, 16, 20), "\u25A8"},
-    };
     p.setPen(skin::palette::kMutedText);
     p.setFont(small);
-    for (const auto& c : captions) p.drawText(c.where, Qt::AlignVCenter, QString::fromUtf8(c.text));
+    for (const auto& c : kCaptions) p.drawText(c.where, Qt::AlignVCenter, QString::fromUtf8(c.text));
     p.end();
     return back;
 }
@@ -147,6 +159,7 @@ TTEXT_setup_Form::TTEXT_setup_Form(TADD_TEXT_Form& editor, QWidget* parent)
     Build();
     Connect();
     setBackground(StyleBackground(size()));
+    SetReadingTabOrder(this, {});
     editor_.TEXT_setup_Form = this;
 }
 
@@ -200,6 +213,8 @@ void TTEXT_setup_Form::Build() {
     fontsizeBox->setCurrentText(QStringLiteral("18"));
     fontsizeBox->setGeometry(45, 102, 62, 22);
     fontsizeBox->setAccessibleName(QStringLiteral("Size"));
+    // "Face" is short for what the list holds.
+    font_list1->setToolTip(font_list1->accessibleName());
     fontsizeBox->lineEdit()->setAccessibleName(QStringLiteral("Size"));
     fontsizeBox->lineEdit()->installEventFilter(this);
     // On Linux a list is named by its current item; screen readers learn what
@@ -390,6 +405,26 @@ void TTEXT_setup_Form::InsertSymbol(const QString& symbol) {
     cursor.movePosition(QTextCursor::End);
     memo->setTextCursor(cursor);
     memo->insertPlainText(symbol);
+}
+
+QString TTEXT_setup_Form::CaptionToolTip(QPoint p) {
+    for (const auto& c : kCaptions)
+        if (c.where.contains(p)) return QLatin1String(c.spelled);
+    return {};
+}
+
+bool TTEXT_setup_Form::event(QEvent* event) {
+    // The printed captions are part of the background: the window answers
+    // for them.
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QString tip = CaptionToolTip(help->pos());
+        if (!tip.isEmpty()) {
+            QToolTip::showText(help->globalPos(), tip, this);
+            return true;
+        }
+    }
+    return TSkinWindow::event(event);
 }
 
 bool TTEXT_setup_Form::eventFilter(QObject* watched, QEvent* event) {

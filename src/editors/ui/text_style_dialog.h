@@ -96,7 +96,12 @@ public:
 public slots:
     void reject() override;
 
+    // What a printed caption at p (window coordinates) stands for, spelled
+    // out; empty where there is none.
+    static QString CaptionToolTip(QPoint p);
+
 protected:
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;

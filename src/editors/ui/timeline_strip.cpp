@@ -8,6 +8,8 @@
 #include <QPolygon>
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 namespace corvane {
 
@@ -38,25 +40,33 @@ void TTimelineStrip::paintEvent(QPaintEvent* event) {
     const QColor dim(0, 70, 0), mid(0, 100, 0), bright(0, 200, 0);
     p.setFont(font());
     const QFontMetrics fm(font());
-    // The ruler, one 50-pixel segment per second or minute, only where painted.
-    const int first = std::max(0, (area.left() - kTimelineMargin) / kPixelsPerMark - 1);
-    const int last = (std::min(area.right(), W - kTimelineMargin) - kTimelineMargin) / kPixelsPerMark + 1;
+    // The ruler, one segment per numbered mark, only where painted. The
+    // fixed zooms number every 50 pixels; Fit numbers steps a reader
+    // counts in, as far apart as the clip's length allows.
+    const RulerMarks marks = RulerMarksFor(state_.Zoom, W, state_.VideoDuration);
+    const double s = marks.spacing;
+    const int first = std::max(0, static_cast<int>((area.left() - kTimelineMargin) / s) - 1);
+    const int last = static_cast<int>((std::min(area.right(), W - kTimelineMargin) - kTimelineMargin) / s) + 1;
+    auto at = [&](int k, double fraction) { return kTimelineMargin + static_cast<int>(std::lround((k + fraction) * s)); };
     for (int k = first; k <= last; ++k) {
-        const int c = kTimelineMargin + kPixelsPerMark * k;
+        const int c = at(k, 0);
+        const int e = at(k + 1, 0);
         p.setPen(dim);
-        for (int t = 0; t < 50; t += 5) p.drawLine(c + t, 0, c + t, 13);
-        p.drawLine(c, 13, c + 50, 13);
+        for (int t = 0; t < 10; ++t) p.drawLine(at(k, t / 10.0), 0, at(k, t / 10.0), 13);
+        p.drawLine(c, 13, e, 13);
         p.setPen(mid);
-        p.drawLine(c, 15, c + 50, 15);
+        p.drawLine(c, 15, e, 15);
         p.setPen(bright);
-        p.drawLine(c, 14, c + 50, 14);
+        p.drawLine(c, 14, e, 14);
         p.setPen(mid);
-        p.drawLine(c, 46, c + 50, 46);
+        p.drawLine(c, 46, e, 46);
         p.drawLine(c, 31, c, 61);
-        for (int t : {5, 10, 15, 20, 30, 35, 40, 45}) p.drawLine(c + t, 41, c + t, 51);
-        p.drawLine(c + 25, 36, c + 25, 56);
-        const QString number = QString::number(k);
-        const int left = k == 0 ? c : c - fm.horizontalAdvance(number) / 2;
+        for (int t : {1, 2, 3, 4, 6, 7, 8, 9}) p.drawLine(at(k, t / 10.0), 41, at(k, t / 10.0), 51);
+        p.drawLine(at(k, 0.5), 36, at(k, 0.5), 56);
+        const QString number = RulerLabel(state_.Zoom, marks, k);
+        // The number of the mark at the very end stays inside the strip.
+        const int left = k == 0 ? c : std::min(c - fm.horizontalAdvance(number) / 2,
+                                               W - kTimelineMargin - 1 - fm.horizontalAdvance(number));
         p.setPen(bright);
         p.drawText(left, 18 + fm.ascent(), number);
     }
@@ -99,9 +109,38 @@ void TTimelineStrip::mouseMoveEvent(QMouseEvent* event) { emit moved(event->posi
 void TTimelineStrip::mouseReleaseEvent(QMouseEvent* event) {
     emit released(event->position().toPoint(), event->button());
 }
+void TTimelineStrip::mouseDoubleClickEvent(QMouseEvent* event) {
+    // The press of the double click has already been reported.
+    if (event->button() == Qt::LeftButton) emit doubleClicked(event->position().toPoint());
+}
+
 void TTimelineStrip::keyPressEvent(QKeyEvent* event) {
-    // The value follows the cursor; keys do not move it behind the window's back.
-    QWidget::keyPressEvent(event);
+    // The value follows the cursor: the window moves it, the slider's own
+    // key handling never does.
+    const bool shift = event->modifiers().testFlag(Qt::ShiftModifier);
+    const Qt::KeyboardModifiers others = event->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier);
+    std::optional<StripStep> step;
+    if (others == Qt::NoModifier) {
+        switch (event->key()) {
+        case Qt::Key_Left:
+            step = shift ? StripStep::BackSecond : StripStep::Back;
+            break;
+        case Qt::Key_Right:
+            step = shift ? StripStep::ForwardSecond : StripStep::Forward;
+            break;
+        case Qt::Key_Home:
+            step = StripStep::Start;
+            break;
+        case Qt::Key_End:
+            step = StripStep::End;
+            break;
+        default:
+            break;
+        }
+    }
+    if (!step) return QWidget::keyPressEvent(event);
+    event->accept();
+    emit stepRequested(*step);
 }
 
 }  // namespace corvane

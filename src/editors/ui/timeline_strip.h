@@ -30,12 +30,16 @@ signals:
     void pressed(QPoint p, Qt::MouseButton button, Qt::KeyboardModifiers mods);
     void moved(QPoint p, Qt::MouseButtons buttons);
     void released(QPoint p, Qt::MouseButton button);
+    void doubleClicked(QPoint p);
+    // Left/Right, with Shift, Home or End while the strip has the focus.
+    void stepRequested(StripStep step);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:

@@ -5,16 +5,20 @@
 #include "effects/effects.h"
 #include "media/ff_decoder.h"
 #include "widgets/message_boxes.h"
+#include "widgets/reading_order.h"
 #include "widgets/skin.h"
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 
 #include <algorithm>
+#include <cstring>
 #include <exception>
 #include <mutex>
+#include <tuple>
 
 namespace corvane {
 
@@ -32,7 +36,20 @@ Teffect_form::Teffect_form(Design& design, Jobs& jobs, FFDecoder& decoder, Effec
       design_(design),
       jobs_(jobs),
       decoder_(decoder),
-      effects_(effects) {
+      effects_(effects),
+      history_(
+          [this] {
+              const EffectValues v = Settings();
+              return QByteArray(reinterpret_cast<const char*>(&v), sizeof v);
+          },
+          [this](const QByteArray& state) {
+              EffectValues v;
+              if (state.size() != sizeof v) return;
+              std::memcpy(&v, state.constData(), sizeof v);
+              std::lock_guard lock(design_.Mutex);
+              design_.EffectSettings = v;
+          },
+          [this] { ShowSettings(); }) {
     ShowTip = [this](const QString& text) { ShowTips(this, text); };
     PLAY_Timer.setInterval(30);
     Timer2.setInterval(500);
@@ -101,6 +118,9 @@ void Teffect_form::Build() {
                                 skin::Tone::Dialog, QStringLiteral("Ok"));
     CANCEL_BUTTON = new TQuenButton(this, "CANCEL_BUTTON", QRect(558, 410, 80, 26), QStringLiteral("Cancel"),
                                     skin::Glyph::None, skin::Tone::Dialog, QStringLiteral("Cancel"));
+    std::tie(undoButton, redoButton) =
+        MakeUndoButtons(this, QRect(10, 410, 70, 26), QRect(86, 410, 70, 26), history_.Stack(),
+                        [this] { UndoClick(); }, [this] { RedoClick(); });
 
     QImage back = skin::DialogBackground(size(), QString());
     QPainter p(&back);
@@ -111,11 +131,16 @@ void Teffect_form::Build() {
     p.drawText(QRect(40, 336, 64, 22), Qt::AlignVCenter, QStringLiteral("Value:"));
     p.end();
     setBackground(back);
+    SetReadingTabOrder(this, {});
 }
 
 void Teffect_form::Connect() {
+    // Each click that changed the settings is one step.
     auto on = [this](TQuenButton* b, std::function<void()> handler) {
-        connect(b, &TQuenButton::clicked, this, [this, handler] { RunHandler(this, handler); });
+        connect(b, &TQuenButton::clicked, this, [this, handler] {
+            RunHandler(this, handler);
+            if (isVisible()) Checkpoint();
+        });
     };
     on(Play_Button, [this] { Play_ButtonClick(); });
     on(Pause_Button, [this] { Pause_ButtonClick(); });
@@ -128,8 +153,9 @@ void Teffect_form::Connect() {
     on(Image_sp2, [this] { MirrorClick(false); });
     on(Image_cz1, [this] { FlipClick(true); });
     on(Image_cz2, [this] { FlipClick(false); });
-    on(OK_BUTTON, [this] { OK_BUTTONClick(); });
-    on(CANCEL_BUTTON, [this] { CANCEL_BUTTONClick(); });
+    connect(OK_BUTTON, &TQuenButton::clicked, this, [this] { RunHandler(this, [&] { OK_BUTTONClick(); }); });
+    connect(CANCEL_BUTTON, &TQuenButton::clicked, this, [this] { RunHandler(this, [&] { CANCEL_BUTTONClick(); }); });
+    InstallUndoKeys(this, [this] { UndoClick(); }, [this] { RedoClick(); });
     for (TKnobSlider* knob : {JD_Button, EJD_BUTTON}) {
         connect(knob, &TKnobSlider::knobPressed, this, [this] { dragging_ = true; });
         connect(knob, &TKnobSlider::knobReleased, this, [this] { KnobReleased(); });
@@ -171,6 +197,8 @@ void Teffect_form::FormActivate() {
     selectedEffect_ = 0;
     EffectButtonClick(0);
     saved_ = Settings();
+    // The history of this opening starts from the settings as opened.
+    history_.Begin();
     ShowMirrorFlip(saved_);
     Play_Button->show();
     Pause_Button->hide();
@@ -222,6 +250,8 @@ void Teffect_form::PauseForDrag() {
 
 void Teffect_form::KnobReleased() {
     dragging_ = false;
+    // A drag, a press on the groove, a key or a wheel notch: one step.
+    Checkpoint();
     if (resumeAfterDrag_) {
         resumeAfterDrag_ = false;
         PLAY_Timer.start();
@@ -387,6 +417,34 @@ void Teffect_form::FlipClick(bool on) {
     ShowPreviews();
 }
 
+// ---- undo ----------------------------------------------------------------------------
+
+void Teffect_form::Checkpoint() {
+    if (dragging_) return;
+    history_.Checkpoint();
+}
+
+void Teffect_form::UndoClick() {
+    if (dragging_) return;
+    history_.Undo();
+}
+
+void Teffect_form::RedoClick() {
+    if (dragging_) return;
+    history_.Redo();
+}
+
+void Teffect_form::ShowSettings() {
+    const EffectValues v = Settings();
+    const int value = EffectSetting(v, selectedEffect_);
+    EJD_BUTTON->setValue(EffectLeftForValue(selectedEffect_, value));
+    valueLabel->setText(QString::number(value));
+    if (selectedEffect_ == static_cast<int>(DialogEffect::OldFilm))
+        effects_.RebuildScratchLines(value, previewFrame_.isNull() ? 0 : previewFrame_.width());
+    ShowMirrorFlip(v);
+    ShowPreviews();
+}
+
 // ---- closing -------------------------------------------------------------------------
 
 void Teffect_form::OK_BUTTONClick() { accept(); }
@@ -401,6 +459,17 @@ void Teffect_form::CANCEL_BUTTONClick() {
 
 // Esc is the Cancel button of the dialog.
 void Teffect_form::reject() { CANCEL_BUTTONClick(); }
+
+// Enter that no control kept for itself is Ok.
+void Teffect_form::keyPressEvent(QKeyEvent* event) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        event->accept();
+        if (!dragging_) OK_BUTTON->AccessiblePress();
+        return;
+    }
+    TSkinWindow::keyPressEvent(event);
+}
 
 void Teffect_form::closeEvent(QCloseEvent* event) {
     PLAY_Timer.stop();

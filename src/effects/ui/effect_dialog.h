@@ -2,8 +2,9 @@
 // Teffect_form: the effect dialog. Two previews of the selected video (as
 // decoded, and after the effects), a play/pause/stop bar with a position
 // knob, nine effect buttons choosing what the value knob edits, Reset and
-// Reset All, the mirror and flip toggles, and Ok and Cancel (Cancel puts
-// back the values the dialog opened with). Every change goes into the
+// Reset All, the mirror and flip toggles, Undo and Redo (one step per
+// change, a whole knob drag one step), and Ok and Cancel (Cancel puts back
+// the values the dialog opened with). Every change goes into the
 // design's effect values at once, so the preview player and conversions
 // use it.
 //
@@ -15,6 +16,7 @@
 #include "widgets/frame_view.h"
 #include "widgets/knob_slider.h"
 #include "widgets/picture_button.h"
+#include "widgets/undo_history.h"
 #include "widgets/window_base.h"
 
 #include <QImage>
@@ -60,6 +62,9 @@ public:
     void FlipClick(bool on);
     void OK_BUTTONClick();
     void CANCEL_BUTTONClick();
+    void UndoClick();
+    void RedoClick();
+    TUndoHistory& History() { return history_; }
 
     TFrameView* Image32 = nullptr;  // as decoded
     TFrameView* Image = nullptr;    // after the effects
@@ -75,6 +80,8 @@ public:
     TQuenButton* RESETALL_BUTTON = nullptr;
     TQuenButton* OK_BUTTON = nullptr;
     TQuenButton* CANCEL_BUTTON = nullptr;
+    TQuenButton* undoButton = nullptr;
+    TQuenButton* redoButton = nullptr;
     TQuenButton* Image_sp1 = nullptr;  // mirror off
     TQuenButton* Image_sp2 = nullptr;  // mirror on
     TQuenButton* Image_cz1 = nullptr;  // flip off
@@ -86,6 +93,7 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void Build();
@@ -100,6 +108,11 @@ private:
     void PauseForDrag();
     void KnobReleased();
     void CheckOldFilmClip();
+    // The settings as they are now into the knob, its number, the toggles
+    // and the preview (after an undo or a redo).
+    void ShowSettings();
+    // Records the change just made as one step, unless a knob is held.
+    void Checkpoint();
 
     Design& design_;
     Jobs& jobs_;
@@ -111,6 +124,7 @@ private:
     QImage previewFrame_;
     bool dragging_ = false;
     bool resumeAfterDrag_ = false;
+    TUndoHistory history_;
 };
 
 }  // namespace corvane

@@ -2,8 +2,10 @@
 // A text editor and its style dialog over a real design, job list and
 // decoder, opened on a fixture clip, for the widget tests.
 
-#include "editors/ui/timeline_strip.h"
+#include "editors/ui/image_editor.h"
 #include "editors/ui/layer_list_view.h"
+#include "editors/ui/shape_editor.h"
+#include "editors/ui/timeline_strip.h"
 #include "editors/ui/text_editor.h"
 #include "editors/ui/text_style_dialog.h"
 #include "fixtures/box_catcher.h"
@@ -104,6 +106,19 @@ protected:
         QTest::mousePress(knob, Qt::LeftButton, Qt::NoModifier, at);
         QTest::mouseMove(knob, at + QPoint(dx, 0));
         QTest::mouseRelease(knob, Qt::LeftButton, Qt::NoModifier, at + QPoint(dx, 0));
+    }
+};
+
+// The image and shape editors beside the text editor, on the same design.
+class AllEditorsTest : public EditorTest {
+protected:
+    TADD_IMAGE_FORM imageEditor{EditorContext{design, jobs, decoder, shell, state}};
+    TADD_SIGN_FORM shapeEditor{EditorContext{design, jobs, decoder, shell, state}};
+
+    void TearDown() override {
+        imageEditor.hide();
+        shapeEditor.hide();
+        EditorTest::TearDown();
     }
 };
 

@@ -17,17 +17,8 @@
 namespace corvane::test {
 namespace {
 
-class EditorWindowTest : public EditorTest {
+class EditorWindowTest : public AllEditorsTest {
 protected:
-    TADD_IMAGE_FORM imageEditor{EditorContext{design, jobs, decoder, shell, state}};
-    TADD_SIGN_FORM shapeEditor{EditorContext{design, jobs, decoder, shell, state}};
-
-    void TearDown() override {
-        imageEditor.hide();
-        shapeEditor.hide();
-        EditorTest::TearDown();
-    }
-
     static void Wheel(QWidget* w, int notches) {
         const QPoint at = w->rect().center();
         QWheelEvent wheel(QPointF(at), QPointF(w->mapToGlobal(at)), QPoint(), QPoint(0, 120 * notches), Qt::NoButton,

@@ -8,6 +8,7 @@
 
 #include <QCheckBox>
 #include <QDoubleSpinBox>
+#include <QPlainTextEdit>
 
 #include <functional>
 
@@ -224,6 +225,113 @@ TEST_F(UndoTest, OkKeepsTheChangesAndTheNextOpeningStartsAFreshHistory) {
     EXPECT_EQ(Json(), edited);
     EXPECT_EQ(editor.cancelButton->accessibleName(), QStringLiteral("Cancel"));
     EXPECT_FALSE(editor.cancelButton->geometry().intersects(editor.okButton->geometry()));
+}
+
+TEST_F(UndoTest, TheUndoAndRedoButtonsAreEnabledOnlyWithAStepToTake) {
+    UseClip("h264_aac.mp4", 2000000);
+    Open();
+    editor.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+    EXPECT_TRUE(editor.undoButton->toolTip().contains(QStringLiteral("Ctrl+Z")));
+    EXPECT_TRUE(editor.redoButton->toolTip().contains(QStringLiteral("Ctrl+Shift+Z")));
+    const QByteArray opened = Json();
+    const struct {
+        const char* after;
+        std::function<void()> run;
+        bool undoOn, redoOn;
+    } steps[] = {
+        {"opening", [] {}, false, false},
+        {"a layer added", [&] { Click(editor.ADD_TEXT_BUTTON); }, true, false},
+        {"Undo clicked", [&] { Click(editor.undoButton); }, false, true},
+        {"Redo clicked", [&] { Click(editor.redoButton); }, true, false},
+        {"undone by the keys", [&] { Undo(); }, false, true},
+        {"a new change", [&] { Click(editor.ADD_TEXT_BUTTON); }, true, false},
+    };
+    for (const auto& s : steps) {
+        SCOPED_TRACE(s.after);
+        s.run();
+        Settle();
+        EXPECT_EQ(editor.undoButton->isEnabled(), s.undoOn);
+        EXPECT_EQ(editor.redoButton->isEnabled(), s.redoOn);
+    }
+    Click(editor.undoButton);
+    Settle();
+    EXPECT_EQ(Json(), opened);
+}
+
+// Ctrl+Z in a box takes back the box's own typing first, as any text box
+// does; once the box has nothing of its own left, the keys take the
+// window's steps, and Ctrl+Y does them again in the same order. One fresh
+// window per box.
+struct BoxCase {
+    const char* box;
+    QWidget* (*field)(TADD_TEXT_Form&);
+    const char* typed;
+};
+const BoxCase kBoxCases[] = {
+    {"TextBox", [](TADD_TEXT_Form& e) -> QWidget* { return e.Memo1; }, "xy"},
+    {"NumberBox", [](TADD_TEXT_Form& e) -> QWidget* { return e.positionX; }, "7"},
+};
+
+class UndoInABoxTest : public UndoTest, public ::testing::WithParamInterface<BoxCase> {};
+
+TEST_P(UndoInABoxTest, CtrlZUndoesTheBoxsTypingThenTheDesign) {
+    OpenWithLayers();
+    const QByteArray opened = Json();
+    Click(editor.fadeInCheck);
+    Settle();
+    const QByteArray clicked = Json();
+    QWidget* field = GetParam().field(editor);
+    field->setFocus();
+    if (auto* spin = qobject_cast<QAbstractSpinBox*>(field)) spin->selectAll();
+    QTest::keyClicks(field, QString::fromLatin1(GetParam().typed));
+    Settle();
+    ASSERT_NE(Json(), clicked);
+    ASSERT_TRUE(FieldHasOwnStep(field, false));
+    for (int i = 0; i < 4 && FieldHasOwnStep(field, false); ++i) {
+        QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+        Settle();
+    }
+    EXPECT_EQ(Json(), clicked);
+    EXPECT_TRUE(field->hasFocus());
+    // The typing taken back left no step behind: the next key is the click's.
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    Settle();
+    EXPECT_EQ(Json(), opened);
+    EXPECT_FALSE(editor.fadeInCheck->isChecked());
+    QTest::keyClick(field, Qt::Key_Y, Qt::ControlModifier);
+    Settle();
+    EXPECT_EQ(Json(), clicked);
+}
+
+INSTANTIATE_TEST_SUITE_P(Boxes, UndoInABoxTest, ::testing::ValuesIn(kBoxCases),
+                         [](const auto& param) { return std::string(param.param.box); });
+
+TEST_F(UndoTest, EnterIsOkUnlessTheControlTakesItItself) {
+    const struct {
+        const char* where;
+        std::function<QWidget*()> focus;
+        bool closes;
+    } cases[] = {
+        {"a check box", [this] { return static_cast<QWidget*>(editor.fadeInCheck); }, true},
+        {"the timeline", [this] { return static_cast<QWidget*>(editor.TimeLine); }, true},
+        {"the text box, which takes a new line", [this] { return static_cast<QWidget*>(editor.Memo1); }, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.where);
+        OpenWithLayers();
+        const QByteArray edited = Json();
+        QWidget* w = c.focus();
+        w->setFocus();
+        QTest::keyClick(w, Qt::Key_Return);
+        Settle();
+        EXPECT_EQ(editor.isVisible(), !c.closes);
+        if (c.closes) {
+            EXPECT_EQ(Json(), edited);  // Ok keeps the changes
+        }
+        editor.hide();
+        design.Clear();
+    }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "effects/old_film.h"
 #include "effects/ui/effect_dialog.h"
 #include "fixtures/media_fixtures.h"
+#include "fixtures/tab_walk.h"
 #include "media/ff_decoder.h"
 #include "platform/folders.h"
 
@@ -234,6 +235,106 @@ TEST_F(EffectDialogTest, CancelRestoresAndOkKeeps) {
         EXPECT_EQ(v.Mirror, c.ok ? 1 : 0);
         EXPECT_EQ(v.Brightness != 0, c.ok);
     }
+}
+
+// Each change is one step (a whole drag one step) that undo and redo put
+// back exactly, the knob, its number and the toggles following.
+TEST_F(EffectDialogTest, UndoAndRedoRestoreTheSettingsExactly) {
+    const struct {
+        const char* change;
+        std::function<void()> run;
+    } cases[] = {
+        {"a value knob drag in several moves", [&] { Drag(dialog->EJD_BUTTON, 90); }},
+        {"a press on the knob's groove", [&] { QTest::mouseClick(dialog->EJD_BUTTON, Qt::LeftButton, {}, {30, 7}); }},
+        {"a key on the knob", [&] { QTest::keyClick(dialog->EJD_BUTTON, Qt::Key_PageDown); }},
+        {"Reset", [&] { Click(dialog->RESET_BUTTON); }},
+        {"Reset All", [&] { Click(dialog->RESETALL_BUTTON); }},
+        {"Mirror", [&] { Click(dialog->Image_sp1); }},
+        {"Flip off", [&] { Click(dialog->Image_cz2); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.change);
+        {
+            std::lock_guard lock(design.Mutex);
+            design.EffectSettings = EffectValues{};
+            design.EffectSettings.Brightness = 40;
+            design.EffectSettings.Flip = 1;
+        }
+        Open();
+        dialog->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+        EXPECT_FALSE(dialog->undoButton->isEnabled());
+        const EffectValues before = Values();
+        c.run();
+        Settle();
+        const EffectValues after = Values();
+        ASSERT_NE(after, before);
+        EXPECT_TRUE(dialog->undoButton->isEnabled());
+        EXPECT_FALSE(dialog->redoButton->isEnabled());
+        EXPECT_EQ(dialog->History().Stack().count(), 1);
+
+        QTest::keyClick(dialog.get(), Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_EQ(Values(), before);
+        EXPECT_EQ(dialog->valueLabel->text(), QStringLiteral("40"));
+        EXPECT_EQ(dialog->EJD_BUTTON->value(), EffectLeftForValue(0, 40));
+        EXPECT_TRUE(dialog->Image_cz2->isVisible());
+        EXPECT_FALSE(dialog->undoButton->isEnabled());
+        EXPECT_TRUE(dialog->redoButton->isEnabled());
+        QTest::keyClick(dialog.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_EQ(Values(), after);
+        Click(dialog->undoButton);
+        EXPECT_EQ(Values(), before);
+        QTest::keyClick(dialog.get(), Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_EQ(Values(), after);
+        EXPECT_EQ(dialog->valueLabel->text(), QString::number(after.Brightness));
+        EXPECT_EQ(dialog->Image_sp2->isVisible(), after.Mirror != 0);
+        // Cancel goes back to the opening whatever was undone or redone.
+        Click(dialog->CANCEL_BUTTON);
+        EXPECT_EQ(Values(), before);
+    }
+}
+
+TEST_F(EffectDialogTest, EnterIsOkAndEscIsCancel) {
+    const struct {
+        int key;
+        bool kept;
+    } cases[] = {{Qt::Key_Return, true}, {Qt::Key_Enter, true}, {Qt::Key_Escape, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        {
+            std::lock_guard lock(design.Mutex);
+            design.EffectSettings = EffectValues{};
+        }
+        Open();
+        Click(dialog->Image_sp1);
+        dialog->EJD_BUTTON->setFocus();
+        QTest::keyClick(dialog->EJD_BUTTON, static_cast<Qt::Key>(c.key));
+        Settle();
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_EQ(Values().Mirror, c.kept ? 1 : 0);
+    }
+}
+
+// Tab reads the dialog by rows, reaching every enabled control once, and
+// every control a user reaches has a name.
+TEST_F(EffectDialogTest, TabReadsTheDialogByRowsAndEveryControlIsNamed) {
+    Open();
+    dialog->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dialog.get()));
+    for (QWidget* c : dialog->findChildren<QWidget*>()) {
+        if (!qobject_cast<TQuenButton*>(c) && !qobject_cast<QAbstractSlider*>(c)) continue;
+        QAccessibleInterface* a = QAccessible::queryAccessibleInterface(c);
+        ASSERT_NE(a, nullptr);
+        EXPECT_FALSE(a->text(QAccessible::Name).isEmpty()) << c->objectName().toStdString();
+        EXPECT_TRUE(c->focusPolicy() & Qt::TabFocus) << c->objectName().toStdString();
+    }
+    const QStringList visited = TabWalk(dialog->JD_Button);
+    // Brightness is the effect shown, so its button is off; Undo and Redo
+    // have nothing to take yet.
+    EXPECT_EQ(visited.join(QLatin1Char(' ')).toStdString(),
+              "JD_Button Play_Button Stop_Button QuenButton1 QuenButton2 QuenButton3 QuenButton4 QuenButton5 "
+              "QuenButton6 QuenButton7 QuenButton8 EJD_BUTTON Image_sp1 Image_cz1 RESET_BUTTON RESETALL_BUTTON "
+              "OK_BUTTON CANCEL_BUTTON");
 }
 
 TEST_F(EffectDialogTest, DraggingWhilePlayingPausesAndResumes) {
