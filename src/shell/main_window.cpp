@@ -70,6 +70,7 @@ TForm1::TForm1(ShellState& shell, Jobs& jobs, FFDecoder& decoder, Design& design
     ConnectRun();
     ConnectPreview();
     ConnectCommands();
+    ConnectSession();
     SetUpKeyboard();
 }
 
@@ -95,6 +96,10 @@ void TForm1::BuildMenus() {
     designSeparator = Separator(fileMenu, "designSeparator");
     openDesignAction = Item(fileMenu, "openDesignAction", QStringLiteral("Open Watermark..."));
     saveDesignAction = Item(fileMenu, "saveDesignAction", QStringLiteral("Save Watermark As..."));
+    recentDesignsMenu = fileMenu->addMenu(QStringLiteral("&Recent Watermarks"));
+    recentDesignsMenu->setObjectName(QStringLiteral("recentDesignsMenu"));
+    recentDesignsMenu->setAccessibleName(QStringLiteral("Recent Watermarks"));
+    recentDesignsMenu->menuAction()->setObjectName(QStringLiteral("recentDesignsAction"));
     fileMenuSeparator = Separator(fileMenu, "fileMenuSeparator");
     Close2 = Item(fileMenu, "Close2", QStringLiteral("Close"));
 
@@ -335,7 +340,12 @@ void TForm1::FormShow() {
 
 void TForm1::FormCloseQuery() { shell_.Closing = true; }
 
-void TForm1::Close2Click() { close(); }
+void TForm1::Close2Click() {
+    // The design would be kept as the session anyway; the question is
+    // whether the user wants it in a file of their own first.
+    if (!ConfirmDropDesign()) return;
+    close();
+}
 
 void TForm1::About1Click() {
     if (!ABOUT_Form) return;
@@ -363,6 +373,7 @@ void TForm1::showEvent(QShowEvent* event) {
 
 void TForm1::closeEvent(QCloseEvent* event) {
     FormCloseQuery();
+    SaveSession();
     QWidget::closeEvent(event);
 }
 
