@@ -368,6 +368,20 @@ TEST_F(SessionWindowTest, RecentWatermarksListsOpenedAndSavedDesigns) {
     };
     EXPECT_EQ(captions, (QStringList{caption(0, "a.json"), caption(1, "c.json"), caption(2, "b.json")}));
     EXPECT_TRUE(captions[0].startsWith(QStringLiteral("&1 a.json ("))) << captions[0].toStdString();
+    // A screen reader hears the plain words, in the File menu and in the list.
+    const auto accessibleNames = [](QMenu* menu) {
+        QStringList names;
+        QAccessibleInterface* list = QAccessible::queryAccessibleInterface(menu);
+        for (int i = 0; list && i < list->childCount(); ++i) {
+            if (list->child(i)->role() == QAccessible::Separator) continue;
+            EXPECT_EQ(list->child(i)->role(), QAccessible::MenuItem);
+            names << list->child(i)->text(QAccessible::Name);
+        }
+        return names;
+    };
+    EXPECT_TRUE(accessibleNames(form.fileMenu).contains(QStringLiteral("Recent Watermarks")));
+    EXPECT_EQ(accessibleNames(form.recentDesignsMenu).value(0),
+              QStringLiteral("1 a.json (") + QDir::toNativeSeparators(home.path()) + QLatin1Char(')'));
 
     // Picking one opens it.
     form.recentDesignsMenu->actions()[2]->trigger();
