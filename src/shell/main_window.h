@@ -352,6 +352,8 @@ private:
     // The session, for the data folder it was made for.
     SessionStore& Session();
     void RememberDesignFile(const QString& path);
+    QStringList RecentDesigns() const;
+    void StoreRecentDesigns(const std::function<QStringList(const QStringList&)>& change);
 
     ShellState& shell_;
     Jobs& jobs_;
@@ -362,6 +364,7 @@ private:
     QImage background_;
     bool firstShow_ = true;
     std::unique_ptr<SessionStore> session_;
+    QString sessionFolder_;
     SavedDesignMark savedMark_;
     QTimer sessionTimer_;
 };

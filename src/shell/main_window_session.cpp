@@ -9,6 +9,7 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <mutex>
 #include <utility>
 
 namespace corvane {
@@ -23,8 +24,10 @@ constexpr int kSessionSaveDelayMs = 400;
 }  // namespace
 
 SessionStore& TForm1::Session() {
-    if (!session_ || session_->FilePath() != SessionStore(shell_.DataFolder).FilePath())
+    if (!session_ || sessionFolder_ != shell_.DataFolder) {
         session_ = std::make_unique<SessionStore>(shell_.DataFolder);
+        sessionFolder_ = shell_.DataFolder;
+    }
     return *session_;
 }
 
@@ -56,7 +59,7 @@ void TForm1::RestoreSession() {
     }
     // Kept in a file of the user's when the last one opened or saved still
     // holds the same design.
-    const QStringList recent = ReadRecentDesigns(shell_.Setup());
+    const QStringList recent = RecentDesigns();
     if (!recent.isEmpty()) savedMark_.MarkIfFileHolds(design_, recent.constFirst());
 }
 
@@ -75,13 +78,22 @@ void TForm1::DesignChanged() { SaveSession(); }
 
 void TForm1::RememberDesignFile(const QString& path) {
     savedMark_.Mark(design_);
-    const IniSettings setup = shell_.Setup();
+    StoreRecentDesigns([&path](const QStringList& list) { return WithRecentDesign(list, path); });
+}
+
+QStringList TForm1::RecentDesigns() const {
+    // Without a data folder there is no settings file to read.
+    return shell_.DataFolder.isEmpty() ? QStringList() : ReadRecentDesigns(shell_.Setup());
+}
+
+void TForm1::StoreRecentDesigns(const std::function<QStringList(const QStringList&)>& change) {
     if (shell_.DataFolder.isEmpty()) return;
+    const IniSettings setup = shell_.Setup();
     try {
-        WriteRecentDesigns(setup, WithRecentDesign(ReadRecentDesigns(setup), path));
+        WriteRecentDesigns(setup, change(ReadRecentDesigns(setup)));
     } catch (const SettingsWriteError& e) {
         // A convenience list: the design itself was opened or saved.
-        std::fprintf(stderr, "corvane: the recent watermarks were not updated: %s\n", e.what());
+        std::fprintf(stderr, "corvane: the list of recent watermarks was not updated: %s\n", e.what());
     }
 }
 
@@ -111,7 +123,7 @@ bool TForm1::ConfirmDropDesign() {
 
 void TForm1::ShowRecentDesigns() {
     recentDesignsMenu->clear();
-    const QStringList recent = ReadRecentDesigns(shell_.Setup());
+    const QStringList recent = RecentDesigns();
     for (int i = 0; i < recent.size(); ++i) {
         const QString path = recent[i];
         QAction* item = recentDesignsMenu->addAction(RecentDesignCaption(i, path));
@@ -132,12 +144,7 @@ void TForm1::OpenRecentDesign(const QString& path) {
         OpenDesignFile(path);
         return;
     }
-    const IniSettings setup = shell_.Setup();
-    try {
-        WriteRecentDesigns(setup, WithoutRecentDesign(ReadRecentDesigns(setup), path));
-    } catch (const SettingsWriteError& e) {
-        std::fprintf(stderr, "corvane: the recent watermarks were not updated: %s\n", e.what());
-    }
+    StoreRecentDesigns([&path](const QStringList& list) { return WithoutRecentDesign(list, path); });
     ShowTips(this, QStringLiteral("The watermark file is not there any more, so it was taken off the list of recent "
                                   "watermarks:\n") +
                        QDir::toNativeSeparators(path));

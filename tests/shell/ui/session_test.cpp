@@ -10,6 +10,7 @@
 #include "output/ui/output_window.h"
 #include "shell/main_window.h"
 #include "shell/program.h"
+#include "shell/ui/private_home.h"
 #include "shell/ui/window_test_util.h"
 
 #include <QAccessible>
@@ -46,27 +47,9 @@ bool HoldsWords(const Design& design, const char* words) {
     return DesignFingerprint(design).contains(QByteArray(words));
 }
 
-// Every test gets a private home (documents, settings) and runtime folder,
-// so that the program's data folder is its own.
-class SessionProgramTest : public ::testing::Test {
+// The program on a data folder of its own.
+class SessionProgramTest : public test::PrivateHomeTest {
 protected:
-    QTemporaryDir home;
-    QByteArray savedHome = qgetenv("HOME"), savedConfig = qgetenv("XDG_CONFIG_HOME"),
-               savedRuntime = qgetenv("XDG_RUNTIME_DIR");
-    void SetUp() override {
-        qputenv("HOME", home.path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
-        QDir().mkpath(runtime());
-        QFile::setPermissions(runtime(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", runtime().toUtf8());
-    }
-    void TearDown() override {
-        qputenv("HOME", savedHome);
-        qputenv("XDG_CONFIG_HOME", savedConfig);
-        qputenv("XDG_RUNTIME_DIR", savedRuntime);
-    }
-    QString runtime() const { return home.path() + QStringLiteral("/run"); }
-    QString dataFolder() const { return home.path() + QStringLiteral("/Documents/Teskel/Corvane/"); }
     QString sessionFile() const { return dataFolder() + QLatin1String(kSessionFileName); }
     QString designFile(const char* name) const { return home.path() + QLatin1Char('/') + QLatin1String(name); }
 
@@ -74,15 +57,6 @@ protected:
     static void Exit(Program& program) {
         program.Form1->show();
         program.Form1->close();
-    }
-
-    QProcessEnvironment ChildEnvironment() const {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), home.path());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/.config"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        return env;
     }
 };
 
