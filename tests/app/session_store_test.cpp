@@ -3,6 +3,7 @@
 // whether the design on screen is kept in a file of the user's.
 #include "app/session_store.h"
 #include "layers/design_file.h"
+#include "layers/layer_test_util.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,12 +16,6 @@
 
 namespace corvane {
 namespace {
-
-void Write(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-}
 
 // A design of one text layer saying `words`.
 void Fill(Design& design, const char* words, int mirror = 0) {
@@ -89,10 +84,10 @@ TEST_F(SessionStoreTest, ADamagedSessionIsSetAsideAndTheStartGoesOn) {
         std::function<void(const QString&)> plant;
         const char* reasonPart;
     } cases[] = {
-        {"not JSON", [](const QString& p) { Write(p, "{\"version\": 1,\n \"layers\": [ {\"kind\" "); }, "line 2"},
-        {"truncated to nothing", [](const QString& p) { Write(p, ""); }, ""},
+        {"not JSON", [](const QString& p) { test::WriteFile(p, "{\"version\": 1,\n \"layers\": [ {\"kind\" "); }, "line 2"},
+        {"truncated to nothing", [](const QString& p) { test::WriteFile(p, ""); }, ""},
         {"a wrong value", [](const QString& p) {
-             Write(p, R"({"version": 1, "layers": [{"kind": "text", "Lines": ["x"], "Keys": [{"KeyTime": 0, "Opacity": 300}]}]})");
+             test::WriteFile(p, R"({"version": 1, "layers": [{"kind": "text", "Lines": ["x"], "Keys": [{"KeyTime": 0, "Opacity": 300}]}]})");
          }, "Opacity"},
         {"a folder", [](const QString& p) { ASSERT_TRUE(QDir().mkpath(p)); }, "regular file"},
         {"a FIFO", [](const QString& p) { ASSERT_EQ(mkfifo(QFile::encodeName(p).constData(), 0600), 0); }, "regular file"},
@@ -132,7 +127,7 @@ TEST_F(SessionStoreTest, AGonePictureStillRestoresTheRestAndSaysWhich) {
     QImage image(8, 8, QImage::Format_ARGB32);
     image.fill(Qt::red);
     ASSERT_TRUE(image.save(picture));
-    Write(sessionFile(), R"({"version": 1, "layers": [{"kind": "text", "Lines": ["Still here"]},
+    test::WriteFile(sessionFile(), R"({"version": 1, "layers": [{"kind": "text", "Lines": ["Still here"]},
                             {"kind": "image", "FileName": "logo.png"}]})");
     ASSERT_TRUE(QFile::remove(picture));
     Design design;
@@ -148,7 +143,7 @@ TEST_F(SessionStoreTest, AFailedSaveSaysWhyAndIsTriedAgainNextTime) {
     // A "data folder" that is a file cannot hold the session, whatever the
     // rights of the user running the test.
     const QString blocked = data() + QStringLiteral("blocked");
-    Write(blocked, "a file, not a folder");
+    test::WriteFile(blocked, "a file, not a folder");
     Design design;
     Fill(design, "Not lost");
     SessionStore store(blocked + QLatin1Char('/'));

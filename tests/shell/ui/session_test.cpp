@@ -5,6 +5,7 @@
 #include "app/session_store.h"
 #include "editors/ui/text_editor.h"
 #include "layers/design_file.h"
+#include "layers/layer_test_util.h"
 #include "media/media_check.h"
 #include "options/ui/options_dialog.h"
 #include "output/ui/output_window.h"
@@ -30,12 +31,6 @@ namespace {
 
 using test::BoxCatcher;
 using test::StandInDialog;
-
-void Write(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write(bytes);
-}
 
 QByteArray TextDesign(const char* words) {
     return QByteArrayLiteral(R"({"version": 1, "layers": [{"kind": "text", "Lines": [")") + words +
@@ -67,7 +62,7 @@ TEST_F(SessionProgramTest, TheDesignAndTheOutputChoicesComeBackAfterARestart) {
         Program program;
         ASSERT_TRUE(program.Create(DefaultMediaRequirements()));
         TForm1& form = *program.Form1;
-        Write(designFile("opened.json"), TextDesign("Opened from a file"));
+        test::WriteFile(designFile("opened.json"), TextDesign("Opened from a file"));
         ASSERT_TRUE(form.OpenDesignFile(designFile("opened.json")));
         // Kept at once: a crash now would lose nothing.
         {
@@ -140,7 +135,7 @@ TEST_F(SessionProgramTest, EachEditorStepIsKeptWhileTheEditorIsOpen) {
 
 TEST_F(SessionProgramTest, ADamagedSessionStartsEmptyAndSaysSoInTheLogOnly) {
     ASSERT_TRUE(QDir().mkpath(dataFolder()));
-    Write(sessionFile(), "{\"version\": 1, \"layers\": [");
+    test::WriteFile(sessionFile(), "{\"version\": 1, \"layers\": [");
     BoxCatcher boxes;
     Program program;
     ASSERT_TRUE(program.Create(DefaultMediaRequirements()));
@@ -182,10 +177,10 @@ TEST_F(SessionProgramTest, TheRealProgramRestoresUnlessADesignIsGiven) {
          {QStringLiteral("--design"), designFile("given.json")}, "From the command line", ""},
         {"a damaged session", "not a design at all", {}, nullptr, "could not be read"},
     };
-    Write(designFile("given.json"), TextDesign("From the command line"));
+    test::WriteFile(designFile("given.json"), TextDesign("From the command line"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Write(sessionFile(), c.session);
+        test::WriteFile(sessionFile(), c.session);
         QFile::remove(dataFolder() + QLatin1String(kDamagedSessionFileName));
         QProcess p;
         p.setProcessEnvironment(ChildEnvironment());
@@ -328,8 +323,8 @@ TEST_F(SessionWindowTest, RecentWatermarksListsOpenedAndSavedDesigns) {
     ASSERT_EQ(form.recentDesignsMenu->actions().size(), 1);
     EXPECT_FALSE(form.recentDesignsMenu->actions()[0]->isEnabled());  // "No recent watermarks"
 
-    Write(path("a.json"), TextDesign("A"));
-    Write(path("b.json"), TextDesign("B"));
+    test::WriteFile(path("a.json"), TextDesign("A"));
+    test::WriteFile(path("b.json"), TextDesign("B"));
     ASSERT_TRUE(form.OpenDesignFile(path("a.json")));
     ASSERT_TRUE(form.OpenDesignFile(path("b.json")));
     ASSERT_TRUE(form.SaveDesignFile(path("c.json")));
