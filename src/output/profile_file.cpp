@@ -146,6 +146,25 @@ bool ParseProfile(const QByteArray& json, const QString& baseFolder, const QStri
     return true;
 }
 
+QByteArray ProfileToJson(const OutputProfile& profile) {
+    QJsonObject root;
+    const int format = profile.ComboBox_format.ItemIndex;
+    if (format >= 0 && format < FormatNames().size()) root.insert(QStringLiteral("format"), FormatNames().at(format));
+    for (const ListKey& k : kListKeys) {
+        const QString text = (profile.*k.list).Text();
+        if (!text.isEmpty()) root.insert(QLatin1String(k.key), text);
+    }
+    // A quality left chosen from an encoder that had one means nothing for
+    // the one chosen since, and a file must not name it there.
+    if (!QualityApplies(profile)) root.remove(QStringLiteral("quality"));
+    root.insert(QStringLiteral("vbr"), profile.VBR_CHECK);
+    root.insert(QStringLiteral("subtitles"), profile.text_check);
+    root.insert(QStringLiteral("destination"), profile.OutputTo == Destination::NewFolder ? QStringLiteral("new")
+                                                                                          : QStringLiteral("original"));
+    if (!profile.Edit1.isEmpty()) root.insert(QStringLiteral("folder"), profile.Edit1);
+    return QJsonDocument(root).toJson(QJsonDocument::Indented);
+}
+
 bool LoadProfileFile(const QString& path, const QString& defaultFolder, OutputProfile* profile, QString* error) {
     QByteArray json;
     QString reason;

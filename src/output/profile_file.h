@@ -24,6 +24,11 @@ namespace corvane {
 bool ParseProfile(const QByteArray& json, const QString& baseFolder, const QString& defaultFolder,
                   OutputProfile* profile, QString* error);
 
+// The profile as a profile file: every list by its selected item's text,
+// the boxes, the destination and the folder. ParseProfile of the result
+// gives the same profile back. A list with nothing selected is left out.
+QByteArray ProfileToJson(const OutputProfile& profile);
+
 // A profile is a few hundred bytes; anything past this is not one.
 inline constexpr qint64 kMaxProfileFileBytes = 1 << 20;
 

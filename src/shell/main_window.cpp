@@ -82,6 +82,7 @@ TForm1::TForm1(ShellState& shell, Jobs& jobs, FFDecoder& decoder, Design& design
     ConnectRun();
     ConnectPreview();
     ConnectCommands();
+    ConnectSession();
     SetUpKeyboard();
 }
 
@@ -110,6 +111,10 @@ void TForm1::BuildMenus() {
     designSeparator = Separator(fileMenu, "designSeparator");
     openDesignAction = Item(fileMenu, "openDesignAction", QStringLiteral("Open Watermark..."));
     saveDesignAction = Item(fileMenu, "saveDesignAction", QStringLiteral("Save Watermark As..."));
+    recentDesignsMenu = fileMenu->addMenu(QStringLiteral("&Recent Watermarks"));
+    recentDesignsMenu->setObjectName(QStringLiteral("recentDesignsMenu"));
+    recentDesignsMenu->setAccessibleName(QStringLiteral("Recent Watermarks"));
+    recentDesignsMenu->menuAction()->setObjectName(QStringLiteral("recentDesignsAction"));
     fileMenuSeparator = Separator(fileMenu, "fileMenuSeparator");
     Close2 = Item(fileMenu, "Close2", QStringLiteral("Close"));
 
@@ -352,7 +357,12 @@ void TForm1::FormShow() {
 
 void TForm1::FormCloseQuery() { shell_.Closing = true; }
 
-void TForm1::Close2Click() { close(); }
+void TForm1::Close2Click() {
+    // The design would be kept as the session anyway; the question is
+    // whether the user wants it in a file of their own first.
+    if (!ConfirmDropDesign()) return;
+    close();
+}
 
 void TForm1::About1Click() {
     if (!ABOUT_Form) return;
@@ -383,6 +393,7 @@ void TForm1::closeEvent(QCloseEvent* event) {
     // this one on the screen.
     ShowPreviewFullScreen(false);
     FormCloseQuery();
+    SaveSession();
     QWidget::closeEvent(event);
 }
 

@@ -9,6 +9,7 @@
 #include "app/job_list.h"
 #include "app/launch_request.h"
 #include "app/main_layout.h"
+#include "app/session_store.h"
 #include "app/shell_state.h"
 #include "layers/design.h"
 #include "media/ff_player.h"
@@ -33,6 +34,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 namespace corvane {
 
@@ -127,6 +129,7 @@ public:
     QAction* designSeparator = nullptr;
     QAction* openDesignAction = nullptr;   // "Open Watermark..."
     QAction* saveDesignAction = nullptr;   // "Save Watermark As..."
+    QMenu* recentDesignsMenu = nullptr;    // "Recent Watermarks"
     QAction* fileMenuSeparator = nullptr;
     QAction* Close2 = nullptr;
     QMenu* editMenu = nullptr;
@@ -194,11 +197,37 @@ public:
     void AfterDoneIndexChanged(int k);
 
     // Designs on disk. Both report a failure in a "Tips" box; opening
-    // replaces the live design only when the whole file loaded.
+    // replaces the live design only when the whole file loaded. Both put
+    // the file first in File > Recent Watermarks.
     void OpenWatermarkClick();
-    void SaveWatermarkAsClick();
+    // False when no file was chosen or the save failed.
+    bool SaveWatermarkAsClick();
     bool OpenDesignFile(const QString& path);
     bool SaveDesignFile(const QString& path);
+    // The file dialogs of Open Watermark (save false) and Save Watermark As
+    // (save true); empty when cancelled. Tests set them.
+    std::function<QString(bool save)> ChooseDesignFile;
+
+    // ---- The design between starts (main_window_session.cpp) ----
+    // Puts the design saved at the last exit on screen. Problems go to
+    // stderr and the log, never into a box: nothing stops the start.
+    void RestoreSession();
+    // Writes the design as the session now / soon (a burst of edits is one
+    // write). A failure goes to stderr and the log.
+    void SaveSession();
+    void ScheduleSessionSave();
+    // The design was changed by an editor, the effect dialog or a file.
+    void DesignChanged();
+    // Whether the design holds work that no file of the user's keeps.
+    bool DesignUnsaved() const { return savedMark_.Unsaved(design_); }
+    // Asks before the design is dropped when it is not kept in a file:
+    // Save (then saves), Discard (then empties it) or Cancel. True when the
+    // caller may go on.
+    bool ConfirmDropDesign();
+    // File > Recent Watermarks: rebuilt each time it opens; a file that is
+    // gone is taken off the list with a word in a "Tips" box.
+    void ShowRecentDesigns();
+    void OpenRecentDesign(const QString& path);
 
     // Files and a design from the command line, this start's or a later one's.
     void OpenLaunchRequest(const LaunchRequest& request);
@@ -342,6 +371,13 @@ private:
     void RunAdd(const std::function<void(AddReport&, const AddHooks&)>& loop);
     void SetJobCommands(bool on);
 
+    void ConnectSession();
+    // The session, for the data folder it was made for.
+    SessionStore& Session();
+    void RememberDesignFile(const QString& path);
+    QStringList RecentDesigns() const;
+    void StoreRecentDesigns(const std::function<QStringList(const QStringList&)>& change);
+
     ShellState& shell_;
     Jobs& jobs_;
     FFDecoder& decoder_;
@@ -353,6 +389,10 @@ private:
     bool adding_ = false;
     QImage background_;
     bool firstShow_ = true;
+    std::unique_ptr<SessionStore> session_;
+    QString sessionFolder_;
+    SavedDesignMark savedMark_;
+    QTimer sessionTimer_;
 };
 
 // Connects the main window's RUN, tray menu and tray icon to the output

@@ -59,6 +59,7 @@ void TForm1::OpenEditor(QDialog* editor) {
     CentreOnScreen(editor);
     editor->exec();
     show();
+    DesignChanged();
 }
 
 void TForm1::ADD_TEXT_BUTTONClick() { OpenEditor(ADD_TEXT_Form); }
@@ -70,6 +71,7 @@ void TForm1::EFFECT_BUTTONClick() {
     if (!effect_form) return;
     CentreOnScreen(effect_form);
     effect_form->exec();
+    DesignChanged();
 }
 
 void TForm1::QuenButton1Click() {
@@ -136,30 +138,45 @@ void TForm1::changeEvent(QEvent* event) {
 }
 
 void TForm1::OpenWatermarkClick() {
-    const QString path = QFileDialog::getOpenFileName(this, QStringLiteral("Open Watermark"), QString(),
-                                                      QStringLiteral("Watermark designs (*.json);;All files (*)"));
+    const QString path = ChooseDesignFile ? ChooseDesignFile(false)
+                                          : QFileDialog::getOpenFileName(
+                                                this, QStringLiteral("Open Watermark"), QString(),
+                                                QStringLiteral("Watermark designs (*.json);;All files (*)"));
     if (!path.isEmpty()) OpenDesignFile(path);
 }
 
-void TForm1::SaveWatermarkAsClick() {
-    QFileDialog dialog(this, QStringLiteral("Save Watermark As"), QString(),
-                       QStringLiteral("Watermark designs (*.json)"));
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(QStringLiteral("json"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-    SaveDesignFile(dialog.selectedFiles().constFirst());
+bool TForm1::SaveWatermarkAsClick() {
+    QString path;
+    if (ChooseDesignFile) {
+        path = ChooseDesignFile(true);
+    } else {
+        QFileDialog dialog(this, QStringLiteral("Save Watermark As"), QString(),
+                           QStringLiteral("Watermark designs (*.json)"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setDefaultSuffix(QStringLiteral("json"));
+        if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+            path = dialog.selectedFiles().constFirst();
+    }
+    return !path.isEmpty() && SaveDesignFile(path);
 }
 
 bool TForm1::OpenDesignFile(const QString& path) {
     QString error;
-    if (OpenDesignInto(path, design_, &error)) return true;
+    if (OpenDesignInto(path, design_, &error)) {
+        RememberDesignFile(path);
+        DesignChanged();
+        return true;
+    }
     ShowTips(this, QStringLiteral("The watermark could not be opened; the current one is kept.\n\n") + error);
     return false;
 }
 
 bool TForm1::SaveDesignFile(const QString& path) {
     QString error;
-    if (corvane::SaveDesignFile(path, design_, &error)) return true;
+    if (corvane::SaveDesignFile(path, design_, &error)) {
+        RememberDesignFile(path);
+        return true;
+    }
     ShowTips(this, QStringLiteral("The watermark could not be saved.\n\n") + error);
     return false;
 }

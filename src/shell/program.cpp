@@ -100,12 +100,24 @@ bool Program::Create(const MediaRequirements& needs) {
     Form1->SetAfterDoneIndex = [options](int k) { options->SetAfterDoneIndex(k); };
     Form1->CheckNow = [options](QObject* sender) { options->Button_nowClick(sender); };
     QObject::connect(options, &Toption_form::afterDoneIndexChanged, Form1.get(), &TForm1::AfterDoneIndexChanged);
+    option_form->OutputProfileState = [output = OutPut_form.get()] { return output->ProfileState(); };
+    option_form->SetOutputProfileState = [output = OutPut_form.get()](const QByteArray& json) {
+        output->SetProfileState(json);
+    };
     option_form->Updata_form = Updata_form.get();
     option_form->LocalVersion = [about = ABOUT_Form.get()] { return about->ver->text(); };
     Updata_form->IsBusy = [this] {
         return ADD_TEXT_Form->isVisible() || ADD_IMAGE_FORM->isVisible() || ADD_SIGN_FORM->isVisible() ||
                OutPut_form->isVisible();
     };
+    // Each step in an editor is kept for the next start, not only the
+    // editor's end: a crash in the middle of a long edit loses little.
+    for (TEditorWindow* editor : {static_cast<TEditorWindow*>(ADD_TEXT_Form.get()),
+                                  static_cast<TEditorWindow*>(ADD_IMAGE_FORM.get()),
+                                  static_cast<TEditorWindow*>(ADD_SIGN_FORM.get())})
+        QObject::connect(&editor->History().Stack(), &QUndoStack::indexChanged, Form1.get(),
+                         [form = Form1.get()] { form->ScheduleSessionSave(); });
+    Form1->RestoreSession();
     return true;
 }
 
@@ -236,6 +248,8 @@ int RunProgram(int argc, char** argv) {
             program.Form1->OpenLaunchRequest(request);
         });
     const int status = app.exec();
+    // Whatever ended the loop, the design is there at the next start.
+    program.Form1->SaveSession();
     program.OutPut_form->SetLogSink(nullptr);
     return status;
 }

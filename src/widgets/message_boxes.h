@@ -22,6 +22,11 @@ enum class TipsAnswers { OkCancel, YesNo };
 bool AskTips(QWidget* parent, const QString& text, TipsAnswers answers = TipsAnswers::OkCancel,
              const char* objectName = "TipsQuestion");
 
+// A "Tips" question before something is dropped: Save, Discard or Cancel
+// (Save is the default button, Esc is Cancel).
+enum class SaveAnswer { Save, Discard, Cancel };
+SaveAnswer AskSaveFirst(QWidget* parent, const QString& text, const char* objectName = "SaveQuestion");
+
 // The toolkit's plain message box, titled with the program's name.
 void ShowPlainMessage(QWidget* parent, const QString& text);
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QDir>
 #include <QFile>
 
@@ -157,6 +159,50 @@ TEST(ProfileFile, NoHardwareEncoderWithoutADevice) {
         QString error;
         EXPECT_FALSE(Parse(json, &p, &error)) << json;
         EXPECT_TRUE(error.startsWith(QStringLiteral("videoEncoder: \"Hardware (VAAPI)\" is not one of"))) << error.toStdString();
+    }
+}
+
+// What the output window remembers between starts is a profile file: each
+// format with a choice away from the default in every list reads back the
+// same.
+TEST(ProfileFile, WrittenAndReadBackForEveryFormat) {
+    const ChoiceList OutputProfile::*lists[] = {
+        &OutputProfile::Video_Encoder,  &OutputProfile::cboFrameSize,     &OutputProfile::VideoBitrate,
+        &OutputProfile::grpFrameRate,   &OutputProfile::grpAspectRatio,   &OutputProfile::Norm,
+        &OutputProfile::grpAudioChannels, &OutputProfile::AudioBitrate,   &OutputProfile::Audio_Encoder,
+        &OutputProfile::Audio_SampleRate, &OutputProfile::AudioVolume,    &OutputProfile::Quality,
+        &OutputProfile::Speed};
+    for (int format = 0; format < FormatItems().size(); ++format) {
+        for (const bool last : {true, false}) {
+            SCOPED_TRACE(FormatNames().at(format).toStdString() + (last ? " last items" : " second items"));
+            OutputProfile p = InitialOutputProfile(QStringLiteral("/default/out/"));
+            p.HardwareEncoding = !MachineHardwareEncoders().isEmpty();
+            p.ComboBox_format.ItemIndex = format;
+            ComboBox_formatChange(p);
+            for (const auto list : lists) {
+                ChoiceList& l = const_cast<ChoiceList&>(p.*list);
+                l.ItemIndex = last ? static_cast<int>(l.Items.size()) - 1 : std::min<int>(1, l.Items.size() - 1);
+            }
+            p.VBR_CHECK = last;
+            p.text_check = !last;
+            p.OutputTo = last ? Destination::OriginalFolders : Destination::NewFolder;
+            p.Edit1 = QStringLiteral("/videos/with blanks & more/");
+
+            const QByteArray json = ProfileToJson(p);
+            OutputProfile back;
+            QString error;
+            ASSERT_TRUE(ParseProfile(json, QStringLiteral("/elsewhere"), QStringLiteral("/other/"), &back, &error))
+                << error.toStdString() << "\n" << json.toStdString();
+            EXPECT_EQ(back.ComboBox_format.ItemIndex, format);
+            for (const auto list : lists) {
+                if (list == &OutputProfile::Quality && !QualityApplies(p)) continue;  // not written, see above
+                EXPECT_EQ((back.*list).Text(), (p.*list).Text()) << json.toStdString();
+            }
+            EXPECT_EQ(back.VBR_CHECK, p.VBR_CHECK);
+            EXPECT_EQ(back.text_check, p.text_check);
+            EXPECT_EQ(back.OutputTo, p.OutputTo);
+            EXPECT_EQ(back.Edit1, QStringLiteral("/videos/with blanks & more"));
+        }
     }
 }
 

@@ -269,6 +269,7 @@ void Toption_form::RESETALL_BUTTONClick() {
     Edit3->setText(DefaultSound());
     SetPriority(kDefaultThreadMode);
     Sound_complete->setChecked(true);
+    if (SetOutputProfileState) SetOutputProfileState(QByteArray());
 }
 
 void Toption_form::OK_BUTTONClick() { accept(); }
@@ -281,6 +282,8 @@ void Toption_form::CANCEL_BUTTONClick() {
     update_check->setChecked(remembered_.update);
     ComboBox3->setCurrentIndex(remembered_.interval);
     simultaneousBox->setCurrentIndex(remembered_.simultaneous);
+    if (OutputProfileState && SetOutputProfileState && OutputProfileState() != remembered_.outputProfile)
+        SetOutputProfileState(remembered_.outputProfile);
     done(QDialog::Rejected);
 }
 
@@ -295,7 +298,7 @@ void Toption_form::showEvent(QShowEvent* event) {
 void Toption_form::FormActivate() {
     remembered_ = {ComboBox1->currentIndex(),   PriorityIndex(),          Edit3->text(),
                    Sound_complete->isChecked(), update_check->isChecked(), ComboBox3->currentIndex(),
-                   simultaneousBox->currentIndex()};
+                   simultaneousBox->currentIndex(), OutputProfileState ? OutputProfileState() : QByteArray()};
 }
 
 void Toption_form::AutomaticUpdateCheck(const QDate& today) {

@@ -66,6 +66,11 @@ public:
     std::function<void(const QUrl&)> OpenLink;
     // Asks for a sound file; returns the chosen path or an empty text.
     std::function<QString(QWidget* parent, const QString& current)> ChooseSoundFile;
+    // Set by the program: the output window's remembered choices as a
+    // profile file's text. Default puts them back to the window's defaults
+    // (an empty text) and Cancel to what they were when the dialog opened.
+    std::function<QByteArray()> OutputProfileState;
+    std::function<void(const QByteArray&)> SetOutputProfileState;
     // For tests: how long the check waits for a stalled transfer.
     int TransferTimeoutMs = UpdateNetwork::kDefaultTransferTimeoutMs;
 
@@ -124,6 +129,7 @@ private:
         bool update = true;
         int interval = 0;
         int simultaneous = 0;  // index in the list
+        QByteArray outputProfile;
     };
 
     void Build();

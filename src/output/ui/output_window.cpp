@@ -129,11 +129,12 @@ TOutPut_form::TOutPut_form(ShellState& shell, Jobs& jobs, Design& design, FFEnco
         if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
         return dialog.selectedFiles().constFirst();
     };
-    profile_ = InitialOutputProfile(InitialOutputFolder(shell_.Setup(), shell_.DataFolder, shell_.ProgramFolder));
-    profile_.HardwareEncoding = !MachineHardwareEncoders().isEmpty();
+    profile_ = RememberedProfile();
     BuildControls();
     ShowProfile();
     ShowListRules();
+    DestinationClick();
+    ConnectProfileMemory();
 
     Timer2.setSingleShot(true);
     Timer2.setInterval(1);

@@ -136,6 +136,13 @@ public:
     void ApplyThreadPriority();
 
     const OutputProfile& profile() const { return profile_; }
+    // The choices between starts (output_window_profile.cpp): each change
+    // is written to the data folder as a profile file, which the window
+    // reads back when it is made. ProfileState is that file's text;
+    // SetProfileState shows and keeps one, an empty one being the window's
+    // defaults (the options' "Default").
+    QByteArray ProfileState() const;
+    void SetProfileState(const QByteArray& json);
     BatchRun& run() { return run_; }
     bool WindowPrimed() const { return windowPrimed_; }
 
@@ -153,6 +160,10 @@ protected:
 private:
     void BuildControls();
     void ShowProfile();
+    OutputProfile DefaultProfile() const;
+    OutputProfile RememberedProfile() const;
+    void RememberProfile();
+    void ConnectProfileMemory();
     void ReadList(QComboBox* box, ChoiceList& list);
     void SetProfileControlsEnabled(bool on);
     // Quality and the video bit rate only where they mean something for the

@@ -51,7 +51,7 @@ TEST_F(MainWindowTest, MenusCarryTheirItemsInOrder) {
     } menus[] = {
         {form.fileMenu, "&File",
          {"Add Files", "Add Folder", "File Information", "Start Watermarking", "-", "Open Watermark...",
-          "Save Watermark As...", "-", "Close"}},
+          "Save Watermark As...", "&Recent Watermarks", "-", "Close"}},
         {form.editMenu, "&Edit", {"Remove", "Clear", "-", "Add Text", "Add Image", "Add Shape"}},
         {form.toolsMenu, "&Tools", {"Option", "After Done"}},
         {form.AfterDone1, "After Done",

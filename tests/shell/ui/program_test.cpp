@@ -8,6 +8,7 @@
 #include "media/media_check.h"
 #include "platform/single_instance.h"
 #include "platform/version.h"
+#include "shell/ui/private_home.h"
 
 #include <QApplication>
 #include <QDir>
@@ -32,35 +33,8 @@ namespace {
 QString BinDir() { return qEnvironmentVariable("CORVANE_BIN_DIR"); }
 
 // Every test gets a private home (documents, settings) and runtime folder.
-class ProgramTest : public ::testing::Test {
+class ProgramTest : public test::PrivateHomeTest {
 protected:
-    QTemporaryDir home;
-    QByteArray savedHome = qgetenv("HOME"), savedConfig = qgetenv("XDG_CONFIG_HOME"),
-               savedRuntime = qgetenv("XDG_RUNTIME_DIR");
-    void SetUp() override {
-        qputenv("HOME", home.path().toUtf8());
-        qputenv("XDG_CONFIG_HOME", (home.path() + QStringLiteral("/.config")).toUtf8());
-        QDir().mkpath(home.path() + QStringLiteral("/run"));
-        QFile::setPermissions(home.path() + QStringLiteral("/run"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        qputenv("XDG_RUNTIME_DIR", (home.path() + QStringLiteral("/run")).toUtf8());
-    }
-    void TearDown() override {
-        qputenv("HOME", savedHome);
-        qputenv("XDG_CONFIG_HOME", savedConfig);
-        qputenv("XDG_RUNTIME_DIR", savedRuntime);
-    }
-    QString runtime() const { return home.path() + QStringLiteral("/run"); }
-    QString dataFolder() const { return home.path() + QStringLiteral("/Documents/Teskel/Corvane/"); }
-
-    QProcessEnvironment ChildEnvironment() const {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("HOME"), home.path());
-        env.insert(QStringLiteral("XDG_CONFIG_HOME"), home.path() + QStringLiteral("/.config"));
-        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime());
-        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        return env;
-    }
-
     // Waits for a child while this process keeps handling its own events.
     static bool WaitServing(QProcess& p, int ms) {
         QElapsedTimer clock;
