@@ -38,6 +38,7 @@ namespace corvane {
 struct MediaRequirements;
 class FFDecoder;
 class SystemActions;
+class DesktopNotice;
 class TForm15;
 class TOutPut_form;
 
@@ -290,6 +291,18 @@ public:
     int AfterDoneIndex() const;
     // Connects RUN, the menu items that start a run and the tray menu.
     void ConnectRun();
+    // A run that ends while the user looks at another program is told by
+    // the desktop's notification ("Corvane", the summary line), or the
+    // tray's message where no notification service answers. The program
+    // sets desktopNotice; ProgramIsActive defaults to whether one of the
+    // program's windows has the focus.
+    DesktopNotice* desktopNotice = nullptr;
+    std::function<bool()> ProgramIsActive;
+    void NoticeRunEnd(const QString& summary);
+    // The message beside the tray icon, which shows for as long as the
+    // message does when the program is not in the tray. False without a
+    // tray host.
+    bool ShowTrayMessage(const QString& title, const QString& text);
     // ---- end of the run ----
 
 protected:

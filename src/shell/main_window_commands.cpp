@@ -4,13 +4,13 @@
 #include "app/design_io.h"
 #include "app/output_folder.h"
 #include "layers/design_file.h"
+#include "platform/desktop_handler.h"
 #include "platform/system_actions.h"
 #include "shell/main_window.h"
 #include "widgets/message_boxes.h"
 #include "widgets/window_base.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
@@ -76,7 +76,10 @@ void TForm1::CheckforUpgrades1Click() {
 void TForm1::HelpContent1Click() { OpenUrlOrSay(QUrl::fromLocalFile(HelpGuidePath(shell_)), QStringLiteral("The user guide")); }
 
 void TForm1::OpenUrlOrSay(const QUrl& url, const QString& what) {
-    const bool opened = OpenUrl ? OpenUrl(url) : QDesktopServices::openUrl(url);
+    // The desktop's handler, watched for a refusal, so that one is told
+    // instead of lost.
+    const bool opened = OpenUrl ? OpenUrl(url)
+                                : OpenWithDesktopHandler(url.isLocalFile() ? url.toLocalFile() : url.toString());
     if (opened) return;
     const QString where = url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toString();
     ShowTips(this, what + QStringLiteral(" could not be opened. It is:\n") + where);

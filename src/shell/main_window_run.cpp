@@ -4,12 +4,15 @@
 // the two together.
 #include "shell/main_window.h"
 
+#include "output/run_log.h"
 #include "output/ui/output_window.h"
+#include "platform/desktop_notice.h"
 #include "widgets/message_boxes.h"
 #include "widgets/window_base.h"
 
 #include <QAccessible>
 #include <QApplication>
+#include <QTimer>
 
 namespace corvane {
 
@@ -92,6 +95,32 @@ void TForm1::RestoreFromTray() {
     if (OutPut_form && OutPut_form->isMinimized()) OutPut_form->showNormal();
 }
 
+void TForm1::NoticeRunEnd(const QString& summary) {
+    if (!desktopNotice) return;
+    // The output window brings the program back at the end, but the
+    // desktop activates it later, from the event loop: this still sees
+    // where the user was.
+    const bool active =
+        ProgramIsActive ? ProgramIsActive() : QApplication::applicationState() == Qt::ApplicationActive;
+    if (!active) desktopNotice->Show(QStringLiteral("Corvane"), summary);
+}
+
+bool TForm1::ShowTrayMessage(const QString& title, const QString& text) {
+    const bool tray = TrayAvailable ? TrayAvailable() : QSystemTrayIcon::isSystemTrayAvailable();
+    if (!tray) return false;
+    constexpr int kShownMs = 10000;
+    if (!TrayIcon1->isVisible()) {
+        TrayIcon1->show();
+        // In the tray the icon is the way back to the window; else it goes
+        // with the message.
+        QTimer::singleShot(kShownMs, TrayIcon1, [this] {
+            if (isVisible()) TrayIcon1->hide();
+        });
+    }
+    TrayIcon1->showMessage(title, text, QSystemTrayIcon::Information, kShownMs);
+    return true;
+}
+
 int TForm1::AfterDoneIndex() const {
     const QList<QAction*> items = AfterDoneGroup->actions();
     for (int i = 0; i < items.size(); ++i)
@@ -134,6 +163,9 @@ void AttachOutputWindow(TForm1& form, TOutPut_form& output) {
     output.ClearLog = [&form] { form.logText->clear(); };
     QObject::connect(run, &TOutPut_form::trayProgress, &form, &TForm1::ShowRunTray);
     QObject::connect(run, &TOutPut_form::pausedChanged, &form, &TForm1::ShowRunPaused);
+    QObject::connect(&run->run(), &BatchRun::runFinished, &form, [&form, run](bool aborted) {
+        if (!aborted) form.NoticeRunEnd(RunSummaryLine(run->run().Files()));
+    });
     QObject::connect(&run->run(), &BatchRun::fileStateChanged, &form,
                      [&form, run](int task) { form.ShowRunStates(run->run().Files(), task); });
 }
