@@ -11,18 +11,18 @@
 #include "fixtures/private_bus.h"
 #include "media/ff_decoder.h"
 #include "media/ff_encoder.h"
-#include "output/fake_system_actions.h"
 #include "output/silent_wave.h"
 #include "output/ui/message_catcher.h"
 #include "output/ui/output_window.h"
 #include "platform/desktop_notice.h"
 #include "platform/system_actions.h"
-#include "shell/ui/window_test_util.h"
+#include "fixtures/box_catcher.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
@@ -89,18 +89,17 @@ TEST_F(DesktopFallbackTest, OpenOutputFolderFallsBackAndNamesTheFolder) {
     const QString written = videos + QStringLiteral("/clip_(new).mp4");
     ASSERT_TRUE(QDir().mkpath(videos));
     shell.Setup().WriteString(kSetupSection, QStringLiteral("OutputDIR"), videos + QLatin1Char('/'));
-    const QString videosUri = QUrl::fromLocalFile(videos).toString();
     const struct {
         const char* situation;
         bool fileManager;
         bool afterARun;  // the last output is there: it is shown selected
         int openerExit;
-        QString fileManagerGot;  // "<method> <uri>"
+        QString fileManagerGot;  // "<method> <path>"
         bool handlerRuns;
         bool tips;
     } cases[] = {
-        {"a file manager, before any run", true, false, 0, "ShowFolders " + videosUri, false, false},
-        {"a file manager, after a run", true, true, 0, "ShowItems " + QUrl::fromLocalFile(written).toString(), false,
+        {"a file manager, before any run", true, false, 0, "ShowFolders " + videos, false, false},
+        {"a file manager, after a run", true, true, 0, "ShowItems " + written, false,
          false},
         {"no file manager, the handler opens it", false, false, 0, {}, true, false},
         {"no file manager, after a run, the handler opens it", false, true, 0, {}, true, false},
@@ -127,8 +126,12 @@ TEST_F(DesktopFallbackTest, OpenOutputFolderFallsBackAndNamesTheFolder) {
         if (fileManager) {
             const QList<FakeService::Call> calls = fileManager->Calls();
             ASSERT_EQ(calls.size(), 1);
-            EXPECT_EQ(calls[0].member + QLatin1Char(' ') + calls[0].args.value(0).toStringList().value(0),
-                      c.fileManagerGot);
+            // A file: URI of the very folder or file (a folder may end with "/").
+            const QUrl uri(calls[0].args.value(0).toStringList().value(0));
+            EXPECT_EQ(calls[0].member.toStdString(), c.fileManagerGot.section(QLatin1Char(' '), 0, 0).toStdString());
+            EXPECT_TRUE(uri.isLocalFile()) << uri.toString().toStdString();
+            EXPECT_EQ(QFileInfo(uri.toLocalFile()).canonicalFilePath().toStdString(),
+                      QFileInfo(c.fileManagerGot.section(QLatin1Char(' '), 1)).canonicalFilePath().toStdString());
         }
         const QStringList opened = opener.TakeOpened();
         if (c.handlerRuns) {
@@ -238,7 +241,9 @@ TEST_F(DesktopFallbackTest, ARunEndsWithANotification) {
     shell.Setup().WriteBool(kSetupSection, QStringLiteral("Sound"), false);
     FFEncoder encoder;
     SilentWaveGenerator silent;
-    test::FakeSystemActions runSystem;
+    // After Done opens the destination: no file manager here, so the
+    // stand-in handler takes it.
+    DBusSystemActions runSystem(connection);
     test::MessageCatcher catcher;
     TOutPut_form output{shell, jobs, design, encoder, silent, runSystem};
     output.ChooseFolder = [&](const QString&) { return out; };
@@ -261,6 +266,10 @@ TEST_F(DesktopFallbackTest, ARunEndsWithANotification) {
     EXPECT_EQ(call.args.value(3).toString(), QStringLiteral("Corvane"));
     EXPECT_EQ(call.args.value(4).toString(), QStringLiteral("1 converted"));
     ExpectNoBusWords(catcher.texts);
+    EXPECT_TRUE(catcher.texts.isEmpty()) << catcher.texts.join(QLatin1Char('|')).toStdString();
+    const QStringList opened = opener.TakeOpened();
+    ASSERT_EQ(opened.size(), 1);
+    EXPECT_EQ(QDir(opened[0]), QDir(out));
 }
 
 }  // namespace
