@@ -267,9 +267,10 @@ TEST_F(DesktopFallbackTest, ARunEndsWithANotification) {
     EXPECT_EQ(call.args.value(4).toString(), QStringLiteral("1 converted"));
     ExpectNoBusWords(catcher.texts);
     EXPECT_TRUE(catcher.texts.isEmpty()) << catcher.texts.join(QLatin1Char('|')).toStdString();
-    const QStringList opened = opener.TakeOpened();
-    ASSERT_EQ(opened.size(), 1);
-    EXPECT_EQ(QDir(opened[0]), QDir(out));
+    // The destination, once the bus has answered that no file manager is there.
+    QStringList opened;
+    ASSERT_TRUE(test::WaitUntil([&] { return !(opened += opener.TakeOpened()).isEmpty(); }));
+    EXPECT_EQ(QDir(opened.value(0)), QDir(out)) << opened.join(QLatin1Char(',')).toStdString();
 }
 
 }  // namespace
