@@ -14,7 +14,6 @@ namespace corvane {
 namespace {
 
 using test::FakeService;
-using test::PrivateBus;
 
 constexpr char kService[] = "org.freedesktop.Notifications";
 constexpr char kPath[] = "/org/freedesktop/Notifications";
@@ -31,13 +30,8 @@ QDBusMessage ServerAnswer(const QDBusMessage& call) {
     return call.createErrorReply(QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"), call.member());
 }
 
-class DesktopNoticeTest : public ::testing::Test {
+class DesktopNoticeTest : public test::PrivateBusTest {
 protected:
-    void SetUp() override {
-        if (!bus.problem.isEmpty()) GTEST_SKIP() << bus.problem.toStdString();
-        connection = bus.Connect(QStringLiteral("notice"));
-        ASSERT_TRUE(connection.isConnected());
-    }
     // Shows the summary and waits for how it went.
     NoticeWay Show(DesktopNotice& notice) {
         std::optional<NoticeWay> way;
@@ -45,8 +39,6 @@ protected:
         EXPECT_TRUE(test::WaitUntil([&] { return way.has_value(); }));
         return way.value_or(NoticeWay::Nothing);
     }
-    PrivateBus bus;
-    QDBusConnection connection{QStringLiteral("none")};
 };
 
 TEST_F(DesktopNoticeTest, TheNotificationServiceGetsTheSummary) {

@@ -13,21 +13,11 @@ namespace corvane {
 namespace {
 
 using test::FakeService;
-using test::PrivateBus;
 
 constexpr char kFileManager[] = "org.freedesktop.FileManager1";
 constexpr char kFileManagerPath[] = "/org/freedesktop/FileManager1";
 
-class SystemActionsBusTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        if (!bus.problem.isEmpty()) GTEST_SKIP() << bus.problem.toStdString();
-        connection = bus.Connect(QStringLiteral("actions"));
-        ASSERT_TRUE(connection.isConnected());
-    }
-    PrivateBus bus;
-    QDBusConnection connection{QStringLiteral("none")};
-};
+using SystemActionsBusTest = test::PrivateBusTest;
 
 // Runs an asynchronous request to its answer.
 std::pair<bool, QString> Answered(const std::function<void(SystemActions::Answer)>& request) {

@@ -35,7 +35,6 @@ namespace {
 using test::BoxCatcher;
 using test::FakeOpener;
 using test::FakeService;
-using test::PrivateBus;
 
 constexpr char kFileManager[] = "org.freedesktop.FileManager1";
 constexpr char kFileManagerPath[] = "/org/freedesktop/FileManager1";
@@ -58,12 +57,12 @@ void ExpectNoBusWords(const QStringList& texts) {
     }
 }
 
-class DesktopFallbackTest : public ::testing::Test {
+class DesktopFallbackTest : public test::PrivateBusTest {
 protected:
     void SetUp() override {
-        if (!bus.problem.isEmpty()) GTEST_SKIP() << bus.problem.toStdString();
+        PrivateBusTest::SetUp();
+        if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_TRUE(opener.problem.isEmpty()) << opener.problem.toStdString();
-        ASSERT_TRUE(connection.isConnected());
         shell.DataFolder = home.path() + QStringLiteral("/data/");
         shell.ProgramFolder = qEnvironmentVariable("CORVANE_BIN_DIR") + QLatin1Char('/');
         QDir().mkpath(shell.DataFolder);
@@ -71,9 +70,7 @@ protected:
         form.show();
     }
 
-    PrivateBus bus;
     FakeOpener opener;
-    QDBusConnection connection = bus.Connect(QStringLiteral("program"));
     QTemporaryDir home;
     ShellState shell;
     Jobs jobs;
