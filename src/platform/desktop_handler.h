@@ -10,9 +10,13 @@
 // otherwise, missing or not startable = refused; still running after the
 // grace time = taken, and left to run on after this program ends.
 //
-// Threads: main thread (the blocking form waits at most graceMs).
+// Threads: main thread. The blocking form waits at most graceMs; the other
+// answers from the event loop, so that a window stays responsive while a
+// handler that stays in the foreground is waited for.
 
 #include <QString>
+
+#include <functional>
 
 namespace corvane {
 
@@ -20,5 +24,9 @@ inline constexpr int kDesktopHandlerGraceMs = 2000;
 
 // target: a local path (given to the handler as it is) or an address.
 bool OpenWithDesktopHandler(const QString& target, int graceMs = kDesktopHandlerGraceMs);
+// The same without waiting: `taken` is called once, later (or at once when
+// there is no handler to start).
+void OpenWithDesktopHandlerAsync(const QString& target, std::function<void(bool taken)> taken,
+                                 int graceMs = kDesktopHandlerGraceMs);
 
 }  // namespace corvane

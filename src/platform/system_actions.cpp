@@ -102,7 +102,7 @@ void DBusSystemActions::ShowItemInFileManagerAsync(const QString& filePath, Answ
 
 void DBusSystemActions::OpenFolderAsync(const QString& folderPath, Answer answer) {
     CallAsync(Session(), FileManagerCall("ShowFolders", folderPath), -1,
-              [bus = Session(), folderPath, handler = DesktopHandler,
+              [bus = Session(), folderPath, handler = DesktopHandlerAsync,
                answer = std::move(answer)](const QString& fileManagerError) {
                   if (fileManagerError.isEmpty()) {
                       answer(true, {});
@@ -110,13 +110,18 @@ void DBusSystemActions::OpenFolderAsync(const QString& folderPath, Answer answer
                   }
                   CallAsync(bus, PortalOpenCall(folderPath), -1,
                             [folderPath, handler, fileManagerError, answer](const QString& portalError) {
-                                if (!portalError.isEmpty() && handler && handler(folderPath)) {
+                                if (portalError.isEmpty()) {
                                     answer(true, {});
                                     return;
                                 }
-                                answer(portalError.isEmpty(), portalError.isEmpty()
-                                                                  ? QString()
-                                                                  : fileManagerError + QStringLiteral("; ") + portalError);
+                                const QString error = fileManagerError + QStringLiteral("; ") + portalError;
+                                if (!handler) {
+                                    answer(false, error);
+                                    return;
+                                }
+                                handler(folderPath, [answer, error](bool taken) {
+                                    answer(taken, taken ? QString() : error);
+                                });
                             });
               });
 }

@@ -66,11 +66,16 @@ public:
     DBusSystemActions() = default;
     explicit DBusSystemActions(const QDBusConnection& sessionBus) : session_(sessionBus) {}
 
-    // Opens a folder with the desktop's default handler; true when it was
-    // taken. Unset: no such fallback.
+    // Open a folder with the desktop's default handler; true when it was
+    // taken: DesktopHandler for the blocking calls, DesktopHandlerAsync
+    // (answering later) for the others. Unset: no such fallback.
     std::function<bool(const QString& folderPath)> DesktopHandler = [](const QString& folderPath) {
         return OpenWithDesktopHandler(folderPath);
     };
+    std::function<void(const QString& folderPath, std::function<void(bool taken)> taken)> DesktopHandlerAsync =
+        [](const QString& folderPath, std::function<void(bool)> taken) {
+            OpenWithDesktopHandlerAsync(folderPath, std::move(taken));
+        };
 
     bool ShowItemInFileManager(const QString& filePath) override;
     bool OpenFolder(const QString& folderPath) override;

@@ -225,10 +225,11 @@ public:
     void Bmp1Click();
     void Selectoutputfolder1Click();
     void Openoutputfolder1Click();
-    // Opens the folder through the desktop, or says where it is.
+    // Opens the folder through the desktop, or says where it is once the
+    // desktop has answered.
     void OpenFolderOrSay(const QString& folder);
     // Opens the address with the desktop's handler (OpenUrl when set), or
-    // says what could not be opened and where it is.
+    // says what could not be opened and where it is, once it has answered.
     void OpenUrlOrSay(const QUrl& url, const QString& what);
 
     // The job list: adding, selecting, removing, the information window.

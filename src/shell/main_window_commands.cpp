@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 
@@ -76,13 +77,18 @@ void TForm1::CheckforUpgrades1Click() {
 void TForm1::HelpContent1Click() { OpenUrlOrSay(QUrl::fromLocalFile(HelpGuidePath(shell_)), QStringLiteral("The user guide")); }
 
 void TForm1::OpenUrlOrSay(const QUrl& url, const QString& what) {
-    // The desktop's handler, watched for a refusal, so that one is told
-    // instead of lost.
-    const bool opened = OpenUrl ? OpenUrl(url)
-                                : OpenWithDesktopHandler(url.isLocalFile() ? url.toLocalFile() : url.toString());
-    if (opened) return;
     const QString where = url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toString();
-    ShowTips(this, what + QStringLiteral(" could not be opened. It is:\n") + where);
+    const auto sayWhere = [self = QPointer<TForm1>(this), what, where](bool opened) {
+        if (!opened && self) ShowTips(self, what + QStringLiteral(" could not be opened. It is:\n") + where);
+    };
+    if (OpenUrl) {
+        sayWhere(OpenUrl(url));
+        return;
+    }
+    // The desktop's handler, watched for a refusal, so that one is told
+    // instead of lost; a browser it starts in the foreground does not hold
+    // the window up.
+    OpenWithDesktopHandlerAsync(url.isLocalFile() ? url.toLocalFile() : url.toString(), sayWhere);
 }
 
 void TForm1::QuenButton2Click() {
@@ -90,18 +96,26 @@ void TForm1::QuenButton2Click() {
     const FolderRequest request = OutputFolderRequest(shell_);
     if (request.SelectFile) {
         // Without a file manager that selects files, its folder at least.
-        if (!systemActions->ShowItemInFileManager(request.Path))
-            OpenFolderOrSay(QFileInfo(request.Path).absolutePath());
+        const QString folder = QFileInfo(request.Path).absolutePath();
+        systemActions->ShowItemInFileManagerAsync(request.Path,
+                                                  [self = QPointer<TForm1>(this), folder](bool shown, const QString&) {
+                                                      if (!shown && self) self->OpenFolderOrSay(folder);
+                                                  });
         return;
     }
     OpenFolderOrSay(request.Path);
 }
 
 void TForm1::OpenFolderOrSay(const QString& folder) {
-    if (!systemActions || systemActions->OpenFolder(folder)) return;
-    // Nothing on this desktop opens folders: say where it is instead of
-    // passing on the desktop's error.
-    ShowTips(this, QStringLiteral("The folder could not be opened. It is:\n") + QDir::toNativeSeparators(folder));
+    if (!systemActions) return;
+    // The desktop's handler may take a moment to say no: the window stays
+    // responsive meanwhile.
+    systemActions->OpenFolderAsync(folder, [self = QPointer<TForm1>(this), folder](bool opened, const QString&) {
+        // Nothing on this desktop opens folders: say where it is instead of
+        // passing on the desktop's error.
+        if (!opened && self)
+            ShowTips(self, QStringLiteral("The folder could not be opened. It is:\n") + QDir::toNativeSeparators(folder));
+    });
 }
 
 void TForm1::AfterDoneItemClick(int k) {

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QTimer>
 #include <QUrl>
 
 namespace corvane {
@@ -40,6 +41,10 @@ TEST_F(SystemActionsBusTest, TheFileManagerGetsFoldersAndFiles) {
     system.DesktopHandler = [&](const QString& folder) {
         handed << folder;
         return true;
+    };
+    system.DesktopHandlerAsync = [&](const QString& folder, std::function<void(bool)> taken) {
+        handed << folder;
+        taken(true);
     };
     const QString folder = QStringLiteral("/tmp/out put");
     const QString file = QStringLiteral("/tmp/out put/clip #1.mp4");
@@ -90,11 +95,18 @@ TEST_F(SystemActionsBusTest, FoldersFallBackToTheDesktopHandler) {
         DBusSystemActions system(connection);
         QStringList handed;
         system.DesktopHandler = nullptr;
-        if (c.hasHandler)
+        system.DesktopHandlerAsync = nullptr;
+        if (c.hasHandler) {
             system.DesktopHandler = [&](const QString& folder) {
                 handed << folder;
                 return c.handlerTakesIt;
             };
+            // Answers later, as the real one does.
+            system.DesktopHandlerAsync = [&](const QString& folder, std::function<void(bool)> taken) {
+                handed << folder;
+                QTimer::singleShot(10, [taken, ok = c.handlerTakesIt] { taken(ok); });
+            };
+        }
         const QStringList expectedHanded =
             c.hasHandler ? QStringList{QStringLiteral("/tmp/out")} : QStringList{};
 

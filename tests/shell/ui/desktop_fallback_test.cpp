@@ -119,6 +119,18 @@ TEST_F(DesktopFallbackTest, OpenOutputFolderFallsBackAndNamesTheFolder) {
         opener.SetExitCode(c.openerExit);
         BoxCatcher boxes;
         Click(form.openOutputFolderButton);
+        // The answers come from the event loop: wait for the last step of
+        // each case, then a moment for anything that should not follow.
+        QStringList opened;
+        if (c.tips) {
+            ASSERT_TRUE(test::WaitUntil([&] { return !boxes.texts.isEmpty(); }));
+        } else if (c.handlerRuns) {
+            ASSERT_TRUE(test::WaitUntil([&] { return !(opened += opener.TakeOpened()).isEmpty(); }));
+        } else {
+            ASSERT_TRUE(fileManager->WaitForCalls(1));
+        }
+        QTest::qWait(300);
+        opened += opener.TakeOpened();
 
         if (fileManager) {
             const QList<FakeService::Call> calls = fileManager->Calls();
@@ -130,7 +142,6 @@ TEST_F(DesktopFallbackTest, OpenOutputFolderFallsBackAndNamesTheFolder) {
             EXPECT_EQ(QFileInfo(uri.toLocalFile()).canonicalFilePath().toStdString(),
                       QFileInfo(c.fileManagerGot.section(QLatin1Char(' '), 1)).canonicalFilePath().toStdString());
         }
-        const QStringList opened = opener.TakeOpened();
         if (c.handlerRuns) {
             ASSERT_EQ(opened.size(), 1);
             EXPECT_EQ(QDir(opened[0]), QDir(videos)) << opened[0].toStdString();
@@ -155,7 +166,12 @@ TEST_F(DesktopFallbackTest, HelpGoesToTheHandlerAndARefusalIsNamed) {
         opener.SetExitCode(exitCode);
         BoxCatcher boxes;
         form.HelpContent1->trigger();
-        const QStringList opened = opener.TakeOpened();
+        QStringList opened;
+        ASSERT_TRUE(test::WaitUntil([&] { return !(opened += opener.TakeOpened()).isEmpty(); }));
+        if (exitCode != 0) {
+            ASSERT_TRUE(test::WaitUntil([&] { return !boxes.texts.isEmpty(); }));
+        }
+        QTest::qWait(300);
         ASSERT_EQ(opened.size(), 1);
         EXPECT_EQ(QDir::cleanPath(opened[0]), QDir::cleanPath(guide));
         if (exitCode == 0) {
