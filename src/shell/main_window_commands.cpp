@@ -5,6 +5,7 @@
 #include "app/output_folder.h"
 #include "layers/design_file.h"
 #include "platform/desktop_handler.h"
+#include "platform/desktop_notice.h"
 #include "platform/system_actions.h"
 #include "shell/main_window.h"
 #include "widgets/message_boxes.h"
@@ -125,6 +126,32 @@ void TForm1::AfterDoneItemClick(int k) {
 void TForm1::AfterDoneIndexChanged(int k) {
     const QList<QAction*> items = AfterDoneGroup->actions();
     if (k >= 0 && k < items.size()) items[k]->setChecked(true);
+}
+
+void TForm1::NoticeRunEnd(const QString& summary) {
+    if (!desktopNotice) return;
+    // The output window brings the program back at the end, but the
+    // desktop activates it later, from the event loop: this still sees
+    // where the user was.
+    const bool active =
+        ProgramIsActive ? ProgramIsActive() : QApplication::applicationState() == Qt::ApplicationActive;
+    if (!active) desktopNotice->Show(QStringLiteral("Corvane"), summary);
+}
+
+bool TForm1::ShowTrayMessage(const QString& title, const QString& text) {
+    const bool tray = TrayAvailable ? TrayAvailable() : QSystemTrayIcon::isSystemTrayAvailable();
+    if (!tray) return false;
+    constexpr int kShownMs = 10000;
+    if (!TrayIcon1->isVisible()) {
+        TrayIcon1->show();
+        // In the tray the icon is the way back to the window; else it goes
+        // with the message.
+        QTimer::singleShot(kShownMs, TrayIcon1, [this] {
+            if (isVisible()) TrayIcon1->hide();
+        });
+    }
+    TrayIcon1->showMessage(title, text, QSystemTrayIcon::Information, kShownMs);
+    return true;
 }
 
 void TForm1::TrayIcon1MouseDown() { RestoreFromTray(); }

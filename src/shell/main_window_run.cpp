@@ -6,13 +6,11 @@
 
 #include "output/run_log.h"
 #include "output/ui/output_window.h"
-#include "platform/desktop_notice.h"
 #include "widgets/message_boxes.h"
 #include "widgets/window_base.h"
 
 #include <QAccessible>
 #include <QApplication>
-#include <QTimer>
 
 namespace corvane {
 
@@ -93,32 +91,6 @@ void TForm1::RestoreFromTray() {
     if (!isVisible()) showNormal();
     BringToFront(this);
     if (OutPut_form && OutPut_form->isMinimized()) OutPut_form->showNormal();
-}
-
-void TForm1::NoticeRunEnd(const QString& summary) {
-    if (!desktopNotice) return;
-    // The output window brings the program back at the end, but the
-    // desktop activates it later, from the event loop: this still sees
-    // where the user was.
-    const bool active =
-        ProgramIsActive ? ProgramIsActive() : QApplication::applicationState() == Qt::ApplicationActive;
-    if (!active) desktopNotice->Show(QStringLiteral("Corvane"), summary);
-}
-
-bool TForm1::ShowTrayMessage(const QString& title, const QString& text) {
-    const bool tray = TrayAvailable ? TrayAvailable() : QSystemTrayIcon::isSystemTrayAvailable();
-    if (!tray) return false;
-    constexpr int kShownMs = 10000;
-    if (!TrayIcon1->isVisible()) {
-        TrayIcon1->show();
-        // In the tray the icon is the way back to the window; else it goes
-        // with the message.
-        QTimer::singleShot(kShownMs, TrayIcon1, [this] {
-            if (isVisible()) TrayIcon1->hide();
-        });
-    }
-    TrayIcon1->showMessage(title, text, QSystemTrayIcon::Information, kShownMs);
-    return true;
 }
 
 int TForm1::AfterDoneIndex() const {
