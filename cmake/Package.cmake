@@ -19,6 +19,9 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # Designs name "Arial", which fontconfig answers with Liberation Sans: without
 # it, text layers would come out in another face than the preview's.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "fonts-liberation2")
+# Folders, the guide and the support address open with xdg-open where no
+# D-Bus service takes them; without it the program names them instead.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "xdg-utils")
 # The extended description; CPack puts the summary above it, indents each
 # line and turns the empty line into the paragraph mark.
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION "Corvane puts one watermark design into a whole list of videos and converts

@@ -96,26 +96,32 @@ void SystemActions::PowerOffAsync(Answer answer) {
 }
 
 void DBusSystemActions::ShowItemInFileManagerAsync(const QString& filePath, Answer answer) {
-    CallAsync(QDBusConnection::sessionBus(), FileManagerCall("ShowItems", filePath), -1,
+    CallAsync(Session(), FileManagerCall("ShowItems", filePath), -1,
               [answer = std::move(answer)](const QString& error) { answer(error.isEmpty(), error); });
 }
 
 void DBusSystemActions::OpenFolderAsync(const QString& folderPath, Answer answer) {
-    CallAsync(QDBusConnection::sessionBus(), FileManagerCall("ShowFolders", folderPath), -1,
-              [folderPath, handler = DesktopHandler, answer = std::move(answer)](const QString& fileManagerError) {
+    CallAsync(Session(), FileManagerCall("ShowFolders", folderPath), -1,
+              [bus = Session(), folderPath, handler = DesktopHandlerAsync,
+               answer = std::move(answer)](const QString& fileManagerError) {
                   if (fileManagerError.isEmpty()) {
                       answer(true, {});
                       return;
                   }
-                  CallAsync(QDBusConnection::sessionBus(), PortalOpenCall(folderPath), -1,
+                  CallAsync(bus, PortalOpenCall(folderPath), -1,
                             [folderPath, handler, fileManagerError, answer](const QString& portalError) {
-                                if (!portalError.isEmpty() && handler && handler(folderPath)) {
+                                if (portalError.isEmpty()) {
                                     answer(true, {});
                                     return;
                                 }
-                                answer(portalError.isEmpty(), portalError.isEmpty()
-                                                                  ? QString()
-                                                                  : fileManagerError + QStringLiteral("; ") + portalError);
+                                const QString error = fileManagerError + QStringLiteral("; ") + portalError;
+                                if (!handler) {
+                                    answer(false, error);
+                                    return;
+                                }
+                                handler(folderPath, [answer, error](bool taken) {
+                                    answer(taken, taken ? QString() : error);
+                                });
                             });
               });
 }
@@ -129,19 +135,19 @@ void DBusSystemActions::RebootAsync(Answer answer) { Login1Async("Reboot", std::
 void DBusSystemActions::PowerOffAsync(Answer answer) { Login1Async("PowerOff", std::move(answer)); }
 
 bool DBusSystemActions::ShowItemInFileManager(const QString& filePath) {
-    lastError_ = Call(QDBusConnection::sessionBus(), FileManagerCall("ShowItems", filePath));
+    lastError_ = Call(Session(), FileManagerCall("ShowItems", filePath));
     return lastError_.isEmpty();
 }
 
 bool DBusSystemActions::OpenFolder(const QString& folderPath) {
-    const QString fileManagerError = Call(QDBusConnection::sessionBus(), FileManagerCall("ShowFolders", folderPath));
+    const QString fileManagerError = Call(Session(), FileManagerCall("ShowFolders", folderPath));
     if (fileManagerError.isEmpty()) {
         lastError_.clear();
         return true;
     }
     // Desktops without the file manager interface still open URIs through
     // their portal, with whatever handles folders there.
-    const QString portalError = Call(QDBusConnection::sessionBus(), PortalOpenCall(folderPath));
+    const QString portalError = Call(Session(), PortalOpenCall(folderPath));
     if (!portalError.isEmpty() && DesktopHandler && DesktopHandler(folderPath)) {
         lastError_.clear();
         return true;

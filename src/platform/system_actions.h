@@ -3,17 +3,21 @@
 // show a file or a folder in the file manager, restart, power off. Behind an
 // interface so that the run's logic can be tested with a fake; the real
 // implementation talks D-Bus (the session bus for the file manager, the
-// system bus for systemd-logind) and never starts a shell or a program by
-// name.
+// system bus for systemd-logind); the only program it starts is the
+// desktop's default handler for a folder that no D-Bus service opened.
 //
 // Threads: main thread. The blocking calls wait until the service answers
 // (at most the bus's default timeout); the asynchronous ones return at once
 // and answer later from the main thread's event loop, so a window stays
 // responsive while, say, the system asks for a password before a restart.
 
+#include "platform/desktop_handler.h"
+
+#include <QDBusConnection>
 #include <QString>
 
 #include <functional>
+#include <optional>
 
 namespace corvane {
 
@@ -54,13 +58,24 @@ public:
 //    password can ask for it (the asynchronous forms wait for that answer
 //    for up to ten minutes).
 //  - for folders, when neither answers, the desktop's default handler
-//    (DesktopHandler, which the program sets to Qt's desktop services;
-//    they run xdg-open).
+//    (DesktopHandler: xdg-open, watched for a refusal).
+// A D-Bus error is kept in LastError for the log; it is no text for a user.
 class DBusSystemActions : public SystemActions {
 public:
-    // Opens a folder with the desktop's default handler; true when it was
-    // taken. Unset: no such fallback.
-    std::function<bool(const QString& folderPath)> DesktopHandler;
+    // On the user's session bus, or on the given one (a test's own bus).
+    DBusSystemActions() = default;
+    explicit DBusSystemActions(const QDBusConnection& sessionBus) : session_(sessionBus) {}
+
+    // Open a folder with the desktop's default handler; true when it was
+    // taken: DesktopHandler for the blocking calls, DesktopHandlerAsync
+    // (answering later) for the others. Unset: no such fallback.
+    std::function<bool(const QString& folderPath)> DesktopHandler = [](const QString& folderPath) {
+        return OpenWithDesktopHandler(folderPath);
+    };
+    std::function<void(const QString& folderPath, std::function<void(bool taken)> taken)> DesktopHandlerAsync =
+        [](const QString& folderPath, std::function<void(bool)> taken) {
+            OpenWithDesktopHandlerAsync(folderPath, std::move(taken));
+        };
 
     bool ShowItemInFileManager(const QString& filePath) override;
     bool OpenFolder(const QString& folderPath) override;
@@ -76,6 +91,9 @@ public:
 private:
     bool Login1(const char* method);
     void Login1Async(const char* method, Answer answer);
+    QDBusConnection Session() const { return session_ ? *session_ : QDBusConnection::sessionBus(); }
+    // Unset: the session bus, reached when first needed.
+    std::optional<QDBusConnection> session_;
     QString lastError_;
 };
 

@@ -41,6 +41,7 @@ namespace corvane {
 struct MediaRequirements;
 class FFDecoder;
 class SystemActions;
+class DesktopNotice;
 class TForm15;
 class TOutPut_form;
 
@@ -263,10 +264,11 @@ public:
     void Bmp1Click();
     void Selectoutputfolder1Click();
     void Openoutputfolder1Click();
-    // Opens the folder through the desktop, or says where it is.
+    // Opens the folder through the desktop, or says where it is once the
+    // desktop has answered.
     void OpenFolderOrSay(const QString& folder);
     // Opens the address with the desktop's handler (OpenUrl when set), or
-    // says what could not be opened and where it is.
+    // says what could not be opened and where it is, once it has answered.
     void OpenUrlOrSay(const QUrl& url, const QString& what);
 
     // The job list: adding, selecting, removing, the information window.
@@ -332,6 +334,18 @@ public:
     int AfterDoneIndex() const;
     // Connects RUN, the menu items that start a run and the tray menu.
     void ConnectRun();
+    // A run that ends while the user looks at another program is told by
+    // the desktop's notification ("Corvane", the summary line), or the
+    // tray's message where no notification service answers. The program
+    // sets desktopNotice; ProgramIsActive defaults to whether one of the
+    // program's windows has the focus.
+    DesktopNotice* desktopNotice = nullptr;
+    std::function<bool()> ProgramIsActive;
+    void NoticeRunEnd(const QString& summary);
+    // The message beside the tray icon, which shows for as long as the
+    // message does when the program is not in the tray. False without a
+    // tray host.
+    bool ShowTrayMessage(const QString& title, const QString& text);
     // ---- end of the run ----
 
 protected:

@@ -5,6 +5,8 @@
 #include "app/job_fields.h"
 #include "app/output_folder.h"
 #include "layers/design_file.h"
+#include "platform/desktop_handler.h"
+#include "platform/desktop_notice.h"
 #include "platform/system_actions.h"
 #include "shell/main_window.h"
 #include "widgets/message_boxes.h"
@@ -12,9 +14,9 @@
 
 #include <QApplication>
 #include <QDateTime>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 
@@ -87,10 +89,18 @@ void TForm1::CheckforUpgrades1Click() {
 void TForm1::HelpContent1Click() { OpenUrlOrSay(QUrl::fromLocalFile(HelpGuidePath(shell_)), QStringLiteral("The user guide")); }
 
 void TForm1::OpenUrlOrSay(const QUrl& url, const QString& what) {
-    const bool opened = OpenUrl ? OpenUrl(url) : QDesktopServices::openUrl(url);
-    if (opened) return;
     const QString where = url.isLocalFile() ? QDir::toNativeSeparators(url.toLocalFile()) : url.toString();
-    ShowTips(this, what + QStringLiteral(" could not be opened. It is:\n") + where);
+    const auto sayWhere = [self = QPointer<TForm1>(this), what, where](bool opened) {
+        if (!opened && self) ShowTips(self, what + QStringLiteral(" could not be opened. It is:\n") + where);
+    };
+    if (OpenUrl) {
+        sayWhere(OpenUrl(url));
+        return;
+    }
+    // The desktop's handler, watched for a refusal, so that one is told
+    // instead of lost; a browser it starts in the foreground does not hold
+    // the window up.
+    OpenWithDesktopHandlerAsync(url.isLocalFile() ? url.toLocalFile() : url.toString(), sayWhere);
 }
 
 void TForm1::QuenButton2Click() {
@@ -98,18 +108,26 @@ void TForm1::QuenButton2Click() {
     const FolderRequest request = OutputFolderRequest(shell_);
     if (request.SelectFile) {
         // Without a file manager that selects files, its folder at least.
-        if (!systemActions->ShowItemInFileManager(request.Path))
-            OpenFolderOrSay(QFileInfo(request.Path).absolutePath());
+        const QString folder = QFileInfo(request.Path).absolutePath();
+        systemActions->ShowItemInFileManagerAsync(request.Path,
+                                                  [self = QPointer<TForm1>(this), folder](bool shown, const QString&) {
+                                                      if (!shown && self) self->OpenFolderOrSay(folder);
+                                                  });
         return;
     }
     OpenFolderOrSay(request.Path);
 }
 
 void TForm1::OpenFolderOrSay(const QString& folder) {
-    if (!systemActions || systemActions->OpenFolder(folder)) return;
-    // Nothing on this desktop opens folders: say where it is instead of
-    // passing on the desktop's error.
-    ShowTips(this, QStringLiteral("The folder could not be opened. It is:\n") + QDir::toNativeSeparators(folder));
+    if (!systemActions) return;
+    // The desktop's handler may take a moment to say no: the window stays
+    // responsive meanwhile.
+    systemActions->OpenFolderAsync(folder, [self = QPointer<TForm1>(this), folder](bool opened, const QString&) {
+        // Nothing on this desktop opens folders: say where it is instead of
+        // passing on the desktop's error.
+        if (!opened && self)
+            ShowTips(self, QStringLiteral("The folder could not be opened. It is:\n") + QDir::toNativeSeparators(folder));
+    });
 }
 
 void TForm1::AfterDoneItemClick(int k) {
@@ -119,6 +137,32 @@ void TForm1::AfterDoneItemClick(int k) {
 void TForm1::AfterDoneIndexChanged(int k) {
     const QList<QAction*> items = AfterDoneGroup->actions();
     if (k >= 0 && k < items.size()) items[k]->setChecked(true);
+}
+
+void TForm1::NoticeRunEnd(const QString& summary) {
+    if (!desktopNotice) return;
+    // The output window brings the program back at the end, but the
+    // desktop activates it later, from the event loop: this still sees
+    // where the user was.
+    const bool active =
+        ProgramIsActive ? ProgramIsActive() : QApplication::applicationState() == Qt::ApplicationActive;
+    if (!active) desktopNotice->Show(QStringLiteral("Corvane"), summary);
+}
+
+bool TForm1::ShowTrayMessage(const QString& title, const QString& text) {
+    const bool tray = TrayAvailable ? TrayAvailable() : QSystemTrayIcon::isSystemTrayAvailable();
+    if (!tray) return false;
+    constexpr int kShownMs = 10000;
+    if (!TrayIcon1->isVisible()) {
+        TrayIcon1->show();
+        // In the tray the icon is the way back to the window; else it goes
+        // with the message.
+        QTimer::singleShot(kShownMs, TrayIcon1, [this] {
+            if (isVisible()) TrayIcon1->hide();
+        });
+    }
+    TrayIcon1->showMessage(title, text, QSystemTrayIcon::Information, kShownMs);
+    return true;
 }
 
 void TForm1::TrayIcon1MouseDown() { RestoreFromTray(); }

@@ -4,6 +4,7 @@
 // the two together.
 #include "shell/main_window.h"
 
+#include "output/run_log.h"
 #include "output/ui/output_window.h"
 #include "widgets/message_boxes.h"
 #include "widgets/window_base.h"
@@ -135,6 +136,9 @@ void AttachOutputWindow(TForm1& form, TOutPut_form& output) {
     output.ClearLog = [&form] { form.logText->clear(); };
     QObject::connect(run, &TOutPut_form::trayProgress, &form, &TForm1::ShowRunTray);
     QObject::connect(run, &TOutPut_form::pausedChanged, &form, &TForm1::ShowRunPaused);
+    QObject::connect(&run->run(), &BatchRun::runFinished, &form, [&form, run](bool aborted) {
+        if (!aborted) form.NoticeRunEnd(RunSummaryLine(run->run().Files()));
+    });
     QObject::connect(&run->run(), &BatchRun::fileStateChanged, &form,
                      [&form, run](int task) { form.ShowRunStates(run->run().Files(), task); });
 }

@@ -25,10 +25,10 @@
 #include "widgets/window_base.h"
 
 #include <QApplication>
-#include <QDesktopServices>
 #include <QUrl>
 #include <QDate>
 #include <QDir>
+#include <QPointer>
 #include <QTimer>
 
 #include <cstdio>
@@ -92,8 +92,9 @@ bool Program::Create(const MediaRequirements& needs) {
     Form1->OutPut_form = OutPut_form.get();
     Form1->Form15 = Form15.get();
     Form1->systemActions = &systemActions;
-    systemActions.DesktopHandler = [](const QString& folder) {
-        return QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    Form1->desktopNotice = &desktopNotice;
+    desktopNotice.TrayMessage = [form = QPointer<TForm1>(Form1.get())](const QString& title, const QString& text) {
+        return form && form->ShowTrayMessage(title, text);
     };
     // The After Done menu and the options list stay in step through the list.
     Toption_form* options = option_form.get();

@@ -10,6 +10,7 @@
 #include "media/ff_decoder.h"
 #include "media/ff_encoder.h"
 #include "output/silent_wave.h"
+#include "platform/desktop_notice.h"
 #include "platform/system_actions.h"
 
 #include <QWidget>
@@ -55,6 +56,7 @@ public:
     FFEncoder runEncoder;
     SilentWaveGenerator silentTracks;
     DBusSystemActions systemActions;
+    DesktopNotice desktopNotice;  // the end of a run, for a user who looks elsewhere
     EditorState editorState;  // shared by the editors
     std::unique_ptr<TForm1> Form1;
     std::unique_ptr<TADD_TEXT_Form> ADD_TEXT_Form;
