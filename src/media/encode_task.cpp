@@ -278,9 +278,13 @@ void TaskRun::AddJob(int outIndex, const PlannedStream& planned) {
         if (planned.type == AVMEDIA_TYPE_VIDEO) {
             job->lean = EncoderFillsMachine(planned);
             const std::size_t frames = job->lean ? kLeanFrameQueue : FrameQueueDepth(*job->in->params);
-            job->decoded = std::make_unique<FrameQueue>(frames);
+            const bool hooked = spec_.videoHook && hooks_.hook;
+            // Drawing a watermark takes far less than decoding a picture: the
+            // hook keeps up with one picture waiting, and the pictures it
+            // holds back for the encoder are the ones that smooth the pace.
+            job->decoded = std::make_unique<FrameQueue>(hooked ? kLeanFrameQueue : frames);
             control_.Register(job->decoded.get());
-            if (spec_.videoHook && hooks_.hook) {
+            if (hooked) {
                 job->hooked = std::make_unique<FrameQueue>(frames);
                 control_.Register(job->hooked.get());
             }
