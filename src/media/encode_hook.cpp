@@ -30,7 +30,8 @@ bool RegionCapable(AVPixelFormat format) {
 
 }  // namespace
 
-AVPixelFormat HookReturnFormat(AVPixelFormat decoded, const AVCodec* encoder, AVPixelFormat forced) {
+AVPixelFormat HookReturnFormat(AVPixelFormat decoded, const AVCodec* encoder, AVPixelFormat forced, bool byRegion) {
+    if (byRegion && RegionCapable(decoded)) return decoded;
     if (forced != AV_PIX_FMT_NONE) return forced;
     if (!encoder || !encoder->pix_fmts) return decoded;
     for (const AVPixelFormat* f = encoder->pix_fmts; *f != AV_PIX_FMT_NONE; ++f)

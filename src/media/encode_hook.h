@@ -53,9 +53,14 @@ private:
     std::int64_t regionFrames_ = 0;
 };
 
-// The pixel format that hooked frames return to: the decoder's own when the
-// encoder takes it, else the first 4:2:0 format the encoder lists, else the
-// encoder's first format. `forced` (a preset's pixel format) wins when set.
-AVPixelFormat HookReturnFormat(AVPixelFormat decoded, const AVCodec* encoder, AVPixelFormat forced);
+// The pixel format that hooked frames return to. With a region function
+// (`byRegion`) and a decoded format the region path can draw in, that is the
+// decoded format, whatever the encoder takes: only the covered part goes
+// through 32-bit pixels, and the filters convert the whole picture once, as
+// they would without a hook. Otherwise the whole frame is converted anyway,
+// and it goes straight to what the encoder takes: `forced` (a preset's pixel
+// format) when set, else the decoder's own when the encoder takes it, else
+// the first 8-bit 4:2:0 format the encoder lists, else its first format.
+AVPixelFormat HookReturnFormat(AVPixelFormat decoded, const AVCodec* encoder, AVPixelFormat forced, bool byRegion);
 
 }  // namespace corvane::encode

@@ -265,7 +265,8 @@ void TaskRun::HookVideo(Job& job) {
         if (!control_.Pass()) return;
         if (!converter) {
             const AVPixelFormat back =
-                HookReturnFormat(static_cast<AVPixelFormat>(frame->format), job.planned.encoder, forced);
+                HookReturnFormat(static_cast<AVPixelFormat>(frame->format), job.planned.encoder, forced,
+                                 static_cast<bool>(hooks_.region));
             converter = std::make_unique<HookConverter>(hooks_.hook, hooks_.region, back);
         }
         converter->Apply(&frame, av_rescale_q(frame->pts, job.in->timeBase, AV_TIME_BASE_Q));
@@ -346,6 +347,12 @@ void TaskRun::EncodeVideo(Job& job) {
         QStringList chain;
         if (!o.videoFilters.isEmpty()) chain << o.videoFilters;
         if (o.width > 0 && o.height > 0) chain << QStringLiteral("scale=%1:%2").arg(o.width).arg(o.height);
+        // The rate and the length are settled before the pixel format: the
+        // fps stage holds pictures back, and those are smaller in the
+        // decoder's format than in a wide one such as ProRes' 4:2:2 10-bit;
+        // frames it drops are then never converted.
+        if (constantRate) chain << QStringLiteral("fps=%1/%2").arg(rate.num).arg(rate.den);
+        if (o.durationUs) chain << QStringLiteral("trim=duration=") + Seconds(*o.durationUs);
         const qsizetype fitAt = chain.size();
         QStringList formats;
         if (hwDevice) {
@@ -357,8 +364,6 @@ void TaskRun::EncodeVideo(Job& job) {
                 formats << QString::fromUtf8(av_get_pix_fmt_name(*f));
         }
         if (!formats.isEmpty()) chain << QStringLiteral("format=pix_fmts=") + formats.join(QLatin1Char('|'));
-        if (constantRate) chain << QStringLiteral("fps=%1/%2").arg(rate.num).arg(rate.den);
-        if (o.durationUs) chain << QStringLiteral("trim=duration=") + Seconds(*o.durationUs);
         if (hwDevice) chain << QStringLiteral("hwupload");
         graph = BuildGraph(true, args, chain.join(QLatin1Char(',')), hwDevice.get());
         if (realVideo || NeedsEvenSize(QString::fromUtf8(codec->name))) {

@@ -6,6 +6,7 @@
 extern "C" {
 #include <libavutil/cpu.h>
 #include <libavutil/display.h>
+#include <libavutil/imgutils.h>
 #include <libavutil/opt.h>
 }
 
@@ -27,14 +28,24 @@ constexpr std::size_t kVideoPacketQueue = 16;
 constexpr std::size_t kAudioPacketQueue = 256;
 constexpr std::size_t kSubtitlePacketQueue = 64;
 // Decoded pictures are large (3 MB at 1080p): a few are enough to keep the
-// stages busy when they run at similar speeds.
+// stages busy when they run at similar speeds, and every one held costs the
+// whole picture. Small pictures queue up to kFrameQueue; large ones as many
+// as fit in kFrameQueueBytes, at least two, so that one stage can hand over
+// while the next still works.
 constexpr std::size_t kFrameQueue = 4;
+constexpr std::size_t kFrameQueueBytes = 6 * 1024 * 1024;
 // Behind an encoder that is far slower than decoding and drawing, one
 // picture waiting is all it ever needs.
 constexpr std::size_t kLeanFrameQueue = 1;
 constexpr std::size_t kMuxQueue = 512;
 // Packets held back until every stream's encoder has started.
 constexpr std::size_t kMaxPendingPackets = 4096;
+
+std::size_t FrameQueueDepth(const AVCodecParameters& params) {
+    const int bytes = av_image_get_buffer_size(static_cast<AVPixelFormat>(params.format), params.width, params.height, 1);
+    if (bytes <= 0) return kFrameQueue;
+    return std::clamp<std::size_t>(kFrameQueueBytes / static_cast<std::size_t>(bytes), 2, kFrameQueue);
+}
 
 int InterruptRequested(void* opaque) {
     const auto* abort = static_cast<const std::atomic<bool>*>(opaque);
@@ -266,10 +277,14 @@ void TaskRun::AddJob(int outIndex, const PlannedStream& planned) {
         control_.Register(job->packets.get());
         if (planned.type == AVMEDIA_TYPE_VIDEO) {
             job->lean = EncoderFillsMachine(planned);
-            const std::size_t frames = job->lean ? kLeanFrameQueue : kFrameQueue;
-            job->decoded = std::make_unique<FrameQueue>(frames);
+            const std::size_t frames = job->lean ? kLeanFrameQueue : FrameQueueDepth(*job->in->params);
+            const bool hooked = spec_.videoHook && hooks_.hook;
+            // Drawing a watermark takes far less than decoding a picture: the
+            // hook keeps up with one picture waiting, and the pictures it
+            // holds back for the encoder are the ones that smooth the pace.
+            job->decoded = std::make_unique<FrameQueue>(hooked ? kLeanFrameQueue : frames);
             control_.Register(job->decoded.get());
-            if (spec_.videoHook && hooks_.hook) {
+            if (hooked) {
                 job->hooked = std::make_unique<FrameQueue>(frames);
                 control_.Register(job->hooked.get());
             }

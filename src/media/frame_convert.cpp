@@ -4,6 +4,8 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <climits>
 #include <cstdint>
@@ -24,6 +26,21 @@ constexpr std::int64_t kTail = kSpare + AV_INPUT_BUFFER_PADDING_SIZE;
 // Contexts for sizes that change on every frame (growing layers) would pile
 // up: keep the cache small rather than complete.
 constexpr std::size_t kMaxContexts = 32;
+
+// Picture buffers straight from the kernel: their pages read as zero and
+// take memory only once written. The frame hook's region path writes the
+// rows of a watermark's rectangles and nothing else, so a 1080p picture
+// costs a few of its 8 MB instead of all of them.
+void UnmapBuffer(void* opaque, std::uint8_t* data) { munmap(data, reinterpret_cast<std::size_t>(opaque)); }
+
+AVBufferRef* MapZeroedBuffer(std::size_t size) {
+    void* pages = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pages == MAP_FAILED) return nullptr;
+    AVBufferRef* buffer = av_buffer_create(static_cast<std::uint8_t*>(pages), size, &UnmapBuffer,
+                                           reinterpret_cast<void*>(size), 0);
+    if (!buffer) munmap(pages, size);
+    return buffer;
+}
 
 bool IsFullRangeFormat(AVPixelFormat f) {
     return f == AV_PIX_FMT_YUVJ420P || f == AV_PIX_FMT_YUVJ422P || f == AV_PIX_FMT_YUVJ444P ||
@@ -120,7 +137,7 @@ QImage FrameConverter::NewImage(int width, int height) {
     if (!pool_ || poolSize_ != static_cast<std::size_t>(size)) {
         // Zeroed when first made, so the padding never holds uninitialised
         // bytes that could flow into an output file.
-        pool_.reset(av_buffer_pool_init(static_cast<std::size_t>(size), av_buffer_allocz));
+        pool_.reset(av_buffer_pool_init(static_cast<std::size_t>(size), &MapZeroedBuffer));
         if (!pool_) return {};
         poolSize_ = static_cast<std::size_t>(size);
     }

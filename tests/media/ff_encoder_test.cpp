@@ -111,6 +111,87 @@ TEST(EncoderHook, RegionLeavesOtherPixelsUntouched) {
     }
 }
 
+// Where the encoder takes another pixel format than the decoder gives (an
+// encoder without 4:2:0, or a preset's pixel format), the region path draws in
+// the decoder's format and the filters convert afterwards; the picture must
+// come out as the whole-frame path draws it straight into the encoder's
+// format. Marks at the corners and at odd places with odd sizes, where the
+// region's alignment and the shared chroma matter; lossless encoders, so
+// that what differs is the path (and ProRes, whose loss is slight).
+TEST(EncoderHook, RegionIntoAnotherEncoderFormatLooksLikeTheWholeFrame) {
+    struct Case {
+        const char* name;
+        QRect mark;
+        const char* options;
+        const char* extension;
+    };
+    const Case cases[] = {
+        {"top left, 4:2:2", QRect(0, 0, 13, 9), " -c:v huffyuv -r 25 -an", "avi"},
+        {"odd middle, 4:2:2", QRect(101, 57, 33, 19), " -c:v huffyuv -r 25 -an", "avi"},
+        {"bottom right, 4:2:2", QRect(307, 231, 13, 9), " -c:v huffyuv -r 25 -an", "avi"},
+        {"odd middle, RGB", QRect(101, 57, 33, 19), " -c:v png -r 25 -an", "mov"},
+        {"right edge, RGB", QRect(305, 3, 15, 231), " -c:v png -r 25 -an", "mov"},
+        {"odd middle, ProRes 4:2:2 10-bit", QRect(57, 101, 19, 33), " -c:v prores_ks -profile:v 3 -r 25 -an", "mov"},
+    };
+    const QString dir = test::ScratchDir(QStringLiteral("region-format"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QByteArray rgb[2];
+        QString pixelFormat[2];
+        for (const bool region : {false, true}) {
+            const QString out =
+                dir + (region ? QStringLiteral("/region.") : QStringLiteral("/whole.")) + QLatin1String(c.extension);
+            QFile::remove(out);
+            FFEncoder encoder;
+            // Half-transparent over the picture, so the source shows through.
+            encoder.SetVideoInputHook(
+                [&](QImage& frame, std::int64_t) { QPainter(&frame).fillRect(c.mark, QColor(255, 40, 40, 160)); },
+                region ? VideoHookRegionFunction([&](const QSize&, std::int64_t) { return QRegion(c.mark); })
+                       : VideoHookRegionFunction());
+            QString setupError;
+            const auto events =
+                test::RunTasks(encoder, {{Src(), {}, out, QString::fromLatin1(c.options), true, {}}}, &setupError);
+            ASSERT_TRUE(events.ended) << setupError.toStdString();
+            ASSERT_TRUE(events.terminations[0].Finished) << events.terminations[0].Message.toStdString();
+            rgb[region] = RawFrame(out, 10, "rgb24");
+            pixelFormat[region] = FFprobeStream(FFprobe(out), QStringLiteral("video")).value(QStringLiteral("pix_fmt")).toString();
+        }
+        // Both paths end in what the encoder was asked for.
+        EXPECT_EQ(pixelFormat[1], pixelFormat[0]);
+        ASSERT_EQ(rgb[0].size(), 320 * 240 * 3);
+        ASSERT_EQ(rgb[1].size(), rgb[0].size());
+        const auto at = [](const QByteArray& p, int x, int y, int ch) {
+            return static_cast<int>(static_cast<unsigned char>(p[(y * 320 + x) * 3 + ch]));
+        };
+        // Inside the mark, two pixels in from its border (chroma near it is
+        // shared with the outside, and scaled up 4:2:0 chroma reaches a
+        // row further): the same colour within rounding.
+        long long insideSum = 0;
+        int inside = 0, insideWorst = 0;
+        // Over the whole picture the paths differ by their rounding only.
+        long long allSum = 0;
+        for (int y = 0; y < 240; ++y)
+            for (int x = 0; x < 320; ++x)
+                for (int ch = 0; ch < 3; ++ch) {
+                    const int d = std::abs(at(rgb[1], x, y, ch) - at(rgb[0], x, y, ch));
+                    allSum += d;
+                    if (c.mark.adjusted(2, 2, -2, -2).contains(x, y)) {
+                        insideSum += d;
+                        ++inside;
+                        insideWorst = std::max(insideWorst, d);
+                    }
+                }
+        ASSERT_GT(inside, 0);
+        EXPECT_LE(static_cast<double>(insideSum) / inside, 5.0);
+        EXPECT_LE(insideWorst, 24);
+        EXPECT_LE(static_cast<double>(allSum) / rgb[0].size(), 2.0);
+        // And the mark is there: red over what the source had.
+        const QPoint centre = c.mark.center();
+        const QByteArray source = RawFrame(Src(), 10, "rgb24");
+        EXPECT_GT(at(rgb[1], centre.x(), centre.y(), 0), at(source, centre.x(), centre.y(), 0) / 2 + 80);
+    }
+}
+
 // The hook holds frame 10 until the test has paused the run.
 struct HeldHook {
     std::atomic<int> seen{0};
