@@ -102,13 +102,23 @@ void Teffect_form::Build() {
     CANCEL_BUTTON = new TQuenButton(this, "CANCEL_BUTTON", QRect(558, 410, 80, 26), QStringLiteral("Cancel"),
                                     skin::Glyph::None, skin::Tone::Dialog, QStringLiteral("Cancel"));
 
+    // The two previews grow with the window; the bars below keep their size
+    // and stretch across.
+    AllowGrowth(QRect(0, 0, 644, 240));
+    PaintBackground();
+}
+
+void Teffect_form::LayoutGrown() { PaintBackground(); }
+
+void Teffect_form::PaintBackground() {
     QImage back = skin::DialogBackground(size(), QString());
     QPainter p(&back);
-    p.fillRect(QRect(0, 0, 644, 292), skin::palette::kStage);
-    p.fillRect(QRect(0, 0, 644, 240), Qt::black);
-    p.fillRect(QRect(0, 334, 644, 26), skin::palette::kStage);
+    p.fillRect(Grown(QRect(0, 0, 644, 240)).united(Grown(QRect(0, 240, 644, 52), GrowRule::FillWindowWidth)),
+               skin::palette::kStage);
+    p.fillRect(Grown(QRect(0, 0, 644, 240)), Qt::black);
+    p.fillRect(Grown(QRect(0, 334, 644, 26), GrowRule::FillWindowWidth), skin::palette::kStage);
     p.setPen(skin::palette::kStageText);
-    p.drawText(QRect(40, 336, 64, 22), Qt::AlignVCenter, QStringLiteral("Value:"));
+    p.drawText(Grown(QRect(40, 336, 64, 22)), Qt::AlignVCenter, QStringLiteral("Value:"));
     p.end();
     setBackground(back);
 }

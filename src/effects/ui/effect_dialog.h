@@ -84,11 +84,13 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void LayoutGrown() override;
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
 
 private:
     void Build();
+    void PaintBackground();
     void Connect();
     EffectValues Settings() const;
     bool DecodeOne();
