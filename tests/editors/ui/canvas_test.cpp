@@ -2,9 +2,11 @@
 // dragged.
 #include "editor_fixture.h"
 
+#include "editors/canvas_handles.h"
 #include "editors/canvas_math.h"
 #include "layers/design_file.h"
 
+#include <QLabel>
 #include <QScrollArea>
 
 namespace corvane::test {
@@ -21,6 +23,7 @@ protected:
         Text(0)->State.PosX = PosX;
         Text(0)->State.PosY = PosY;
         editor.RefreshCanvas();
+        editor.Checkpoint();  // the history starts from here
     }
     ViewFit Fit() const { return FitFrame(state.FrameBitmap.size(), editor.display->size()); }
     // The canvas point showing frame point p.
@@ -144,6 +147,58 @@ TEST_F(CanvasTest, ADraggedLayerSnapsToTheCentreAndToOtherLayersUnlessAltIsHeld)
     CanvasDrag(from, QPoint(qRound(dxFrame * Fit().scale), 0), Qt::NoModifier);
     editor.RefreshCanvas();
     EXPECT_NEAR(Text(0)->State.Bounds.Right, otherLeft, 1);
+}
+
+// The handles of the selected text layer: a corner resizes it about the
+// opposite corner, the knob above turns it, and each drag is one undo step.
+TEST_F(CanvasTest, HandlesResizeAndTurnTheSelectedTextInOneStepEach) {
+    OpenWithText(20, 40);
+    Settle();
+    editor.RefreshCanvas();
+    const QByteArray opened = DesignToJson(design, QString());
+    const TRect b = Text(0)->State.Bounds;
+    const QRectF box(QPointF(b.Left, b.Top), QPointF(b.Right, b.Bottom));
+    const double lift = kRotateLiftScreen / Fit().scale;
+    const bool autoSize = Text(0)->State.AutoSize;
+    const double sizeBefore = autoSize ? Text(0)->State.FontScale : Text(0)->State.FontSize;
+
+    struct Case {
+        const char* name;
+        QPointF press;  // frame pixels
+        QPointF to;
+    } cases[] = {
+        {"bottom-right corner outwards", box.bottomRight(), box.bottomRight() + QPointF(box.width() / 4, box.height() / 4)},
+        {"the knob to the right of the middle", HandleCentre(box, CanvasHandle::Rotate, lift),
+         QPointF(box.right() + 40, box.center().y())},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        CanvasDrag(View(c.press), View(c.to) - View(c.press), Qt::NoModifier);
+        const QByteArray changed = DesignToJson(design, QString());
+        EXPECT_NE(changed, opened);
+        editor.UndoClick();
+        EXPECT_EQ(DesignToJson(design, QString()), opened);
+        editor.RedoClick();
+        EXPECT_EQ(DesignToJson(design, QString()), changed);
+        if (&c == cases) {
+            // A quarter larger along the diagonal; the top-left corner stays.
+            const double sizeAfter = autoSize ? Text(0)->State.FontScale : Text(0)->State.FontSize;
+            EXPECT_NEAR(sizeAfter / sizeBefore, 1.25, 0.1);
+            editor.RefreshCanvas();
+            EXPECT_NEAR(Text(0)->State.Bounds.Left, b.Left, 2);
+            EXPECT_NEAR(Text(0)->State.Bounds.Top, b.Top, 2);
+            EXPECT_GT(Text(0)->State.Bounds.Right, b.Right);
+            EXPECT_EQ(Text(0)->State.BaseAngle, 0);
+        } else {
+            // A quarter turn clockwise on screen is 270 degrees the layers' way;
+            // the knob shows it.
+            EXPECT_NEAR(Text(0)->State.BaseAngle, 270, 3);
+            EXPECT_EQ(editor.rotateLabel->text(), QString::number(Text(0)->State.BaseAngle));
+        }
+        editor.UndoClick();
+        EXPECT_EQ(DesignToJson(design, QString()), opened);
+        editor.RefreshCanvas();
+    }
 }
 
 }  // namespace
