@@ -42,15 +42,17 @@ void TEditorWindow::DrawHandles(QImage& shown) {
     const double px = 1 / fit.scale;
     const double half = kHandleHalfScreen * px;
     const double lift = kRotateLiftScreen * px;
+    // Lines at least a screen pixel wide survive the canvas's unsmoothed scaling.
+    const double line = std::max(1.0, std::ceil(px));
     QPainter p(&shown);
     p.setRenderHint(QPainter::Antialiasing);
-    QPen outline(QColor(255, 255, 255, 170), px, Qt::DashLine);
+    QPen outline(QColor(255, 255, 255, 170), line, Qt::DashLine);
     p.setPen(outline);
     p.setBrush(Qt::NoBrush);
     p.drawRect(*box);
     const QPointF turn = HandleCentre(*box, CanvasHandle::Rotate, lift);
     p.drawLine(QPointF(box->center().x(), box->top()), turn + QPointF(0, half));
-    p.setPen(QPen(QColor(30, 30, 30), px));
+    p.setPen(QPen(QColor(30, 30, 30), line));
     p.setBrush(Qt::white);
     for (CanvasHandle h : {CanvasHandle::TopLeft, CanvasHandle::TopRight, CanvasHandle::BottomRight,
                            CanvasHandle::BottomLeft})

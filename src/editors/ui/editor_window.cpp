@@ -548,21 +548,18 @@ void TEditorWindow::RefreshCanvas() {
     state_.FrameBitmap = frame;
     DrawHandles(frame);
     if (guideX_ || guideY_) {
-        // Thin lines on the canvas only, one frame pixel wide (a pen of
-        // width 0); the frame picture itself stays clean.
+        // Thin lines on the canvas only, the frame picture itself stays
+        // clean. At least a screen pixel wide: the canvas shows the frame
+        // scaled without smoothing, which loses thinner lines.
+        const ViewFit fit = CanvasFit();
+        const int k = fit.scale > 0 ? std::max(1, static_cast<int>(std::ceil(1 / fit.scale))) : 1;
+        const QColor guide(0, 200, 255);
         QPainter p(&frame);
-        p.setPen(QPen(QColor(0, 200, 255), 0));
-        // Through the middle of the frame pixel column (row) the line falls
-        // in, the last one for a line on the far edge.
-        const auto inside = [](double v, int end) { return std::clamp(std::floor(v), 0.0, end - 1.0) + 0.5; };
-        if (guideX_) {
-            const double x = inside(*guideX_, frame.width());
-            p.drawLine(QPointF(x, 0), QPointF(x, frame.height()));
-        }
-        if (guideY_) {
-            const double y = inside(*guideY_, frame.height());
-            p.drawLine(QPointF(0, y), QPointF(frame.width(), y));
-        }
+        const auto band = [k](double v, int end) {
+            return std::clamp(static_cast<int>(std::lround(v - k / 2.0)), 0, std::max(0, end - k));
+        };
+        if (guideX_) p.fillRect(band(*guideX_, frame.width()), 0, k, frame.height(), guide);
+        if (guideY_) p.fillRect(0, band(*guideY_, frame.height()), frame.width(), k, guide);
     }
     display->setFrame(frame);
 }
