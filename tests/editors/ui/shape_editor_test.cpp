@@ -405,11 +405,26 @@ TEST_F(ShapeEditorTest, DraggingOnTheEmptyCanvasDrawsAShapeAtOnce) {
     }
 }
 
-TEST_F(ShapeEditorTest, ADragOnAShapeMovesItInsteadOfDrawing) {
-    TSignLayer* rect = Placed(editor.R_RADIO, {{40, 30}, {120, 90}});
-    Drag({40, 60}, {{60, 60}, {80, 70}}, Qt::AltModifier);
-    ASSERT_EQ(design.LayerList.size(), 1u);
-    EXPECT_EQ(rect->State.Points, (std::vector<TFixedPoint>{Px(80, 40), Px(160, 100)}));
+TEST_F(ShapeEditorTest, ADragOnAShapeMovesItInsteadOfDrawingAndSnaps) {
+    struct Case {
+        const char* name;
+        QPoint to;  // the press is on the left edge at (40, 60)
+        Qt::KeyboardModifiers mods;
+        std::vector<TFixedPoint> points;
+    } cases[] = {
+        {"Alt: where the pointer puts it", {80, 70}, Qt::AltModifier, {Px(80, 40), Px(160, 100)}},
+        {"its middle 2 px short of the centre line: onto it", {118, 60}, Qt::NoModifier, {Px(120, 30), Px(200, 90)}},
+        {"the same with Alt: not snapped", {118, 60}, Qt::AltModifier, {Px(118, 30), Px(198, 90)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        design.Clear();
+        editor.layer_list->SyncRows(-1);
+        TSignLayer* rect = Placed(editor.R_RADIO, {{40, 30}, {120, 90}});
+        Drag({40, 60}, {(QPoint(40, 60) + c.to) / 2, c.to}, c.mods);
+        ASSERT_EQ(design.LayerList.size(), 1u);
+        EXPECT_EQ(rect->State.Points, c.points);
+    }
 }
 
 TEST_F(ShapeEditorTest, TheHintSaysWhichKindsAreDrawnByDragging) {
