@@ -6,8 +6,10 @@
 // first picture, hook + scale time per frame, and how long a seek takes to
 // show its frame (a knob drag step: key frame; the release: exact).
 //
-//   preview_bench [--media=FILE] [--runs=N] [--picture=FILE.png]
+//   preview_bench [--media=FILE] [--runs=N] [--picture=FILE.png] [--screen=WxH]
 //
+// --screen sets the display's size (400x300 by default, the main window's
+// at its default size; a maximised window's preview is larger).
 // --picture saves the display's last picture of the first run, to look at.
 //
 // Without --media the file is made once with the ffmpeg tool under the
@@ -197,12 +199,13 @@ std::int64_t TimeSeek(FFPlayer& player, BenchSink& sink, std::int64_t target, FF
     return at < 0 ? -1 : at - start;
 }
 
-RunFigures PlayOnce(const QString& media, const std::shared_ptr<Design>& design, const QString& pictureFile) {
+RunFigures PlayOnce(const QString& media, const std::shared_ptr<Design>& design, const QString& pictureFile,
+                    QSize screen) {
     RunFigures figures;
     FFPlayer player;
     BenchSink sink(player);
     player.SetVideoHook([design](QImage& frame, std::int64_t pts) { ComposeFrame(*design, frame, pts); });
-    if (!player.Open(media, &sink, QSize(400, 300))) return figures;
+    if (!player.Open(media, &sink, screen)) return figures;
     if (!WaitForState(player, PlayState::psEnd, 60000)) return figures;
     sink.StopRecordingOffsets();
     const PlayerStatistics stats = player.Statistics();
@@ -249,12 +252,16 @@ int main(int argc, char** argv) {
     QString media;
     QString picture;
     int runs = 3;
+    QSize screen(400, 300);
     for (int i = 1; i < argc; ++i) {
         if (std::strncmp(argv[i], "--media=", 8) == 0) media = QString::fromLocal8Bit(argv[i] + 8);
         else if (std::strncmp(argv[i], "--runs=", 7) == 0) runs = std::max(1, std::atoi(argv[i] + 7));
         else if (std::strncmp(argv[i], "--picture=", 10) == 0) picture = QString::fromLocal8Bit(argv[i] + 10);
+        else if (std::sscanf(argv[i], "--screen=%dx%d", &screen.rwidth(), &screen.rheight()) == 2 && !screen.isEmpty())
+            continue;
         else {
-            std::fprintf(stderr, "usage: %s [--media=FILE] [--runs=N] [--picture=FILE.png]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--media=FILE] [--runs=N] [--picture=FILE.png] [--screen=WxH]\n",
+                         argv[0]);
             return 2;
         }
     }
@@ -266,13 +273,13 @@ int main(int argc, char** argv) {
     }
     const auto design = bench::WatermarkDesign(logo, QStringLiteral("Corvane watermark"));
 
-    std::printf("preview of %s, %d runs, load average before: %s\n", qPrintable(media), runs,
-                qPrintable(LoadAverage()));
+    std::printf("preview of %s into %dx%d, %d runs, load average before: %s\n", qPrintable(media), screen.width(),
+                screen.height(), runs, qPrintable(LoadAverage()));
     std::printf("%-4s %6s %8s %11s %10s %11s %11s %12s %12s %12s %12s\n", "run", "shown", "dropped", "|av| med ms",
                 "|av| max ms", "first ms", "hook+sc ms", "drag med ms", "drag max ms", "rel med ms", "rel max ms");
     std::vector<RunFigures> all;
     for (int r = 1; r <= runs; ++r) {
-        const RunFigures f = PlayOnce(media, design, r == 1 ? picture : QString());
+        const RunFigures f = PlayOnce(media, design, r == 1 ? picture : QString(), screen);
         if (!f.ok) {
             std::fprintf(stderr, "run %d failed\n", r);
             return 1;

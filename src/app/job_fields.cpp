@@ -15,4 +15,12 @@ FieldValues PreviewFieldValues(const TList_item& job, int jobNumber, const QDate
     return values;
 }
 
+FieldValues SelectedJobFieldValues(const Jobs& jobs, const QDateTime& now, const QStringList& recipients) {
+    if (const TList_item* job = CurrentJobRecord(jobs)) return PreviewFieldValues(*job, jobs.CurrentJob + 1, now, recipients);
+    FieldValues values;
+    values.RunStart = now;
+    values.Recipient = recipients.isEmpty() ? QStringLiteral("Recipient") : recipients.first();
+    return values;
+}
+
 }  // namespace corvane

@@ -16,4 +16,9 @@ namespace corvane {
 FieldValues PreviewFieldValues(const TList_item& job, int jobNumber, const QDateTime& now,
                                const QStringList& recipients = {});
 
+// What the editors draw with when they open: the selected job's values (as
+// PreviewFieldValues, its number its place in the list), or without a
+// selected job only the date and time and {recipient}.
+FieldValues SelectedJobFieldValues(const Jobs& jobs, const QDateTime& now, const QStringList& recipients = {});
+
 }  // namespace corvane

@@ -8,19 +8,21 @@ namespace corvane {
 
 using namespace list_view;
 
-int ListContentHeight(int jobCount) {
-    return ListScrollBarShown(jobCount) ? jobCount * kRowPitch : kAreaHeight;
+int ListContentHeight(int jobCount, int areaHeight) {
+    return ListScrollBarShown(jobCount, areaHeight) ? jobCount * kRowPitch : areaHeight;
 }
 
-bool ListScrollBarShown(int jobCount) { return jobCount * kRowPitch >= kAreaHeight; }
+bool ListScrollBarShown(int jobCount, int areaHeight) { return jobCount * kRowPitch >= areaHeight; }
 
-ListRowsToDraw RowsToDraw(int jobCount, int scrollPos) {
+int MaxRowsDrawn(int areaHeight) { return std::max(areaHeight, 0) / kRowPitch + 2; }
+
+ListRowsToDraw RowsToDraw(int jobCount, int scrollPos, int areaHeight) {
     ListRowsToDraw rows;
     if (jobCount <= 0) return rows;
     const int top = -scrollPos;
     rows.first = std::abs(top) / kRowPitch;
     rows.y = top % kRowPitch;  // the remainder keeps the sign of the top
-    rows.count = std::clamp(jobCount - rows.first, 0, kMaxRowsDrawn);
+    rows.count = std::clamp(jobCount - rows.first, 0, MaxRowsDrawn(areaHeight));
     return rows;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/ini_settings.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <cstdint>
 
@@ -17,6 +18,10 @@ struct ShellState {
     QString ProgramFolder;    // ends with the separator
     bool Closing = false;     // the main window was asked to close
     QString LastOutputFile;   // last file a conversion run wrote
+    // The next run's recipients (the output window's list): one copy of
+    // every output each. The preview and the editors show the first one
+    // for {recipient}.
+    QStringList Recipients;
 
     // Dragging a slider knob, shared by every knob of the program (one drag
     // at a time) and by the editors' playback.

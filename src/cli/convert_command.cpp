@@ -17,6 +17,7 @@
 #include "output/design_hook.h"
 #include "output/option_builder.h"
 #include "output/profile_file.h"
+#include "output/recipients.h"
 #include "output/silent_wave.h"
 #include "platform/folders.h"
 #include "platform/ini_settings.h"
@@ -45,8 +46,26 @@ namespace corvane::cli {
 namespace {
 
 constexpr char kUsage[] =
-    "Usage: corvane-cli convert --profile PROFILE.json [--design DESIGN.json] [--jobs N|auto] FILE...\n"
+    "Usage: corvane-cli convert --profile PROFILE.json [--design DESIGN.json] [--jobs N|auto]\n"
+    "                           [--recipients LIST] FILE...\n"
     "       corvane-cli convert --manifest MANIFEST.jsonl [--task I]\n";
+// What --help adds to the usage.
+constexpr char kHelp[] =
+    "\n"
+    "--recipients LIST  one copy of every file per recipient of LIST (a text file,\n"
+    "                   one a line, or a .csv file, its first column), named\n"
+    "                   SOURCE_(RECIPIENT) plus the format's extension.\n"
+    "\n"
+    "Fields in the design's text layers, replaced in every frame:\n"
+    "  {file}       the source's name without its extension\n"
+    "  {ext}        the source's extension, without the dot\n"
+    "  {date}       the run's start date, yyyy-MM-dd\n"
+    "  {time}       the run's start time, HH:mm\n"
+    "  {timecode}   the output frame's time, hh:mm:ss:ff (hh:mm:ss;ff drop-frame)\n"
+    "  {frame}      the output frame's number, from 0\n"
+    "  {index}      the file's number among those converted, from 1\n"
+    "  {recipient}  the recipient of the copy (nothing without --recipients)\n"
+    "  {{ and }} write a brace; other names in braces stay as written.\n";
 constexpr char kName[] = "corvane-cli convert";
 
 void Complain(const QString& text) { cli::Complain(kName, text); }
@@ -86,6 +105,7 @@ int TakeJobsOption(QStringList* args) {
 struct FileOutcome {
     QString source;
     QString output;  // empty for a skipped file
+    QString recipient;  // whose copy, in a run with recipients
     enum { Skipped, Pending, Converted, Failed } state = Pending;
     QString reason;
     // A converted file whose source ended early: what the run said.
@@ -245,10 +265,22 @@ int RunConvert(const QStringList& arguments) {
     if (args.contains(QLatin1String("--manifest")) ||
         std::any_of(args.begin(), args.end(), [](const QString& a) { return a.startsWith(QLatin1String("--manifest=")); }))
         return RunManifestTask(args, kUsage);
+    for (const QString& a : std::as_const(args)) {
+        if (a == QLatin1String("--")) break;
+        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            std::printf("%s%s", kUsage, kHelp);
+            return 0;
+        }
+    }
     const int jobsSetting = TakeJobsOption(&args);
     if (jobsSetting < 0) {
         std::fprintf(stderr, "%s: --jobs takes a number from 1 to %d or auto\n%s", kName, kMostSimultaneousConversions,
                      kUsage);
+        return 2;
+    }
+    const std::optional<QString> recipientsPath = TakeOption(&args, QStringLiteral("--recipients"));
+    if (recipientsPath && recipientsPath->isEmpty()) {
+        std::fprintf(stderr, "%s: --recipients needs a file\n%s", kName, kUsage);
         return 2;
     }
     ProfileJobArgs parsed;
@@ -257,14 +289,18 @@ int RunConvert(const QStringList& arguments) {
     OutputProfile profile;
     Design design;
     if (!LoadProfileAndDesign(parsed, kName, &profile, &design)) return 1;
+    QStringList recipients;
+    if (recipientsPath && !ReadRecipientsOption(*recipientsPath, kName, &recipients)) return 1;
+    const int copies = CopiesPerJob(recipients);
     if (design.EffectSettings.OldFilm != 0 && !SharedEffects().OldFilmClipOpen() && !SharedEffects().OpenOldFilmClip())
         Complain(QStringLiteral("note: cannot open the old-film clip %1; Old Film goes without it")
                      .arg(DefaultOldFilmClipPath()));
 
-    // Probe first, as adding files to the job list does.
+    // Probe first, as adding files to the job list does. A file gives one
+    // outcome per output: one per recipient.
     std::vector<FileOutcome> outcomes;
     std::vector<TList_item> jobs;
-    std::vector<std::size_t> outcomeOfJob;
+    std::vector<std::size_t> outcomeOfTask;
     {
         FFDecoder decoder;
         for (const QString& file : files) {
@@ -275,11 +311,15 @@ int RunConvert(const QStringList& arguments) {
                 outcome.state = FileOutcome::Skipped;
                 outcome.reason = QStringLiteral("not a video file that can be read");
                 Complain(file + QStringLiteral(": unrecognised, skipped"));
-            } else {
-                outcomeOfJob.push_back(outcomes.size());
-                jobs.push_back(std::move(*job));
+                outcomes.push_back(outcome);
+                continue;
             }
-            outcomes.push_back(outcome);
+            jobs.push_back(std::move(*job));
+            for (int copy = 0; copy < copies; ++copy) {
+                outcome.recipient = RecipientOfTask(copy, recipients);
+                outcomeOfTask.push_back(outcomes.size());
+                outcomes.push_back(outcome);
+            }
         }
     }
     if (InterruptGuard::Interrupted()) return 130;
@@ -301,6 +341,7 @@ int RunConvert(const QStringList& arguments) {
     BatchRun run(encoder, silentTracks);
     run.SetLogSink(&log);
     run.SetSimultaneous(jobsSetting);
+    run.SetRecipients(recipients);
 
     // Silent tracks live only as long as the command.
     QTemporaryDir trackFolder;
@@ -308,7 +349,7 @@ int RunConvert(const QStringList& arguments) {
         Complain(QStringLiteral("cannot make a temporary folder: ") + trackFolder.errorString());
         return 1;
     }
-    const int n = static_cast<int>(jobs.size());
+    const int n = static_cast<int>(jobs.size()) * copies;  // outputs
     run.Prime(n);
     // A signal while the tasks are built ends the building, which removes
     // the names claimed so far.
@@ -332,9 +373,10 @@ int RunConvert(const QStringList& arguments) {
         Complain(built.Message.Text);
         return 1;
     }
-    for (int k = 0; k < n; ++k) outcomes[outcomeOfJob[static_cast<std::size_t>(k)]].output = encoder.OutputOptions(k).FileName;
-    // Text fields ({file}, {index}, {timecode}...) show each job's own values.
-    SetJobFieldHooks(encoder, design, jobs, QDateTime::currentDateTime(), env.HookNeeded);
+    for (int k = 0; k < n; ++k) outcomes[outcomeOfTask[static_cast<std::size_t>(k)]].output = encoder.OutputOptions(k).FileName;
+    // Text fields ({file}, {index}, {timecode}, {recipient}...) show each
+    // output's own values.
+    SetJobFieldHooks(encoder, design, jobs, QDateTime::currentDateTime(), env.HookNeeded, recipients);
 
     Write(QStringLiteral("Converting %1 file%2 to %3\n")
               .arg(n)
@@ -346,17 +388,17 @@ int RunConvert(const QStringList& arguments) {
     QObject::connect(&run, &BatchRun::displayChanged, &loop, [&view] { view.ClockTicked(); });
     const auto clipLineOf = [&encoder, n](int k) { return ClipLine(k, n, encoder.OutputOptions(k).FileName); };
     QObject::connect(&run, &BatchRun::fileIncomplete, &loop, [&](int k, const QString&, const QString& warning) {
-        outcomes[outcomeOfJob[static_cast<std::size_t>(k)]].incomplete = warning;
+        outcomes[outcomeOfTask[static_cast<std::size_t>(k)]].incomplete = warning;
     });
     QObject::connect(&run, &BatchRun::fileFinished, &loop, [&](int k, const QString&) {
-        FileOutcome& outcome = outcomes[outcomeOfJob[static_cast<std::size_t>(k)]];
+        FileOutcome& outcome = outcomes[outcomeOfTask[static_cast<std::size_t>(k)]];
         outcome.state = FileOutcome::Converted;
         view.TaskEnded(k, n, clipLineOf(k), true,
                        outcome.incomplete.isEmpty() ? QStringLiteral("finished")
                                                     : QStringLiteral("finished, incomplete: ") + outcome.incomplete);
     });
     QObject::connect(&run, &BatchRun::fileFailed, &loop, [&](int k, const QString& message, const QString&) {
-        FileOutcome& outcome = outcomes[outcomeOfJob[static_cast<std::size_t>(k)]];
+        FileOutcome& outcome = outcomes[outcomeOfTask[static_cast<std::size_t>(k)]];
         outcome.state = FileOutcome::Failed;
         outcome.reason = message;
         view.TaskEnded(k, n, clipLineOf(k), false, QStringLiteral("FAILED: ") + message);
@@ -385,6 +427,8 @@ int RunConvert(const QStringList& arguments) {
               .arg(outcomes.size())
               .arg(outcomes.size() == 1 ? "" : "s"));
     for (const FileOutcome& o : outcomes) {
+        // Copies of one source tell apart by their recipient.
+        const QString which = o.recipient.isEmpty() ? o.source : o.source + QStringLiteral(" for ") + o.recipient;
         switch (o.state) {
         case FileOutcome::Converted:
             if (o.incomplete.isEmpty())
@@ -396,11 +440,11 @@ int RunConvert(const QStringList& arguments) {
             Write(QStringLiteral("  skipped    %1: %2\n").arg(o.source, o.reason));
             break;
         case FileOutcome::Failed:
-            Write(QStringLiteral("  failed     %1: %2\n").arg(o.source, o.reason));
+            Write(QStringLiteral("  failed     %1: %2\n").arg(which, o.reason));
             break;
         case FileOutcome::Pending:
             // A stopped file is removed: half an MP4 has no index to play by.
-            Write(QStringLiteral("  stopped    %1\n").arg(o.source));
+            Write(QStringLiteral("  stopped    %1\n").arg(which));
             break;
         }
     }

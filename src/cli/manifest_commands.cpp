@@ -19,6 +19,7 @@
 #include "output/batch_run.h"
 #include "output/design_hook.h"
 #include "output/option_builder.h"
+#include "output/recipients.h"
 #include "output/silent_wave.h"
 #include "platform/folders.h"
 #include "platform/output_file.h"
@@ -46,8 +47,8 @@ namespace corvane::cli {
 namespace {
 
 constexpr char kPlanUsage[] =
-    "Usage: corvane-cli plan --profile PROFILE.json [--design DESIGN.json] [--threads N] --out MANIFEST.jsonl "
-    "(FILE...|--list LIST)\n";
+    "Usage: corvane-cli plan --profile PROFILE.json [--design DESIGN.json] [--threads N] [--recipients LIST]\n"
+    "                        --out MANIFEST.jsonl (FILE...|--list LIST)\n";
 constexpr char kReportUsage[] = "Usage: corvane-cli report MANIFEST.jsonl\n";
 
 // Replaces `path` in one step: readers (report, while tasks still run) see
@@ -79,17 +80,30 @@ struct PlannedTask {
     QString design;  // empty: none
     bool silentTrack = false;
     qint64 durationUs = -1;
+    // What the text fields show. Planned once for the whole run, so that
+    // every task stamps the same {date} and {time} and its file's {index},
+    // wherever and whenever it runs. A manifest without them (an older
+    // one) takes the task's place and start instead.
+    QString recipient;  // empty: a run without recipients
+    int index = 0;      // the file's number in the plan, from 1; 0: unknown
+    QDateTime runStart;
 };
 
 QJsonObject ToJson(const PlannedTask& t) {
-    return QJsonObject{{QStringLiteral("source"), t.source},
-                       {QStringLiteral("output"), t.output},
-                       {QStringLiteral("options"), t.options},
-                       {QStringLiteral("inputOptions"), t.inputOptions},
-                       {QStringLiteral("hook"), t.hook},
-                       {QStringLiteral("design"), t.design},
-                       {QStringLiteral("silentTrack"), t.silentTrack},
-                       {QStringLiteral("durationUs"), t.durationUs}};
+    QJsonObject o{{QStringLiteral("source"), t.source},
+                  {QStringLiteral("output"), t.output},
+                  {QStringLiteral("options"), t.options},
+                  {QStringLiteral("inputOptions"), t.inputOptions},
+                  {QStringLiteral("hook"), t.hook},
+                  {QStringLiteral("design"), t.design},
+                  {QStringLiteral("silentTrack"), t.silentTrack},
+                  {QStringLiteral("durationUs"), t.durationUs},
+                  {QStringLiteral("index"), t.index},
+                  // With the planner's offset from UTC: {date} and {time}
+                  // show the planner's clock on every node.
+                  {QStringLiteral("runStart"), t.runStart.toString(Qt::ISODate)}};
+    if (!t.recipient.isEmpty()) o.insert(QStringLiteral("recipient"), t.recipient);
+    return o;
 }
 
 std::optional<PlannedTask> FromJson(const QByteArray& line) {
@@ -106,6 +120,9 @@ std::optional<PlannedTask> FromJson(const QByteArray& line) {
     t.design = o.value(QStringLiteral("design")).toString();
     t.silentTrack = o.value(QStringLiteral("silentTrack")).toBool();
     t.durationUs = o.value(QStringLiteral("durationUs")).toInteger(-1);
+    t.recipient = o.value(QStringLiteral("recipient")).toString();
+    t.index = o.value(QStringLiteral("index")).toInt(0);
+    t.runStart = QDateTime::fromString(o.value(QStringLiteral("runStart")).toString(), Qt::ISODate);
     if (t.source.isEmpty() || t.output.isEmpty()) return std::nullopt;
     return t;
 }
@@ -124,26 +141,6 @@ bool ReadManifest(const QString& path, std::vector<QByteArray>* lines, QString* 
 
 QString ResultPath(const QString& output) { return output + QStringLiteral(".result.json"); }
 
-// Takes "--name VALUE" or "--name=VALUE" out of args; nothing when absent,
-// an empty value when the option has none.
-std::optional<QString> TakeOption(QStringList* args, const QString& name) {
-    std::optional<QString> value;
-    for (qsizetype i = 0; i < args->size(); ++i) {
-        const QString& a = args->at(i);
-        if (a == QLatin1String("--")) break;
-        if (a == name) {
-            value = i + 1 < args->size() ? args->at(i + 1) : QString();
-            args->remove(i, std::min<qsizetype>(2, args->size() - i));
-            --i;
-        } else if (a.startsWith(name + QLatin1Char('='))) {
-            value = a.mid(name.size() + 1);
-            args->remove(i);
-            --i;
-        }
-    }
-    return value;
-}
-
 }  // namespace
 
 int RunPlan(const QStringList& arguments) {
@@ -152,6 +149,7 @@ int RunPlan(const QStringList& arguments) {
     const std::optional<QString> out = TakeOption(&args, QStringLiteral("--out"));
     const std::optional<QString> list = TakeOption(&args, QStringLiteral("--list"));
     const std::optional<QString> threads = TakeOption(&args, QStringLiteral("--threads"));
+    const std::optional<QString> recipientsPath = TakeOption(&args, QStringLiteral("--recipients"));
     const auto usageError = [&](const QString& problem) {
         std::fprintf(stderr, "%s: %s\n%s", kName, qPrintable(problem), kPlanUsage);
         return 2;
@@ -161,6 +159,7 @@ int RunPlan(const QStringList& arguments) {
         return 0;
     }
     if (!out || out->isEmpty()) return usageError(QStringLiteral("--out MANIFEST.jsonl is required"));
+    if (recipientsPath && recipientsPath->isEmpty()) return usageError(QStringLiteral("--recipients needs a file"));
     BuildEnvironment env;
     if (threads) {
         bool ok = false;
@@ -184,9 +183,12 @@ int RunPlan(const QStringList& arguments) {
     Design design;
     if (!LoadProfileAndDesign(parsed, kName, &profile, &design)) return 1;
     env.HookNeeded = design.NeedsFrameHook();
+    QStringList recipients;
+    if (recipientsPath && !ReadRecipientsOption(*recipientsPath, kName, &recipients)) return 1;
 
     QByteArray manifest;
-    int skipped = 0, planned = 0;
+    int skipped = 0, planned = 0, files = 0;
+    const QDateTime runStart = QDateTime::currentDateTime();
     FFDecoder decoder;
     for (const QString& file : std::as_const(parsed.files)) {
         std::optional<TList_item> job = ProbeFile(decoder, QFileInfo(file).absoluteFilePath());
@@ -195,21 +197,30 @@ int RunPlan(const QStringList& arguments) {
             Complain(kName, file + QStringLiteral(": unrecognised, skipped"));
             continue;
         }
-        SourceFacts facts = SourceFactsOf(*job);
-        PlannedTask task;
-        // Decided before the builder raises the channel count to 2.
-        task.silentTrack = facts.SourceChannels < 1;
-        task.durationUs = facts.SourceDuration;
-        task.source = facts.SourceFile;
-        const TOutputOptions output = BuildOutputOptions(profile, facts, env);
-        env.ClaimedNames.insert(output.FileName);
-        task.output = output.FileName;
-        task.options = output.Options;
-        task.hook = output.VideoInputHook;
-        task.inputOptions = BuildInputOptions(facts).Options;
-        task.design = parsed.designPath.isEmpty() ? QString() : QFileInfo(parsed.designPath).absoluteFilePath();
-        manifest += QJsonDocument(ToJson(task)).toJson(QJsonDocument::Compact) + '\n';
-        ++planned;
+        ++files;
+        // One task per recipient's copy, side by side, as a run in one
+        // process builds them.
+        for (int copy = 0; copy < CopiesPerJob(recipients); ++copy) {
+            SourceFacts facts = SourceFactsOf(*job);
+            PlannedTask task;
+            // Decided before the builder raises the channel count to 2.
+            task.silentTrack = facts.SourceChannels < 1;
+            task.durationUs = facts.SourceDuration;
+            task.source = facts.SourceFile;
+            task.recipient = RecipientOfTask(copy, recipients);
+            task.index = files;
+            task.runStart = runStart;
+            env.NameTag = recipients.isEmpty() ? QString() : RecipientFileName(task.recipient);
+            const TOutputOptions output = BuildOutputOptions(profile, facts, env);
+            env.ClaimedNames.insert(output.FileName);
+            task.output = output.FileName;
+            task.options = output.Options;
+            task.hook = output.VideoInputHook;
+            task.inputOptions = BuildInputOptions(facts).Options;
+            task.design = parsed.designPath.isEmpty() ? QString() : QFileInfo(parsed.designPath).absoluteFilePath();
+            manifest += QJsonDocument(ToJson(task)).toJson(QJsonDocument::Compact) + '\n';
+            ++planned;
+        }
     }
     if (planned == 0) {
         Complain(kName, QStringLiteral("no file to convert"));
@@ -268,7 +279,7 @@ int RunManifestTask(const QStringList& arguments, const char* usage) {
     QElapsedTimer clock;
     clock.start();
     const auto finish = [&](const QString& status, const QString& reason) {
-        const QJsonObject result{{QStringLiteral("task"), task},
+        QJsonObject result{{QStringLiteral("task"), task},
                                  {QStringLiteral("status"), status},
                                  {QStringLiteral("reason"), reason},
                                  {QStringLiteral("source"), planned->source},
@@ -280,6 +291,7 @@ int RunManifestTask(const QStringList& arguments, const char* usage) {
                                  {QStringLiteral("seconds"), static_cast<double>(clock.elapsed()) / 1000.0},
                                  {QStringLiteral("sourceBytes"), SizeOf(planned->source)},
                                  {QStringLiteral("outputBytes"), SizeOf(planned->output)}};
+        if (!planned->recipient.isEmpty()) result.insert(QStringLiteral("recipient"), planned->recipient);
         QString writeError;
         if (!SaveWhole(ResultPath(planned->output), QJsonDocument(result).toJson(QJsonDocument::Indented), &writeError))
             Complain(kName, writeError);
@@ -327,11 +339,13 @@ int RunManifestTask(const QStringList& arguments, const char* usage) {
     encoder.SetLogSink(&log);
     encoder.SetThreadPriority(UserSettings().ReadInteger(QStringLiteral("Setup"), QStringLiteral("ThreadMode"), 3));
     if (planned->hook) {
-        // One task per process: its text fields take the task's own values
-        // (the number is the task's place in the manifest, from 1; the date
-        // and time are when this task starts).
-        design.Fields = JobFieldValues(planned->source, task + 1, QDateTime::currentDateTime(),
-                                       OutputFrameRate(planned->options, QString()));
+        // One task per process: its text fields take the task's own values,
+        // as planned (an older manifest has none: the number is then the
+        // task's place in the manifest, from 1, and the date and time are
+        // when this task starts).
+        design.Fields = JobFieldValues(planned->source, planned->index > 0 ? planned->index : task + 1,
+                                       planned->runStart.isValid() ? planned->runStart : QDateTime::currentDateTime(),
+                                       OutputFrameRate(planned->options, QString()), planned->recipient);
         SetDesignHook(encoder, design);
     }
     QStringList logLines;
@@ -439,6 +453,7 @@ int RunReport(const QStringList& args) {
         QString status = QStringLiteral("missing");
         QString reason;
         QString source = planned ? planned->source : QString();
+        if (planned && !planned->recipient.isEmpty()) source += QStringLiteral(" for ") + planned->recipient;
         if (!planned) {
             status = QStringLiteral("failed");
             reason = QStringLiteral("line %1 of the manifest is not a task").arg(i + 1);

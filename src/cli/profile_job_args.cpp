@@ -2,9 +2,11 @@
 
 #include "layers/design_file.h"
 #include "output/profile_file.h"
+#include "output/recipients.h"
 #include "platform/folders.h"
 #include "platform/terminal_text.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace corvane::cli {
@@ -18,6 +20,39 @@ void Complain(const char* name, const QString& text) {
 }
 
 }  // namespace
+
+std::optional<QString> TakeOption(QStringList* args, const QString& name) {
+    std::optional<QString> value;
+    for (qsizetype i = 0; i < args->size(); ++i) {
+        const QString& a = args->at(i);
+        if (a == QLatin1String("--")) break;
+        if (a == name) {
+            value = i + 1 < args->size() ? args->at(i + 1) : QString();
+            args->remove(i, std::min<qsizetype>(2, args->size() - i));
+            --i;
+        } else if (a.startsWith(name + QLatin1Char('='))) {
+            value = a.mid(name.size() + 1);
+            args->remove(i);
+            --i;
+        }
+    }
+    return value;
+}
+
+bool ReadRecipientsOption(const QString& path, const char* name, QStringList* recipients) {
+    QString error;
+    const std::optional<QStringList> list = ReadRecipientFile(path, &error);
+    if (!list) {
+        Complain(name, error);
+        return false;
+    }
+    if (list->isEmpty()) {
+        Complain(name, QStringLiteral("'%1' names no recipient").arg(path));
+        return false;
+    }
+    *recipients = *list;
+    return true;
+}
 
 IniSettings UserSettings() { return IniSettings(UserDataFolder() + QStringLiteral("Setup.ini")); }
 

@@ -9,6 +9,8 @@
 
 #include <QStringList>
 
+#include <optional>
+
 namespace corvane::cli {
 
 struct ProfileJobArgs {
@@ -26,6 +28,15 @@ int ParseProfileJobArgs(const QStringList& args, const char* name, const char* u
 // design when one is named. Complaints and design warnings go to stderr
 // prefixed with name; false when either file cannot be read.
 bool LoadProfileAndDesign(const ProfileJobArgs& args, const char* name, OutputProfile* profile, Design* design);
+
+// Takes "--name VALUE" or "--name=VALUE" out of args (up to a "--");
+// nothing when absent, an empty value when the option has none.
+std::optional<QString> TakeOption(QStringList* args, const QString& name);
+
+// The recipients of the list file `path` (recipients.h reads it). False,
+// with the complaint printed prefixed with name, when the file cannot be
+// read or names nobody.
+bool ReadRecipientsOption(const QString& path, const char* name, QStringList* recipients);
 
 // The settings file of the user's data folder, which is not created.
 IniSettings UserSettings();

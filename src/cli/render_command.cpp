@@ -7,11 +7,13 @@
 #include "layers/design_file.h"
 #include "layers/numeric.h"
 #include "layers/picture_file.h"
+#include "output/design_hook.h"
 #include "platform/output_file.h"
 #include "platform/regular_file.h"
 #include "platform/terminal_text.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QImage>
 #include <QImageReader>
 
@@ -23,7 +25,8 @@ namespace corvane::cli {
 namespace {
 
 constexpr char kUsage[] =
-    "Usage: corvane-cli render --design DESIGN.json --time SECONDS [--no-effects] IN OUT.png\n";
+    "Usage: corvane-cli render --design DESIGN.json --time SECONDS [--no-effects]\n"
+    "                          [--recipient NAME] [--rate FPS] IN OUT.png\n";
 
 int Usage(const char* problem) {
     std::fprintf(stderr, "corvane-cli render: %s\n%s", problem, kUsage);
@@ -42,7 +45,7 @@ EffectsFunction RenderEffects(const EffectValues& settings) {
 }  // namespace
 
 int RunRender(const QStringList& args) {
-    QString designPath, timeText;
+    QString designPath, timeText, recipient, rateText = QStringLiteral("25");
     bool haveTime = false, noEffects = false;
     QStringList files;
     for (qsizetype i = 0; i < args.size(); ++i) {
@@ -58,6 +61,13 @@ int RunRender(const QStringList& args) {
             if (i + 1 >= args.size()) return Usage(qPrintable(a + QStringLiteral(" needs a value")));
             (a == QLatin1String("--design") ? designPath : timeText) = args[++i];
             haveTime = haveTime || a == QLatin1String("--time");
+        } else if (a == QLatin1String("--recipient") || a == QLatin1String("--rate")) {
+            if (i + 1 >= args.size()) return Usage(qPrintable(a + QStringLiteral(" needs a value")));
+            (a == QLatin1String("--recipient") ? recipient : rateText) = args[++i];
+        } else if (a.startsWith(QLatin1String("--recipient="))) {
+            recipient = a.mid(12);
+        } else if (a.startsWith(QLatin1String("--rate="))) {
+            rateText = a.mid(7);
         } else if (a.startsWith(QLatin1String("--design="))) {
             designPath = a.mid(9);
         } else if (a.startsWith(QLatin1String("--time="))) {
@@ -77,6 +87,9 @@ int RunRender(const QStringList& args) {
     if (!ok || !std::isfinite(seconds) || std::fabs(seconds) > 9.0e12)
         return Usage(qPrintable(QStringLiteral("--time: not a number of seconds: ") + timeText));
     const int64_t time = RoundEven(static_cast<Real>(seconds) * 1000000);
+    const double rate = rateText.toDouble(&ok);
+    if (!ok || !std::isfinite(rate) || rate <= 0 || rate > 1000)
+        return Usage(qPrintable(QStringLiteral("--rate: not a number of frames per second: ") + rateText));
 
     Design design;
     QString error;
@@ -86,6 +99,9 @@ int RunRender(const QStringList& args) {
         return 1;
     }
     for (const QString& w : warnings) std::fprintf(stderr, "corvane-cli render: warning: %s\n", qPrintable(TerminalSafe(w)));
+    // Text fields as the conversion fills them for the picture as a video:
+    // its name, job 1, now, the frame at --time and the recipient's copy.
+    design.Fields = JobFieldValues(files[0], 1, QDateTime::currentDateTime(), rate, recipient);
 
     // Opened as a regular file first: a FIFO would block the reader for
     // ever and a device would be read without end.

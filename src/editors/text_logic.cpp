@@ -46,6 +46,17 @@ TMyTEXT_LAYER NewTextLayerState(const NewTextStyle& style, int randomX, int rand
     return s;
 }
 
+TMyTEXT_LAYER RecipientTiledLayerState(const NewTextStyle& style) {
+    TMyTEXT_LAYER s = NewTextLayerState(style, 0, 0);
+    s.Color = 0xFFFFFF;
+    s.Opacity = 64;
+    s.BaseAngle = 30;
+    s.Angle = 30;
+    s.Tile = true;
+    s.TileGap = 40;
+    return s;
+}
+
 int FontSizeFromText(const QString& text, int fallback) {
     bool ok = false;
     const int v = text.trimmed().toInt(&ok);

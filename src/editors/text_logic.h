@@ -31,6 +31,13 @@ constexpr int kNewTextPosSpread = 40;
 // 0..39 (reduced into that range when outside).
 TMyTEXT_LAYER NewTextLayerState(const NewTextStyle& style, int randomX, int randomY);
 
+// The ready "Recipient, tiled" layer, the usual mark that names whom a
+// leaked copy was sent to: {recipient} in white, repeated over the whole
+// frame, turned 30 degrees, at a quarter opacity so that the picture stays
+// watchable; the font and size of `style`.
+inline const QString kRecipientTiledText = QStringLiteral("{recipient}");
+TMyTEXT_LAYER RecipientTiledLayerState(const NewTextStyle& style);
+
 // The size box's text as a font size: the integer it holds, else `fallback`
 // (18 for a new layer, 20 for an edit).
 int FontSizeFromText(const QString& text, int fallback);

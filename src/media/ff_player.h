@@ -130,6 +130,8 @@ public:
     bool Mute() const;
     void SetMute(bool mute);
     QSize ScreenSize() const;
+    // The size pictures are fitted to from now on (the display was
+    // resized); a picture on show while paused is fitted again at once.
     void SetScreenSize(QSize size);
 
     PlayerStatistics Statistics() const;

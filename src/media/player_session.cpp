@@ -174,8 +174,29 @@ void Session::Seek(SeekRequest request) {
 }
 
 void Session::SetScreenSize(QSize size) {
-    const std::lock_guard lock(m);
-    screen_ = size;
+    // Held throughout, so that a newer picture the show thread is about to
+    // present comes after this one, never before it.
+    const std::lock_guard presentLock(presentMutex_);
+    QImage full;
+    double aspect = 0;
+    {
+        const std::lock_guard lock(m);
+        if (screen_ == size) return;
+        screen_ = size;
+        // Playing, the next picture comes at the new size anyway; paused,
+        // the picture on show is fitted again, or it would keep the old
+        // size until the next seek. Not while a seek's picture is on its way.
+        const bool seekPictureComing =
+            showPending_ || std::any_of(prepared_.begin(), prepared_.end(),
+                                        [this](const PreparedItem& p) { return p.first && p.serial == serial_; });
+        if (!paused_ || seekPictureComing || currentFrame_.isNull()) return;
+        full = currentFrame_;
+        aspect = currentAspect_;
+    }
+    if (presentClosed_ || !sink_) return;
+    PictureConverter converter;  // the prepare thread's own is not to be shared
+    const QImage picture = converter.FitToScreen(full, aspect, size);
+    if (!picture.isNull()) sink_->Present(picture);
 }
 
 std::int64_t Session::PositionUs() const {

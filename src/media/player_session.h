@@ -99,6 +99,7 @@ struct PreparedItem {
     bool end = false;
     QImage full;
     QImage picture;
+    double aspect = 0;  // the display aspect the picture was fitted with
     std::int64_t hookAndScaleUs = 0;
 };
 
@@ -187,6 +188,8 @@ public:
     // At the end of the file (until a seek or a resume).
     bool AtEnd() const;
     void Seek(SeekRequest request);
+    // The display's new size; a paused picture on show is fitted to it
+    // and presented again at once (main thread).
     void SetScreenSize(QSize size);
 
     std::int64_t DurationUs() const { return durationUs_; }
@@ -277,6 +280,7 @@ private:
     std::int64_t sampleBytes_ = 0;
     QSize screen_;
     QImage currentFrame_;
+    double currentAspect_ = 0;
     std::int64_t lastShownPtsUs_ = -1;
     PlayerStatistics stats_;
 

@@ -256,6 +256,7 @@ PreparedItem Session::PrepareFrame(const FrameItem& item) {
         const std::lock_guard lock(m);
         screen = screen_;
     }
+    prepared.aspect = aspect;
     prepared.picture = v.converter.FitToScreen(prepared.full, aspect, screen);
     prepared.hookAndScaleUs = NowUs() - hookStart;
     return prepared;
@@ -279,6 +280,7 @@ void Session::CommitFrame(PreparedItem& item) {
     if (stats_.FirstFrameDelayUs < 0) stats_.FirstFrameDelayUs = now - openedAtUs_;
     lastShownPtsUs_ = item.ptsUs;
     currentFrame_ = std::move(item.full);
+    currentAspect_ = item.aspect;
 }
 
 }  // namespace corvane::player

@@ -4,6 +4,7 @@
 #include "media/codec_lookup.h"
 #include "media/log_sink.h"
 #include "output/option_text.h"
+#include "output/recipients.h"
 #include "output/silent_wave.h"
 #include "platform/output_file.h"
 
@@ -206,7 +207,9 @@ TaskBuildResult BatchRun::BuildTasks(const std::vector<TList_item>& jobs, Output
     };
     display_.Gauge = 0;
     display_.GaugeText = QStringLiteral("0 %");
-    const int n = static_cast<int>(jobs.size());
+    const int jobCount = static_cast<int>(jobs.size());
+    const int copies = CopiesPerJob(recipients_);
+    const int n = jobCount * copies;  // tasks
     slots_ = std::min(simultaneous_, n);
     if (simultaneous_ == 0 && n > 0) {
         // The first job's options tell which encoder the batch uses.
@@ -220,8 +223,9 @@ TaskBuildResult BatchRun::BuildTasks(const std::vector<TList_item>& jobs, Output
     taskLengths_.clear();
     taskDone_.clear();
     files_.clear();
-    for (int i = 0; i < n; ++i) {
-        SourceFacts facts = SourceFactsOf(jobs[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < jobCount; ++i) {
+        const SourceFacts jobFacts = SourceFactsOf(jobs[static_cast<std::size_t>(i)]);
+        SourceFacts facts = jobFacts;
         QString silentTrack;
         // Decided before the builder raises the channel count to 2.
         if (facts.SourceChannels < 1) {
@@ -249,26 +253,35 @@ TaskBuildResult BatchRun::BuildTasks(const std::vector<TList_item>& jobs, Output
             if (!ok) QFile::remove(silentTrack);
             if (buildCancelled_) return abandoned();
         }
-        RunMessage why;
-        const std::optional<TOutputOptions> output = ClaimedOutput(profile, facts, env, &why);
-        if (!output) return failed({false, why});
-        claimedOutputs_ << output->FileName;
-        taskSources_ << facts.SourceFile;
-        taskLengths_.push_back(facts.SourceDuration);
-        taskDone_.push_back(0);
-        const TInputOptions input = BuildInputOptions(facts);
-        TaskBuildResult added = AddConversionTask(encoder_, input, *output, silentTrack, logText);
-        if (!added.Ok) return failed(added);
-        FileRecord record;
-        record.Source = facts.SourceFile;
-        record.Output = output->FileName;
-        record.Options = encoder_.OutputOptions(i).Options;
-        files_.push_back(std::move(record));
-        display_.Gauge = BuildingGaugeValue(i, n);
-        display_.GaugeText = QString::number(display_.Gauge) + QStringLiteral(" %");
-        emit buildingProgress(display_.Gauge);
-        QCoreApplication::processEvents();
-        if (buildCancelled_) return abandoned();
+        // Each recipient's copy of the job: the same source and silent
+        // track, its own name.
+        for (int copy = 0; copy < copies; ++copy) {
+            const int task = i * copies + copy;
+            const QString recipient = RecipientOfTask(task, recipients_);
+            env.NameTag = recipients_.isEmpty() ? QString() : RecipientFileName(recipient);
+            facts = jobFacts;
+            RunMessage why;
+            const std::optional<TOutputOptions> output = ClaimedOutput(profile, facts, env, &why);
+            if (!output) return failed({false, why});
+            claimedOutputs_ << output->FileName;
+            taskSources_ << facts.SourceFile;
+            taskLengths_.push_back(facts.SourceDuration);
+            taskDone_.push_back(0);
+            const TInputOptions input = BuildInputOptions(facts);
+            TaskBuildResult added = AddConversionTask(encoder_, input, *output, silentTrack, logText);
+            if (!added.Ok) return failed(added);
+            FileRecord record;
+            record.Source = facts.SourceFile;
+            record.Recipient = recipient;
+            record.Output = output->FileName;
+            record.Options = encoder_.OutputOptions(task).Options;
+            files_.push_back(std::move(record));
+            display_.Gauge = BuildingGaugeValue(task, n);
+            display_.GaugeText = QString::number(display_.Gauge) + QStringLiteral(" %");
+            emit buildingProgress(display_.Gauge);
+            QCoreApplication::processEvents();
+            if (buildCancelled_) return abandoned();
+        }
     }
     display_.Gauge = 0;
     display_.GaugeText = QStringLiteral("0 %");

@@ -128,10 +128,17 @@ public:
     // for the first job's encoder), else 1..kMostSimultaneousConversions.
     // Read by BuildTasks; 1 unless set.
     void SetSimultaneous(int setting);
+    // The recipients of the run: every job is converted once per recipient
+    // (RecipientOfTask tells whose copy task k is), each copy named with
+    // the recipient instead of "new". Empty (the default): one task per job.
+    // Read by BuildTasks.
+    void SetRecipients(const QStringList& recipients) { recipients_ = recipients; }
+    const QStringList& Recipients() const { return recipients_; }
+
     // What the last BuildTasks chose: never more than the tasks built.
     int Slots() const { return slots_; }
 
-    // Builds one task per job, in order. With Destination::NewFolder the
+    // Builds one task per job (per job and recipient), in order. With Destination::NewFolder the
     // folder must exist. Silent tracks go to silentTrackFolder (which ends
     // with a separator); the run deletes them again when it ends, is
     // stopped, or its building fails. Each built output name joins
@@ -186,7 +193,7 @@ public:
     QString Memo1Text() const { return memo1_.join(QLatin1Char('\n')); }
 
     // What became of each built task's file so far, in task order (task k
-    // is job k).
+    // is job k, or job JobOfTask(k) in a run with recipients).
     const std::vector<FileRecord>& Files() const { return files_; }
     // Where a started run appends its record when it ends or is stopped:
     // RunLogPath(dataFolder, the day it ends). Empty (the default) keeps no
@@ -258,6 +265,7 @@ private:
     SystemActions* system_ = nullptr;
     QStringList claimedOutputs_;
     QStringList taskSources_;  // the source of each built task
+    QStringList recipients_;
     int simultaneous_ = 1;
     int slots_ = 1;
     std::vector<std::int64_t> taskLengths_;  // microseconds, per built task

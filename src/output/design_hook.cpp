@@ -5,6 +5,7 @@
 #include "layers/compose.h"
 #include "media/option_parser.h"
 #include "output/option_builder.h"
+#include "output/recipients.h"
 
 #include <mutex>
 
@@ -50,14 +51,18 @@ bool SetDesignTaskHook(FFEncoder& encoder, int task, Design& design, FieldValues
 }
 
 bool SetJobFieldHooks(FFEncoder& encoder, Design& design, const std::vector<TList_item>& jobs,
-                      const QDateTime& runStart, bool hookNeeded) {
+                      const QDateTime& runStart, bool hookNeeded, const QStringList& recipients) {
     if (!hookNeeded) return true;
     bool ok = true;
-    for (std::size_t k = 0; k < jobs.size(); ++k) {
-        const int task = static_cast<int>(k);
-        const SourceFacts facts = SourceFactsOf(jobs[k]);
+    const int tasks = static_cast<int>(jobs.size()) * CopiesPerJob(recipients);
+    for (int task = 0; task < tasks; ++task) {
+        const int job = JobOfTask(task, recipients);
+        const SourceFacts facts = SourceFactsOf(jobs[static_cast<std::size_t>(job)]);
         const double rate = OutputFrameRate(encoder.OutputOptions(task).Options, facts.SourceFrameRate);
-        ok = SetDesignTaskHook(encoder, task, design, JobFieldValues(facts.SourceFile, task + 1, runStart, rate)) && ok;
+        ok = SetDesignTaskHook(encoder, task, design,
+                               JobFieldValues(facts.SourceFile, job + 1, runStart, rate,
+                                              RecipientOfTask(task, recipients))) &&
+             ok;
     }
     return ok;
 }

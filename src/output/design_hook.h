@@ -12,6 +12,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -32,12 +33,13 @@ bool SetDesignHook(FFEncoder& encoder, Design& design);
 // (no such task, or a run is going).
 bool SetDesignTaskHook(FFEncoder& encoder, int task, Design& design, FieldValues fields);
 
-// One task per job, in order (as BatchRun::BuildTasks builds them): task k
-// gets its own hook with the values of jobs[k] as job number k + 1, run
-// start `runStart`, its output's frame rate and no recipient. Nothing when
-// SetDesignHook answered false (`hookNeeded`). False when a task refused.
+// The tasks as BatchRun::BuildTasks builds them, one per job and recipient
+// (one per job without recipients): task k gets its own hook with the values
+// of job j = JobOfTask(k) as job number j + 1, run start `runStart`, its
+// output's frame rate and RecipientOfTask(k). Nothing when SetDesignHook
+// answered false (`hookNeeded`). False when a task refused.
 bool SetJobFieldHooks(FFEncoder& encoder, Design& design, const std::vector<TList_item>& jobs,
-                      const QDateTime& runStart, bool hookNeeded);
+                      const QDateTime& runStart, bool hookNeeded, const QStringList& recipients = {});
 
 // The values of one conversion task: the source's name and extension, the
 // job's number in the list (from 1), the run's start, the output frame rate

@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace corvane {
 
 namespace {
@@ -117,6 +119,14 @@ QString RecipientFileName(const QString& recipient) {
 QString RecipientOutputName(const QString& base, const QString& recipient, const QString& extension,
                             const QSet<QString>& claimed) {
     return NewOutputName(base, extension, claimed, RecipientFileName(recipient));
+}
+
+int CopiesPerJob(const QStringList& recipients) { return std::max<int>(1, static_cast<int>(recipients.size())); }
+
+int JobOfTask(int task, const QStringList& recipients) { return task / CopiesPerJob(recipients); }
+
+QString RecipientOfTask(int task, const QStringList& recipients) {
+    return recipients.isEmpty() ? QString() : recipients.value(task % CopiesPerJob(recipients));
 }
 
 }  // namespace corvane

@@ -43,4 +43,12 @@ QString RecipientFileName(const QString& recipient);
 QString RecipientOutputName(const QString& base, const QString& recipient, const QString& extension,
                             const QSet<QString>& claimed = {});
 
+// A run with a recipient list converts every job once per recipient, the
+// copies of one job side by side: task k is job k / CopiesPerJob for
+// recipient k % CopiesPerJob. Without a list each job is one task with no
+// recipient (RecipientOfTask gives an empty text).
+int CopiesPerJob(const QStringList& recipients);
+int JobOfTask(int task, const QStringList& recipients);
+QString RecipientOfTask(int task, const QStringList& recipients);
+
 }  // namespace corvane

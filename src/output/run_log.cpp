@@ -62,6 +62,7 @@ QString RunLogText(const std::vector<FileRecord>& files, const QDateTime& starte
     QString text = QStringLiteral("Run started %1: %2\n").arg(Time(started), RunSummaryLine(files));
     for (const FileRecord& f : files) {
         text += QStringLiteral("  source:  ") + f.Source + QLatin1Char('\n');
+        if (!f.Recipient.isEmpty()) text += QStringLiteral("  for:     ") + OneLine(f.Recipient) + QLatin1Char('\n');
         text += QStringLiteral("  output:  ") + f.Output + QLatin1Char('\n');
         FileRecord plain = f;
         plain.Reason.clear();

@@ -18,6 +18,7 @@ enum class FileOutcome { Waiting, Converting, Done, Incomplete, Failed, Stopped 
 struct FileRecord {
     QString Source;
     QString Output;
+    QString Recipient;  // whose copy this is; empty in a run without recipients
     QString Options;  // the option string the file was converted with
     FileOutcome Outcome = FileOutcome::Waiting;
     int Percent = 0;  // while converting
@@ -36,8 +37,9 @@ QString FileStateText(const FileRecord& file);
 QString RunSummaryLine(const std::vector<FileRecord>& files);
 
 // The run's block of the log: a header line with the start and the summary,
-// then per file its source, output, result, reason (when there is one),
-// times and option string, each on a line of its own, and an empty line.
+// then per file its source, its recipient ("for:", in a run with
+// recipients), output, result, reason (when there is one), times and option
+// string, each on a line of its own, and an empty line.
 QString RunLogText(const std::vector<FileRecord>& files, const QDateTime& started);
 
 // dataFolder + "Logs/" + "YYYY-MM-DD.log" (dataFolder ends with a separator).

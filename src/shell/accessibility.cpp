@@ -106,6 +106,10 @@ QAccessibleInterface* Factory(const QString& className, QObject* object) {
     if (!object || !object->isWidgetType()) return nullptr;
     if (className == QLatin1String("corvane::TJobListView"))
         return new JobListAccessible(static_cast<TJobListView*>(object));
+    // The preview picture is an image, named "Preview", also when it fills
+    // the screen as a window of its own.
+    if (className == QLatin1String("corvane::TPreviewDisplay"))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Graphic);
     // The main window is a plain widget; it reads as the program's window.
     if (className == QLatin1String("corvane::TForm1"))
         return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);

@@ -9,6 +9,9 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QResizeEvent>
+
+#include <algorithm>
 
 namespace corvane {
 
@@ -25,28 +28,31 @@ TJobListView::TJobListView(const Jobs& jobs, const bool& closing, const QImage& 
     setFocusPolicy(Qt::TabFocus);
     list1_ = skin::ListRow(false);
     list2_ = skin::ListRow(true);
-    shadow_ = skin::ListShadow();
     connect(scrollBar_, &QScrollBar::valueChanged, this, [this] { update(); });
 }
 
 void TJobListView::UpdateScrollRange() {
     const int n = static_cast<int>(jobs_.JobList.size());
-    const bool shown = ListScrollBarShown(n);
-    scrollBar_->setRange(0, ListContentHeight(n) - kAreaHeight);
-    scrollBar_->setPageStep(kAreaHeight);
+    const int area = AreaHeight();
+    const bool shown = ListScrollBarShown(n, area);
+    scrollBar_->setRange(0, ListContentHeight(n, area) - area);
+    scrollBar_->setPageStep(area);
     scrollBar_->setSingleStep(kWheelStep);
     scrollBar_->setVisible(shown);
 }
 
 int TJobListView::scrollPos() const { return scrollBar_->value(); }
 
+int TJobListView::AreaHeight() const { return std::max(height(), 1); }
+
 QImage TJobListView::RenderList() const {
-    QImage picture(kAreaWidth, kAreaHeight, QImage::Format_RGB32);
+    const int area = AreaHeight();
+    QImage picture(kAreaWidth, area, QImage::Format_RGB32);
     QPainter p(&picture);
-    p.drawImage(QRect(0, 0, kAreaWidth, kAreaHeight), background_, QRect(0, 82, 434, kAreaHeight));
+    p.drawImage(QRect(0, 0, kAreaWidth, area), background_, QRect(0, 82, 434, area));
     const int n = static_cast<int>(jobs_.JobList.size());
     if (n > 0) {
-        const ListRowsToDraw rows = RowsToDraw(n, scrollPos());
+        const ListRowsToDraw rows = RowsToDraw(n, scrollPos(), area);
         QFont font;
         font.setFamilies({QStringLiteral("Tahoma"), QStringLiteral("Liberation Sans")});
         font.setPixelSize(12);
@@ -85,10 +91,13 @@ QImage TJobListView::RenderList() const {
         font.setPixelSize(13);
         p.setFont(font);
         p.setPen(QColor(120, 120, 120));
-        p.drawText(QRect(0, 0, kAreaWidth, kAreaHeight), Qt::AlignCenter | Qt::TextWordWrap, QLatin1String(kEmptyListHint));
+        p.drawText(QRect(0, 0, kAreaWidth, area), Qt::AlignCenter | Qt::TextWordWrap, QLatin1String(kEmptyListHint));
     }
     p.end();
-    if (n > 0) MultiplyShade(picture, shadow_);
+    if (n > 0) {
+        if (shadow_.height() != area) shadow_ = skin::ListShadow(area);
+        MultiplyShade(picture, shadow_);
+    }
     return picture;
 }
 
@@ -100,6 +109,12 @@ void TJobListView::paintEvent(QPaintEvent*) {
         p.setPen(QPen(QColor(0x2f, 0x6f, 0xed), 2));
         p.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
     }
+}
+
+void TJobListView::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    // A taller list shows more rows; the scroll range follows.
+    UpdateScrollRange();
 }
 
 void TJobListView::mousePressEvent(QMouseEvent* event) { emit pressed(event); }

@@ -44,6 +44,7 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -56,7 +57,11 @@ private:
     const bool& closing_;
     const QImage& background_;
     QScrollBar* scrollBar_;
-    QImage list1_, list2_, shadow_;
+    // The visible height: 408 at the window's default size.
+    int AreaHeight() const;
+
+    QImage list1_, list2_;
+    mutable QImage shadow_;  // made for the current height when first drawn
     bool overLink_ = false;
 };
 

@@ -1,6 +1,7 @@
 #include "shell/main_window.h"
 
 #include "app/maker_links.h"
+#include "app/main_layout.h"
 #include "media/media_check.h"
 #include "platform/folders.h"
 #include "shell/accessibility.h"
@@ -11,6 +12,7 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QUrl>
 
 namespace corvane {
@@ -43,6 +45,12 @@ QIcon TrayProgressIcon(int tenths) {
     return QIcon(QPixmap::fromImage(img));
 }
 
+skin::MainBackdrop Backdrop(const MainLayout& l) {
+    return {l.client,  l.toolBarBand, l.listArea,       l.bottomBar,  l.bottomBarLine,
+            l.sideLine, l.stage,       l.previewCaption, l.preview,    l.seekTrack,
+            l.volumeTrack, l.toolsRule, l.watermarkCaption, l.watermarkHint};
+}
+
 const char kMenuStyle[] =
     "QMenuBar { background: #ffffff; border-bottom: 1px solid #d6dbe2; font-size: 12px; }"
     "QMenuBar::item { padding: 3px 10px; background: transparent; color: #222831; }"
@@ -61,12 +69,16 @@ TForm1::TForm1(ShellState& shell, Jobs& jobs, FFDecoder& decoder, Design& design
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("Corvane"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
-                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
-    setFixedSize(kClientWidth, kClientHeight);
+                   Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint);
+    // Opens at the size it always had, which is also the smallest it gets.
+    setMinimumSize(kClientWidth, kClientHeight);
+    resize(kClientWidth, kClientHeight);
     setWindowIcon(QIcon(QPixmap::fromImage(skin::AppIcon(64))));
-    background_ = skin::MainBackground();
+    layout_ = MainLayoutFor(size());
+    background_ = skin::MainBackground(Backdrop(layout_));
     BuildMenus();
     BuildControls();
+    ApplyLayout();
     ConnectRun();
     ConnectPreview();
     ConnectCommands();
@@ -78,6 +90,9 @@ TForm1::~TForm1() {
     // before the window's parts go.
     Player.disconnect(this);
     Player.Stop(true);
+    // A full-screen preview is a window of its own: back among the children
+    // that go with this one.
+    ShowPreviewFullScreen(false);
 }
 
 void TForm1::BuildMenus() {
@@ -168,8 +183,9 @@ void TForm1::BuildMenus() {
     Pause1 = Item(trayMenu, "Pause1", QStringLiteral("Pause"));
     Exit2 = Item(trayMenu, "Exit2", QStringLiteral("Exit"));
 
-    // Outside a main-window layout the bar would size itself to nothing.
-    mainMenuBar->setFixedSize(kClientWidth, 22);
+    // Outside a main-window layout the bar would size itself to nothing;
+    // ApplyLayout gives it the window's width.
+    mainMenuBar->setFixedHeight(22);
 
     // Menus read by their titles; the pop-up menus by what they belong to.
     mainMenuBar->setAccessibleName(QStringLiteral("Menu bar"));
@@ -189,61 +205,61 @@ void TForm1::BuildControls() {
     using skin::Glyph;
     using skin::Tone;
     ADD_Button =
-        new TQuenButton(this, "ADD_Button", {0, 24, 150, 58}, QStringLiteral("Add Video"), Glyph::Plus, Tone::Toolbar);
-    DELETE_Button = new TQuenButton(this, "DELETE_Button", {152, 24, 136, 58}, QStringLiteral("Remove"), Glyph::Minus,
+        new TQuenButton(this, "ADD_Button", layout_.addButton, QStringLiteral("Add Video"), Glyph::Plus, Tone::Toolbar);
+    DELETE_Button = new TQuenButton(this, "DELETE_Button", layout_.removeButton, QStringLiteral("Remove"), Glyph::Minus,
                                     Tone::Toolbar);
     clear_button =
-        new TQuenButton(this, "clear_button", {290, 24, 145, 58}, QStringLiteral("Clear"), Glyph::Trash, Tone::Toolbar);
+        new TQuenButton(this, "clear_button", layout_.clearButton, QStringLiteral("Clear"), Glyph::Trash, Tone::Toolbar);
 
     jobListScrollBar = new QScrollBar(Qt::Vertical, this);
     jobListScrollBar->setObjectName(QStringLiteral("jobListScrollBar"));
-    jobListScrollBar->setGeometry(417, 83, 17, 408);
+    jobListScrollBar->setGeometry(layout_.jobListScrollBar);
     jobListScrollBar->hide();
     jobListView = new TJobListView(jobs_, shell_.Closing, background_, jobListScrollBar, this);
-    jobListView->setGeometry(1, 81, 434, 408);
+    jobListView->setGeometry(layout_.jobList);
     jobListScrollBar->raise();
     // The wheel moves the list by the same step wherever the pointer is.
     jobListScrollBar->installEventFilter(this);
 
-    openOutputFolderButton = new TQuenButton(this, "openOutputFolderButton", {0, 492, 162, 28},
+    openOutputFolderButton = new TQuenButton(this, "openOutputFolderButton", layout_.openOutputFolderButton,
                                              QStringLiteral("Open Output Folder"), Glyph::Folder, Tone::BottomBar);
-    latestVersionButton = new TQuenButton(this, "latestVersionButton", {164, 492, 163, 28},
+    latestVersionButton = new TQuenButton(this, "latestVersionButton", layout_.latestVersionButton,
                                           QStringLiteral("Check Latest Version"), Glyph::Refresh, Tone::BottomBar);
-    settingButton = new TQuenButton(this, "settingButton", {329, 492, 106, 28}, QStringLiteral("Setting"), Glyph::Gear,
+    settingButton = new TQuenButton(this, "settingButton", layout_.settingButton, QStringLiteral("Setting"), Glyph::Gear,
                                     Tone::BottomBar);
 
     Display = new TPreviewDisplay(this);
-    Display->setGeometry(436, 47, 400, 300);
+    Display->setGeometry(layout_.preview);
 
     JD_WIDTH = new QLabel(this);
     JD_WIDTH->setObjectName(QStringLiteral("JD_WIDTH"));
     JD_WIDTH->setScaledContents(true);
     JD_WIDTH->setPixmap(QPixmap::fromImage(skin::BarFill({370, 14})));
-    JD_WIDTH->setGeometry(446, 357, 0, 14);
-    JD_Button = new TQuenButton(this, "JD_Button", {445, 357, 13, 14}, {}, Glyph::Knob, Tone::Knob);
+    JD_WIDTH->setGeometry(layout_.seekFill);
+    JD_Button = new TQuenButton(this, "JD_Button", layout_.seekKnob, {}, Glyph::Knob, Tone::Knob);
 
-    Play_Button = new TQuenButton(this, "Play_Button", {448, 377, 25, 25}, {}, Glyph::Play, Tone::Stage);
-    Pause_Button = new TQuenButton(this, "Pause_Button", {448, 377, 25, 25}, {}, Glyph::Pause, Tone::Stage);
-    Stop_Button = new TQuenButton(this, "Stop_Button", {481, 377, 25, 25}, {}, Glyph::Stop, Tone::Stage);
-    snap_button = new TQuenButton(this, "snap_button", {524, 377, 25, 25}, {}, Glyph::Camera, Tone::Stage);
-    snot_button = new TQuenButton(this, "snot_button", {550, 377, 13, 25}, {}, Glyph::DropDown, Tone::Stage);
-    EFFECT_BUTTON = new TQuenButton(this, "EFFECT_BUTTON", {585, 377, 25, 25}, {}, Glyph::Effects, Tone::Stage);
-    Mute_button = new TQuenButton(this, "Mute_button", {742, 377, 25, 25}, {}, Glyph::SpeakerMute, Tone::Stage);
-    SOUND_button = new TQuenButton(this, "SOUND_button", {742, 377, 25, 25}, {}, Glyph::Speaker, Tone::Stage);
+    Play_Button = new TQuenButton(this, "Play_Button", layout_.play, {}, Glyph::Play, Tone::Stage);
+    Pause_Button = new TQuenButton(this, "Pause_Button", layout_.play, {}, Glyph::Pause, Tone::Stage);
+    Stop_Button = new TQuenButton(this, "Stop_Button", layout_.stop, {}, Glyph::Stop, Tone::Stage);
+    snap_button = new TQuenButton(this, "snap_button", layout_.snapshot, {}, Glyph::Camera, Tone::Stage);
+    snot_button = new TQuenButton(this, "snot_button", layout_.snapshotMenu, {}, Glyph::DropDown, Tone::Stage);
+    EFFECT_BUTTON = new TQuenButton(this, "EFFECT_BUTTON", layout_.effects, {}, Glyph::Effects, Tone::Stage);
+    Mute_button = new TQuenButton(this, "Mute_button", layout_.sound, {}, Glyph::SpeakerMute, Tone::Stage);
+    SOUND_button = new TQuenButton(this, "SOUND_button", layout_.sound, {}, Glyph::Speaker, Tone::Stage);
     AUDIO_WIDTH = new QLabel(this);
     AUDIO_WIDTH->setObjectName(QStringLiteral("AUDIO_WIDTH"));
     AUDIO_WIDTH->setScaledContents(true);
     AUDIO_WIDTH->setPixmap(QPixmap::fromImage(skin::BarFill({45, 10})));
-    AUDIO_WIDTH->setGeometry(772, 384, 45, 10);
-    AUDIO_JD = new TQuenButton(this, "AUDIO_JD", {812, 383, 10, 10}, {}, Glyph::Knob, Tone::Knob);
+    AUDIO_WIDTH->setGeometry(layout_.volumeFill);
+    AUDIO_JD = new TQuenButton(this, "AUDIO_JD", layout_.volumeKnob, {}, Glyph::Knob, Tone::Knob);
 
-    ADD_TEXT_BUTTON = new TQuenButton(this, "ADD_TEXT_BUTTON", {449, 425, 87, 33}, QStringLiteral("Add Text"),
+    ADD_TEXT_BUTTON = new TQuenButton(this, "ADD_TEXT_BUTTON", layout_.addText, QStringLiteral("Add Text"),
                                       Glyph::Text, Tone::StageTool);
-    ADD_IMAGE_BUTTON = new TQuenButton(this, "ADD_IMAGE_BUTTON", {545, 425, 87, 33}, QStringLiteral("Add Image"),
+    ADD_IMAGE_BUTTON = new TQuenButton(this, "ADD_IMAGE_BUTTON", layout_.addImage, QStringLiteral("Add Image"),
                                        Glyph::Image, Tone::StageTool);
-    ADD_SIGN_BUTTON = new TQuenButton(this, "ADD_SIGN_BUTTON", {641, 425, 87, 33}, QStringLiteral("Add Sign"),
+    ADD_SIGN_BUTTON = new TQuenButton(this, "ADD_SIGN_BUTTON", layout_.addSign, QStringLiteral("Add Sign"),
                                       Glyph::Shape, Tone::StageTool);
-    RUN_Button = new TQuenButton(this, "RUN_Button", {745, 433, 82, 82}, QStringLiteral("RUN"), Glyph::Run, Tone::Run);
+    RUN_Button = new TQuenButton(this, "RUN_Button", layout_.run, QStringLiteral("RUN"), Glyph::Run, Tone::Run);
 
     // Names for the controls that show only a picture.
     const std::pair<QWidget*, const char*> names[] = {
@@ -326,7 +342,8 @@ bool TForm1::FormCreate(const MediaRequirements& needs) {
 }
 
 void TForm1::FormShow() {
-    CentreOnScreen(this);
+    // A maximised window fills the screen already.
+    if (!isMaximized() && !isFullScreen()) CentreOnScreen(this);
     if (firstShow_) {
         firstShow_ = false;
         QApplication::processEvents();
@@ -362,8 +379,66 @@ void TForm1::showEvent(QShowEvent* event) {
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
+    // The full-screen preview is a window of its own; it must not outlive
+    // this one on the screen.
+    ShowPreviewFullScreen(false);
     FormCloseQuery();
     QWidget::closeEvent(event);
+}
+
+void TForm1::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    ApplyLayout();
+}
+
+void TForm1::ApplyLayout() {
+    const MainLayout before = layout_;
+    layout_ = MainLayoutFor(size());
+    const MainLayout& l = layout_;
+    background_ = skin::MainBackground(Backdrop(l));
+
+    mainMenuBar->setFixedWidth(l.client.width());
+    const std::pair<QWidget*, QRect> places[] = {
+        {ADD_Button, l.addButton},
+        {DELETE_Button, l.removeButton},
+        {clear_button, l.clearButton},
+        {jobListView, l.jobList},
+        {jobListScrollBar, l.jobListScrollBar},
+        {openOutputFolderButton, l.openOutputFolderButton},
+        {latestVersionButton, l.latestVersionButton},
+        {settingButton, l.settingButton},
+        {Play_Button, l.play},
+        {Pause_Button, l.play},
+        {Stop_Button, l.stop},
+        {snap_button, l.snapshot},
+        {snot_button, l.snapshotMenu},
+        {EFFECT_BUTTON, l.effects},
+        {SOUND_button, l.sound},
+        {Mute_button, l.sound},
+        {ADD_TEXT_BUTTON, l.addText},
+        {ADD_IMAGE_BUTTON, l.addImage},
+        {ADD_SIGN_BUTTON, l.addSign},
+        {RUN_Button, l.run},
+    };
+    for (const auto& [widget, place] : places) widget->setGeometry(place);
+    // The full-screen picture keeps the screen; it comes back to this place.
+    if (!PreviewIsFullScreen()) Display->setGeometry(l.preview);
+
+    // Each knob keeps its share of its bar; the fills follow the knobs.
+    const int seekLeft = RescaledKnobLeft(JD_Button->x(), before.seekBar, l.seekBar);
+    JD_Button->move(JD_Button->x(), l.seekKnob.y());
+    JD_WIDTH->move(l.seekFill.topLeft());
+    SetSeekKnob(seekLeft);
+    const int volumeLeft = RescaledKnobLeft(AUDIO_JD->x(), before.volumeBar, l.volumeBar);
+    AUDIO_JD->move(AUDIO_JD->x(), l.volumeKnob.y());
+    AUDIO_WIDTH->setGeometry(QRect(l.volumeFill.topLeft(), AUDIO_WIDTH->size()));
+    if (volumeLeft >= l.volumeBar.End()) {
+        SetVolumeKnob(l.volumeBar.End());
+        AUDIO_WIDTH->resize(l.volumeFill.size());
+    } else {
+        SetVolumeKnob(volumeLeft);
+    }
+    update();
 }
 
 void TForm1::paintEvent(QPaintEvent*) {

@@ -8,6 +8,7 @@
 #include "app/job_adding.h"
 #include "app/job_list.h"
 #include "app/launch_request.h"
+#include "app/main_layout.h"
 #include "app/shell_state.h"
 #include "layers/design.h"
 #include "media/ff_player.h"
@@ -203,6 +204,11 @@ public:
     void OpenLaunchRequest(const LaunchRequest& request);
 
     // The preview.
+    // The preview picture on the whole screen (a frameless window of its
+    // own, still playing), or back in its place. Only while the panel shows:
+    // it is hidden while the player is stopped.
+    void ShowPreviewFullScreen(bool on);
+    bool PreviewIsFullScreen() const;
     void Play_ButtonClick();
     void Pause_ButtonClick();
     void Stop_ButtonClick();
@@ -216,6 +222,10 @@ public:
     void AUDIO_JDMouseDown(const QPoint& screenPos);
     void AUDIO_JDMouseMove(const QPoint& screenPos);
     void AUDIO_JDMouseUp();
+    // A press on a bar's groove beside its knob brings the knob's centre
+    // there, as a drag to that place would; the press then drags on.
+    void SeekGroovePress(const QPoint& screenPos, int x);
+    void VolumeGroovePress(const QPoint& screenPos, int x);
     void SOUND_buttonClick();
     void Mute_buttonClick();
     void snap_buttonClick();
@@ -253,6 +263,9 @@ public:
     void AfterAdd();
     // Stops the preview without waiting (selection changes, editors, a run).
     std::function<void()> StopPreview;
+
+    // Where everything sits at the window's current size.
+    const MainLayout& layout() const { return layout_; }
 
     ShellState& shell() { return shell_; }
     Design& design() { return design_; }
@@ -296,7 +309,11 @@ protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -312,8 +329,14 @@ private:
     // Space: Play or Pause, whichever shows.
     void PlayPauseKey();
     void OpenEditor(QDialog* editor);
+    // Puts every control where the layout for the current size says, keeps
+    // each knob's share of its bar, and paints the background anew.
+    void ApplyLayout();
     void SetSeekKnob(int left);
     void SetVolumeKnob(int left);
+    // The seek knob dragged to left: the picture follows with key frames.
+    void DragSeekKnobTo(int left);
+    void DragVolumeKnobTo(int left);
 
     // Runs one add: busy cursor, the loop, the reports, the state after it.
     void RunAdd(const std::function<void(AddReport&, const AddHooks&)>& loop);
@@ -323,7 +346,10 @@ private:
     Jobs& jobs_;
     FFDecoder& decoder_;
     Design& design_;
+    MainLayout layout_;
     bool dragSeeked_ = false;  // the current seek drag moved the picture
+    // The knob a press on a groove drags until the release, if any.
+    enum class GrooveDrag { None, Seek, Volume } grooveDrag_ = GrooveDrag::None;
     bool adding_ = false;
     QImage background_;
     bool firstShow_ = true;

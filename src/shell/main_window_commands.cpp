@@ -2,6 +2,7 @@
 // output folder, After Done, the tray, designs on disk and files handed over
 // on the command line.
 #include "app/design_io.h"
+#include "app/job_fields.h"
 #include "app/output_folder.h"
 #include "layers/design_file.h"
 #include "platform/system_actions.h"
@@ -10,11 +11,14 @@
 #include "widgets/window_base.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QTimer>
 #include <QUrl>
+
+#include <mutex>
 
 namespace corvane {
 
@@ -46,6 +50,11 @@ void TForm1::ConnectCommands() {
 void TForm1::OpenEditor(QDialog* editor) {
     if (shell_.Closing || !editor) return;
     if (StopPreview) StopPreview();
+    {
+        // Text fields show the selected job's values, played or not.
+        const std::lock_guard<std::mutex> lock(design_.Mutex);
+        design_.Fields = SelectedJobFieldValues(jobs_, QDateTime::currentDateTime(), shell_.Recipients);
+    }
     hide();
     CentreOnScreen(editor);
     editor->exec();

@@ -14,8 +14,11 @@
 #include "widgets/window_base.h"
 
 #include <QMouseEvent>
+#include <QScreen>
+#include <QShortcut>
 
 #include <cstdio>
+#include <utility>
 
 namespace corvane {
 
@@ -51,6 +54,50 @@ void TForm1::ConnectPreview() {
     connect(AUDIO_JD, &TQuenButton::mousePressed, this, [=, this](QMouseEvent* e) { AUDIO_JDMouseDown(screenPos(e)); });
     connect(AUDIO_JD, &TQuenButton::mouseMoved, this, [=, this](QMouseEvent* e) { AUDIO_JDMouseMove(screenPos(e)); });
     connect(AUDIO_JD, &TQuenButton::mouseReleased, this, [this](QMouseEvent*) { AUDIO_JDMouseUp(); });
+
+    // The picture on the whole screen and back: a double click on it, F11
+    // in the window, and Esc or F11 in the full-screen view.
+    Display->setAccessibleDescription(QStringLiteral("Double-click or F11: full screen"));
+    connect(Display, &TPreviewDisplay::doubleClicked, this, [this] { ShowPreviewFullScreen(!PreviewIsFullScreen()); });
+    connect(Display, &TPreviewDisplay::leaveFullScreen, this, [this] { ShowPreviewFullScreen(false); });
+    // The player fits its pictures to the shown size, whatever makes it change.
+    connect(Display, &TPreviewDisplay::resized, this, [this](QSize shown) { Player.SetScreenSize(shown); });
+    auto* fullScreen = new QShortcut(QKeySequence(Qt::Key_F11), this);
+    fullScreen->setObjectName(QStringLiteral("fullScreenShortcut"));
+    // While the view has not become the active window yet, F11 still reaches
+    // the main window: the key toggles, wherever it lands.
+    connect(fullScreen, &QShortcut::activated, this, [this] { ShowPreviewFullScreen(!PreviewIsFullScreen()); });
+}
+
+bool TForm1::PreviewIsFullScreen() const { return Display->isWindow(); }
+
+void TForm1::ShowPreviewFullScreen(bool on) {
+    if (on == PreviewIsFullScreen()) return;
+    if (on) {
+        if (!Display->isVisible()) return;
+        QScreen* where = screen();
+        // Its own frameless window: the same sink, so the player goes on
+        // presenting into it without noticing.
+        Display->setParent(nullptr, Qt::Window | Qt::FramelessWindowHint);
+        Display->setWindowTitle(windowTitle() + QStringLiteral(" - Preview"));
+        Display->setFocusPolicy(Qt::StrongFocus);
+        if (where) Display->setGeometry(where->geometry());
+        Display->showFullScreen();
+        Display->activateWindow();
+        Display->setFocus(Qt::OtherFocusReason);
+    } else {
+        const bool shown = Display->isVisible();
+        Display->setParent(this, Qt::Widget);
+        Display->setFocusPolicy(Qt::NoFocus);
+        Display->setGeometry(layout_.preview);
+        // Back under the knobs and buttons that overlap nothing of it, but
+        // in the stacking order it had: first among the stage's children.
+        Display->stackUnder(JD_WIDTH);
+        Display->setVisible(shown);
+        activateWindow();
+    }
+    // A hidden panel hears of its new size only when shown again.
+    Player.SetScreenSize(Display->PixelSize());
 }
 
 void TForm1::FFPlayerVideoHook(QImage& frame, std::int64_t ptsUs) {
@@ -67,16 +114,16 @@ void TForm1::Play_ButtonClick() {
     } else {
         Player.Stop(true);
         Player.SetScreenSize(QSize(0, 0));
-        if (!Player.Open(job.FileName, Display, Display->size())) {
+        if (!Player.Open(job.FileName, Display, Display->PixelSize())) {
             ShowTips(this, QStringLiteral("Can not play \"%1\".").arg(job.DisplayName));
             return;
         }
         Player.SetAspectRatio(job.Height != 0 ? static_cast<float>(job.Width) / static_cast<float>(job.Height) : 0.0F);
         // Text fields show this job's values (the editors draw with them too).
         const std::lock_guard<std::mutex> lock(design_.Mutex);
-        design_.Fields = PreviewFieldValues(job, jobs_.CurrentJob + 1, QDateTime::currentDateTime());
+        design_.Fields = PreviewFieldValues(job, jobs_.CurrentJob + 1, QDateTime::currentDateTime(), shell_.Recipients);
     }
-    Player.SetAudioVolume(VolumeForKnob(AUDIO_JD->x()));
+    Player.SetAudioVolume(VolumeForKnob(AUDIO_JD->x(), layout_.volumeBar));
     Player.SetVideoHookBitsPixel(32);
 }
 
@@ -103,6 +150,7 @@ void TForm1::FFPlayerState(PlayState state) {
         Play_Button->show();
         break;
     case PlayState::psStop:
+        ShowPreviewFullScreen(false);
         Display->hide();
         Display->Clear();
         Play_Button->setEnabled(true);
@@ -110,7 +158,7 @@ void TForm1::FFPlayerState(PlayState state) {
         Pause_Button->hide();
         Stop_Button->setEnabled(false);
         snap_button->setEnabled(false);
-        SetSeekKnob(kSeekKnobLeft);
+        SetSeekKnob(layout_.seekBar.knobLeft);
         break;
     }
 }
@@ -119,24 +167,25 @@ void TForm1::FFPlayerFileOpen(std::int64_t durationUs) { shell_.VideoDuration = 
 
 void TForm1::FFPlayerPosition(std::int64_t positionUs) {
     if (shell_.MouseIsDown) return;
-    SetSeekKnob(SeekKnobLeftFor(positionUs, shell_.VideoDuration));
+    SetSeekKnob(SeekKnobLeftFor(positionUs, shell_.VideoDuration, layout_.seekBar));
 }
 
 void TForm1::SetSeekKnob(int left) {
+    const KnobBar& bar = layout_.seekBar;
     JD_Button->move(left, JD_Button->y());
-    JD_WIDTH->setGeometry(kSeekFillLeft, JD_WIDTH->y(), std::max(0, left - kSeekFillLeft), JD_WIDTH->height());
+    JD_WIDTH->setGeometry(bar.fillLeft, JD_WIDTH->y(), std::max(0, left - bar.fillLeft), JD_WIDTH->height());
     // For screen readers: the time the knob stands for, in seconds.
     const std::int64_t duration = std::max<std::int64_t>(shell_.VideoDuration, 0);
-    const std::int64_t at = SeekTargetFor(left, duration);
+    const std::int64_t at = SeekTargetFor(left, duration, bar);
     JD_Button->setAccessibleSlider(0, static_cast<int>(duration / 1'000'000));
     JD_Button->setAccessibleValue(static_cast<int>(at / 1'000'000), FormatClock(at));
 }
 
 void TForm1::SetVolumeKnob(int left) {
+    const KnobBar& bar = layout_.volumeBar;
     AUDIO_JD->move(left, AUDIO_JD->y());
-    AUDIO_WIDTH->setGeometry(kVolumeFillLeft, AUDIO_WIDTH->y(), std::max(0, left - kVolumeFillLeft),
-                             AUDIO_WIDTH->height());
-    const int percent = VolumeForKnob(left) * 100 / VolumeForKnob(kVolumeKnobRest);
+    AUDIO_WIDTH->setGeometry(bar.fillLeft, AUDIO_WIDTH->y(), std::max(0, left - bar.fillLeft), AUDIO_WIDTH->height());
+    const int percent = VolumeForKnob(left, bar) * 100 / kVolumeAtRest;
     AUDIO_JD->setAccessibleValue(percent, QString::number(percent) + QLatin1Char('%'));
 }
 
@@ -148,11 +197,15 @@ void TForm1::JD_ButtonMouseDown(const QPoint& screenPos) {
 
 void TForm1::JD_ButtonMouseMove(const QPoint& screenPos) {
     if (!shell_.MouseIsDown) return;
-    const int left = DraggedLeft(JD_Button->x(), screenPos.x() - shell_.LastMouseX, kSeekKnobLeft - 1,
-                                 kSeekKnobRight + 1);
+    const KnobBar& bar = layout_.seekBar;
+    const int left = DraggedLeft(JD_Button->x(), screenPos.x() - shell_.LastMouseX, bar.knobLeft - 1, bar.End());
     shell_.LastMouseX = screenPos.x();
+    DragSeekKnobTo(left);
+}
+
+void TForm1::DragSeekKnobTo(int left) {
     SetSeekKnob(left);
-    shell_.SeekTarget = SeekTargetFor(left, shell_.VideoDuration);
+    shell_.SeekTarget = SeekTargetFor(left, shell_.VideoDuration, layout_.seekBar);
     if (!Player.Paused()) {
         Player.Pause();
         shell_.ResumeAfterDrag = true;
@@ -172,7 +225,7 @@ void TForm1::JD_ButtonMouseUp() {
         Player.Resume();
         shell_.ResumeAfterDrag = false;
     }
-    if (!hasStream) SetSeekKnob(kSeekKnobLeft);
+    if (!hasStream) SetSeekKnob(layout_.seekBar.knobLeft);
 }
 
 void TForm1::AUDIO_JDMouseDown(const QPoint& screenPos) {
@@ -182,19 +235,67 @@ void TForm1::AUDIO_JDMouseDown(const QPoint& screenPos) {
 
 void TForm1::AUDIO_JDMouseMove(const QPoint& screenPos) {
     if (!shell_.MouseIsDown) return;
-    const int left = DraggedLeft(AUDIO_JD->x(), screenPos.x() - shell_.LastMouseX, kVolumeKnobLeft - 1,
-                                 kVolumeKnobRest);
+    const KnobBar& bar = layout_.volumeBar;
+    const int left = DraggedLeft(AUDIO_JD->x(), screenPos.x() - shell_.LastMouseX, bar.knobLeft - 1, bar.End());
     shell_.LastMouseX = screenPos.x();
+    DragVolumeKnobTo(left);
+}
+
+void TForm1::DragVolumeKnobTo(int left) {
     SetVolumeKnob(left);
-    Player.SetAudioVolume(VolumeForKnob(left));
+    Player.SetAudioVolume(VolumeForKnob(left, layout_.volumeBar));
+}
+
+void TForm1::SeekGroovePress(const QPoint& screenPos, int x) {
+    JD_ButtonMouseDown(screenPos);
+    DragSeekKnobTo(layout_.seekBar.LeftForPress(x, JD_Button->width()));
+}
+
+void TForm1::VolumeGroovePress(const QPoint& screenPos, int x) {
+    AUDIO_JDMouseDown(screenPos);
+    DragVolumeKnobTo(layout_.volumeBar.LeftForPress(x, AUDIO_JD->width()));
+}
+
+void TForm1::mousePressEvent(QMouseEvent* event) {
+    const QPoint at = event->position().toPoint();
+    const QPoint screenPos = event->globalPosition().toPoint();
+    grooveDrag_ = GrooveDrag::None;
+    if (event->button() == Qt::LeftButton) {
+        if (JD_Button->isVisible() && layout_.seekGroove.contains(at)) {
+            grooveDrag_ = GrooveDrag::Seek;
+            SeekGroovePress(screenPos, at.x());
+            return;
+        }
+        if (AUDIO_JD->isVisible() && layout_.volumeGroove.contains(at)) {
+            grooveDrag_ = GrooveDrag::Volume;
+            VolumeGroovePress(screenPos, at.x());
+            return;
+        }
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void TForm1::mouseMoveEvent(QMouseEvent* event) {
+    const QPoint screenPos = event->globalPosition().toPoint();
+    if (grooveDrag_ == GrooveDrag::Seek) JD_ButtonMouseMove(screenPos);
+    else if (grooveDrag_ == GrooveDrag::Volume) AUDIO_JDMouseMove(screenPos);
+    else QWidget::mouseMoveEvent(event);
+}
+
+void TForm1::mouseReleaseEvent(QMouseEvent* event) {
+    const GrooveDrag drag = std::exchange(grooveDrag_, GrooveDrag::None);
+    if (drag == GrooveDrag::Seek) JD_ButtonMouseUp();
+    else if (drag == GrooveDrag::Volume) AUDIO_JDMouseUp();
+    else QWidget::mouseReleaseEvent(event);
 }
 
 void TForm1::AUDIO_JDMouseUp() {
     shell_.MouseIsDown = false;
     if (!jobs_.JobList.empty()) return;
-    SetVolumeKnob(kVolumeKnobRest);
-    AUDIO_WIDTH->setGeometry(kVolumeFillLeft, AUDIO_WIDTH->y(), kVolumeFillRestWidth, AUDIO_WIDTH->height());
-    Player.SetAudioVolume(VolumeForKnob(kVolumeKnobRest));
+    const KnobBar& bar = layout_.volumeBar;
+    SetVolumeKnob(bar.End());
+    AUDIO_WIDTH->setGeometry(layout_.volumeFill);
+    Player.SetAudioVolume(VolumeForKnob(bar.End(), bar));
 }
 
 void TForm1::SOUND_buttonClick() {

@@ -87,7 +87,8 @@ void TForm1::MinimiseToTray() {
 void TForm1::RestoreFromTray() {
     TrayIcon1->hide();
     if (isMinimized()) setWindowState(windowState() & ~Qt::WindowMinimized);
-    if (!isVisible()) showNormal();
+    // show, not showNormal: a maximised window comes back maximised.
+    if (!isVisible()) show();
     BringToFront(this);
     if (OutPut_form && OutPut_form->isMinimized()) OutPut_form->showNormal();
 }

@@ -338,38 +338,41 @@ QImage ButtonStrip(const ButtonSpec& spec) {
     return strip;
 }
 
-QImage MainBackground() {
+QImage MainBackground(const MainBackdrop& b) {
+    // The window repaints it on every resize step; the last one is kept.
     static QImage image;
-    if (!image.isNull()) return image;
-    image = QImage(837, 520, QImage::Format_RGB32);
+    static MainBackdrop cachedFor;
+    if (!image.isNull() && b == cachedFor) return image;
+    cachedFor = b;
+    image = QImage(b.size, QImage::Format_RGB32);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
     p.fillRect(image.rect(), kWindow);
     // Tool bar and the job list on the left.
-    p.fillRect(QRect(0, 22, 436, 60), kToolbar);
-    p.fillRect(QRect(0, 82, 435, 408), QColor(0xF4, 0xF6, 0xF9));
-    p.fillRect(QRect(0, 490, 436, 30), kBottomBar);
-    p.fillRect(QRect(0, 490, 436, 1), kLine);
-    p.fillRect(QRect(435, 22, 1, 498), kLine);
+    p.fillRect(b.toolBarBand, kToolbar);
+    p.fillRect(b.listArea, QColor(0xF4, 0xF6, 0xF9));
+    p.fillRect(b.bottomBar, kBottomBar);
+    p.fillRect(b.bottomBarLine, kLine);
+    p.fillRect(b.sideLine, kLine);
     // The dark stage on the right: preview, transport and the watermark tools.
-    p.fillRect(QRect(436, 22, 401, 498), kStage);
+    p.fillRect(b.stage, kStage);
     p.setPen(kStageText);
     p.setFont(UiFont(11, true));
-    p.drawText(QRect(446, 24, 200, 22), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("PREVIEW"));
-    p.fillRect(QRect(436, 47, 400, 300), Qt::black);
+    p.drawText(b.previewCaption, Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("PREVIEW"));
+    p.fillRect(b.preview, Qt::black);
     // Seek track and volume track.
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0x3A, 0x41, 0x4C));
-    p.drawRoundedRect(QRectF(446, 362, 382, 4), 2, 2);
-    p.drawRoundedRect(QRectF(772, 387, 50, 4), 2, 2);
-    p.fillRect(QRect(446, 412, 381, 1), QColor(0x30, 0x36, 0x40));
+    p.drawRoundedRect(b.seekTrack, 2, 2);
+    p.drawRoundedRect(b.volumeTrack, 2, 2);
+    p.fillRect(b.toolsRule, QColor(0x30, 0x36, 0x40));
     p.setPen(kStageText);
     p.setFont(UiFont(11, true));
-    p.drawText(QRect(449, 470, 280, 18), Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("WATERMARK"));
+    p.drawText(b.watermarkCaption, Qt::AlignVCenter | Qt::AlignLeft, QStringLiteral("WATERMARK"));
     p.setPen(QColor(0x8A, 0x93, 0x9F));
     p.setFont(UiFont(11));
-    p.drawText(QRect(449, 488, 290, 18), Qt::AlignVCenter | Qt::AlignLeft,
+    p.drawText(b.watermarkHint, Qt::AlignVCenter | Qt::AlignLeft,
                QStringLiteral("Design once, stamp every video in the list"));
     return image;
 }
@@ -435,14 +438,15 @@ QImage ListRow(bool selected) {
     return image;
 }
 
-QImage ListShadow() {
-    QImage image(435, 408, QImage::Format_RGB32);
+QImage ListShadow(int height) {
+    QImage image(435, std::max(1, height), QImage::Format_RGB32);
     // Full strength everywhere but a soft fall-off under the tool bar and
     // above the bottom bar, which makes the list read as sunk in.
     for (int y = 0; y < image.height(); ++y) {
+        const int fromBottom = image.height() - 1 - y;
         int v = 255;
         if (y < 8) v = 225 + y * 30 / 8;
-        else if (y > 400) v = 255 - (y - 400) * 3;
+        else if (fromBottom < 7) v = 255 - (7 - fromBottom) * 3;
         const QRgb c = qRgb(v, v, v);
         auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         std::fill(line, line + image.width(), c);

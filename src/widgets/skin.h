@@ -9,6 +9,8 @@
 
 #include <QColor>
 #include <QImage>
+#include <QRect>
+#include <QRectF>
 #include <QSize>
 #include <QString>
 
@@ -54,8 +56,17 @@ struct ButtonSpec {
 // A strip of four cells (normal, hover, pressed, disabled), 4*w x h.
 QImage ButtonStrip(const ButtonSpec& spec);
 
-// MAIN_BACK of the main window, 837 x 520.
-QImage MainBackground();
+// What the main window's background paints, and where (the main window's
+// layout at its current size).
+struct MainBackdrop {
+    QSize size;
+    QRect toolBarBand, listArea, bottomBar, bottomBarLine, sideLine, stage, previewCaption, preview;
+    QRectF seekTrack, volumeTrack;
+    QRect toolsRule, watermarkCaption, watermarkHint;
+    bool operator==(const MainBackdrop&) const = default;
+};
+// MAIN_BACK of the main window (837 x 520 at its default size).
+QImage MainBackground(const MainBackdrop& backdrop);
 // The splash logo, 420 x 160.
 QImage SplashLogo();
 // A light dialog background with a title band; the about window's carries
@@ -64,8 +75,9 @@ QImage DialogBackground(QSize size, const QString& title);
 // Row backgrounds of the job list, 413 x 85: list_1 for a row that is not
 // selected, list_2 for the selected one.
 QImage ListRow(bool selected);
-// The 435 x 408 shading mask multiplied over the drawn job list.
-QImage ListShadow();
+// The shading mask multiplied over the drawn job list, 435 wide and as
+// high as the list (408 at the window's default size).
+QImage ListShadow(int height);
 // The seek and volume bar fills.
 QImage BarFill(QSize size);
 // The application icon at the given edge length.

@@ -28,5 +28,35 @@ TEST(PreviewFieldValues, ShowTheJobsValuesAndARecipientPlaceholder) {
     }
 }
 
+// The editors open with the selected job's values, played or not; with no
+// job selected only what needs no job is known.
+TEST(SelectedJobFieldValues, TheSelectedJobOrOnlyWhatNeedsNoJob) {
+    Jobs jobs;
+    for (const char* name : {"/v/first.mp4", "/v/second.MOV"}) {
+        TList_item job;
+        job.FileName = QLatin1String(name);
+        job.FrameRateText = QStringLiteral("25");
+        jobs.JobList.push_back(job);
+    }
+    struct Case {
+        int selected;
+        QStringList recipients;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {1, {}, "second|MOV|#2|2026-01-02 03:04|00:00:01:00|Recipient"},
+        {0, {"Zoë", "bob"}, "first|mp4|#1|2026-01-02 03:04|00:00:01:00|Zoë"},
+        {-1, {}, "{file}|{ext}|#{index}|2026-01-02 03:04|{timecode}|Recipient"},
+        {-1, {"Zoë"}, "{file}|{ext}|#{index}|2026-01-02 03:04|{timecode}|Zoë"},
+    };
+    const QDateTime now(QDate(2026, 1, 2), QTime(3, 4, 5));
+    const FieldText text(QStringLiteral("{file}|{ext}|#{index}|{date} {time}|{timecode}|{recipient}"));
+    for (const Case& c : cases) {
+        jobs.CurrentJob = c.selected;
+        EXPECT_EQ(text.Fill(SelectedJobFieldValues(jobs, now, c.recipients), 25), QString::fromUtf8(c.expected))
+            << c.selected;
+    }
+}
+
 }  // namespace
 }  // namespace corvane

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
 namespace corvane {
 namespace {
 
@@ -35,6 +38,37 @@ TEST(ListGeometryTest, RowsDrawnFollowTheScrollOffset) {
         EXPECT_EQ(r.first, c.expected.first) << c.jobs << "/" << c.scroll;
         EXPECT_EQ(r.y, c.expected.y) << c.jobs << "/" << c.scroll;
         EXPECT_EQ(r.count, c.expected.count) << c.jobs << "/" << c.scroll;
+    }
+}
+
+// A taller list (a larger window) shows more rows before it scrolls and
+// draws as many as can be seen at once.
+TEST(ListGeometryTest, TallerAreasShowMoreRows) {
+    const struct {
+        int area, jobs, scroll;
+        bool bar;
+        int content, maxRows;
+        ListRowsToDraw rows;
+    } cases[] = {
+        {408, 5, 0, false, 408, 7, {0, 0, 5}},
+        {608, 7, 0, false, 608, 9, {0, 0, 7}},    // 7 x 81 = 567 still fits
+        {608, 8, 0, true, 648, 9, {0, 0, 8}},     // 648 does not
+        {608, 20, 40, true, 1620, 9, {0, -40, 9}},  // rows 0..8 touch 40..647
+        {975, 30, 0, true, 2430, 14, {0, 0, 14}},
+        {81, 3, 0, true, 243, 3, {0, 0, 3}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.area) + " high, " + std::to_string(c.jobs) + " jobs");
+        EXPECT_EQ(ListScrollBarShown(c.jobs, c.area), c.bar);
+        EXPECT_EQ(ListContentHeight(c.jobs, c.area), c.content);
+        EXPECT_EQ(MaxRowsDrawn(c.area), c.maxRows);
+        const ListRowsToDraw r = RowsToDraw(c.jobs, c.scroll, c.area);
+        EXPECT_EQ(r.first, c.rows.first);
+        EXPECT_EQ(r.y, c.rows.y);
+        EXPECT_EQ(r.count, c.rows.count);
+        // Every row that shows in the area is drawn.
+        const int lastVisible = std::min(c.jobs - 1, (c.scroll + c.area - 1) / 81);
+        EXPECT_GE(r.first + r.count - 1, lastVisible);
     }
 }
 

@@ -80,5 +80,79 @@ TEST(PreviewKnobs, VolumeIsSixStepsPerPixel) {
     for (const auto& c : cases) EXPECT_EQ(VolumeForKnob(c.left), c.volume) << c.left;
 }
 
+// A longer bar gives the same share of the file or of the volume for the
+// same share of its travel; at the default bars the figures are the ones
+// above.
+TEST(PreviewKnobs, LongerBarsKeepTheProportions) {
+    constexpr std::int64_t D = 10'000'000;
+    const KnobBar seek2{445, 740, 446};  // twice the default travel
+    const KnobBar seek3{445, 1110, 446};
+    const struct {
+        std::int64_t position;
+        int atDefault, atDouble, atTriple;
+    } seeks[] = {
+        {0, 445, 445, 445},
+        {D / 4, 537, 630, 722},
+        {D / 2, 630, 815, 1000},
+        {D, 814, 1184, 1554},  // the last pixel of each travel
+    };
+    for (const auto& c : seeks) {
+        EXPECT_EQ(SeekKnobLeftFor(c.position, D), c.atDefault) << c.position;
+        EXPECT_EQ(SeekKnobLeftFor(c.position, D, kSeekBar), c.atDefault) << c.position;
+        EXPECT_EQ(SeekKnobLeftFor(c.position, D, seek2), c.atDouble) << c.position;
+        EXPECT_EQ(SeekKnobLeftFor(c.position, D, seek3), c.atTriple) << c.position;
+    }
+    // Half of each bar asks for half of the file, within one step of the bar.
+    EXPECT_EQ(SeekTargetFor(630, D), 185 * 27027);
+    EXPECT_EQ(SeekTargetFor(815, D, seek2), 370 * 13514);  // round(13513.51)
+    EXPECT_EQ(SeekTargetFor(1000, D, seek3), 555 * 9009);
+    for (const KnobBar& bar : {kSeekBar, seek2, seek3})
+        EXPECT_NEAR(static_cast<double>(SeekTargetFor(bar.knobLeft + bar.travel / 2, D, bar)), D / 2.0,
+                    static_cast<double>(D) / bar.travel);
+
+    // Volume: 240 at the resting place of any bar, proportional between.
+    const KnobBar volume2{1000, 80, 1000};
+    const struct {
+        int left, volume;
+    } volumes[] = {{1000, 0}, {1001, 3}, {1020, 60}, {1040, 120}, {1079, 237}, {1080, 240}};
+    for (const auto& c : volumes) EXPECT_EQ(VolumeForKnob(c.left, volume2), c.volume) << c.left;
+    EXPECT_EQ(VolumeForKnob(kVolumeBar.End()), kVolumeAtRest);
+}
+
+TEST(PreviewKnobs, ResizedBarsKeepTheKnobsShare) {
+    const KnobBar wide{445, 740, 446};
+    const KnobBar movedVolume{1100, 40, 1100};
+    const struct {
+        int left;
+        KnobBar from, to;
+        int result;
+    } cases[] = {
+        {445, kSeekBar, wide, 445},
+        {630, kSeekBar, wide, 815},
+        {814, kSeekBar, wide, 1183},
+        {815, wide, kSeekBar, 630},     // back: 370 x 370 / 740
+        {1184, wide, kSeekBar, 814},
+        {792, kVolumeBar, movedVolume, 1120},
+        {812, kVolumeBar, movedVolume, 1140},  // the resting place stays the resting place
+        {1140, movedVolume, kVolumeBar, 812},
+    };
+    for (const auto& c : cases) EXPECT_EQ(RescaledKnobLeft(c.left, c.from, c.to), c.result) << c.left;
+}
+
+TEST(PreviewKnobs, PressOnTheBarPutsTheKnobsCentreThere) {
+    const struct {
+        KnobBar bar;
+        int x, knobWidth, left;
+    } cases[] = {
+        {kSeekBar, 636, 13, 630},
+        {kSeekBar, 445, 13, 445},  // the knob cannot leave the bar
+        {kSeekBar, 900, 13, 814},
+        {kVolumeBar, 790, 10, 785},
+        {kVolumeBar, 820, 10, 811},  // a press never reaches the resting place, as a drag does not
+        {kVolumeBar, 700, 10, 772},
+    };
+    for (const auto& c : cases) EXPECT_EQ(c.bar.LeftForPress(c.x, c.knobWidth), c.left) << c.x;
+}
+
 }  // namespace
 }  // namespace corvane

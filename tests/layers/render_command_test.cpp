@@ -6,6 +6,9 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <sys/stat.h>
 
@@ -83,6 +86,11 @@ TEST_F(RenderCommand, ProblemsAreReported) {
          2, "unknown option --fast"},
         {{QStringLiteral("--design"), missing, QStringLiteral("--time=1"), input_, output_}, 1, "no-such-design.json"},
         {{QStringLiteral("--design"), design_, QStringLiteral("--time=1"), missing, output_}, 1, "no-such-design.json"},
+        {{QStringLiteral("--design"), design_, QStringLiteral("--time=1"), QStringLiteral("--rate"), QStringLiteral("0"),
+          input_, output_},
+         2, "--rate: not a number of frames per second"},
+        {{QStringLiteral("--design"), design_, QStringLiteral("--time=1"), input_, output_, QStringLiteral("--recipient")},
+         2, "--recipient needs a value"},
     };
     for (const Case& c : cases) {
         const CliResult run = RunCli(c.args);
@@ -90,6 +98,55 @@ TEST_F(RenderCommand, ProblemsAreReported) {
         EXPECT_TRUE(run.errors.contains(QLatin1String(c.message))) << run.errors.toStdString();
     }
     EXPECT_FALSE(QFile::exists(output_));
+}
+
+// Text fields are filled as the conversion fills them for this picture as
+// a video: the picture is exactly the one of the text written out.
+TEST_F(RenderCommand, FieldsDrawAsTheirTextWrittenOut) {
+    struct Case {
+        const char* what;
+        QString line;
+        QStringList options;
+        QString written;
+    };
+    const Case cases[] = {
+        {"recipient, file, frame and timecode at 25 frames per second",
+         QStringLiteral("{recipient} {file}.{ext} {frame} {timecode}"),
+         {QStringLiteral("--recipient"), QStringLiteral("Zoë Ngô")},
+         QStringLiteral("Zoë Ngô render-in.png 40 00:00:01:15")},
+        {"another rate", QStringLiteral("{frame} {timecode}"),
+         {QStringLiteral("--rate"), QStringLiteral("50")},
+         QStringLiteral("80 00:00:01:30")},
+        {"no recipient writes nothing", QStringLiteral("[{recipient}] #{index}"), {},
+         QStringLiteral("[] #1")},
+        {"braces and unknown names", QStringLiteral("{{x}} {name} {File}"), {QStringLiteral("--recipient=Ana")},
+         QStringLiteral("{x} {name} {File}")},
+    };
+    const auto textDesign = [](const QString& name, const QString& line) {
+        const QString path = test::ScratchPath(name);
+        QJsonObject state{{QStringLiteral("PosX"), 2}, {QStringLiteral("PosY"), 60}, {QStringLiteral("FontSize"), 12},
+                          {QStringLiteral("Color"), QStringLiteral("#FFFFFF")}};
+        QJsonObject layer{{QStringLiteral("kind"), QStringLiteral("text")},
+                          {QStringLiteral("Lines"), QJsonArray{line}},
+                          {QStringLiteral("State"), state}};
+        test::WriteFile(path, QJsonDocument(QJsonObject{{QStringLiteral("version"), 1},
+                                                        {QStringLiteral("layers"), QJsonArray{layer}}})
+                                  .toJson());
+        return path;
+    };
+    const QString writtenOut = test::ScratchPath(QStringLiteral("render-written.png"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString fielded = textDesign(QStringLiteral("render-fields.json"), c.line);
+        const QString written = textDesign(QStringLiteral("render-written.json"), c.written);
+        // Every frame at 1.6 s; only the fielded design is told the rest.
+        const QStringList common = {QStringLiteral("--time=1.6"), input_};
+        ASSERT_EQ(RunCli(QStringList{QStringLiteral("--design"), fielded} + c.options + common + QStringList{output_}).exitCode, 0);
+        ASSERT_EQ(RunCli(QStringList{QStringLiteral("--design"), written} + common + QStringList{writtenOut}).exitCode, 0);
+        const QImage expected(writtenOut);
+        EXPECT_FALSE(expected == test::FlatFrame(200, 100, 0x000000).convertToFormat(expected.format())) << "text drawn";
+        EXPECT_TRUE(QImage(output_) == expected);
+    }
 }
 
 // The picture must reach the file: a full device, a folder, a missing

@@ -109,5 +109,29 @@ TEST(RecipientFileName, OutputNamesForAListWithRepeatsAndUnsafeCharacters) {
     EXPECT_EQ(names, expected);
 }
 
+// Task k of a run: the copies of one job side by side.
+TEST(RecipientTasks, CopiesOfAJobSitSideBySide) {
+    struct Case {
+        QStringList recipients;
+        int task, job;
+        QString recipient;
+    };
+    const QStringList three = {QStringLiteral("ana"), QStringLiteral("bob"), QStringLiteral("cy")};
+    const std::vector<Case> cases = {
+        {{}, 0, 0, {}},
+        {{}, 4, 4, {}},
+        {three, 0, 0, "ana"},
+        {three, 2, 0, "cy"},
+        {three, 3, 1, "ana"},
+        {three, 5, 1, "cy"},
+        {{QStringLiteral("solo")}, 7, 7, "solo"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(CopiesPerJob(c.recipients), std::max<qsizetype>(1, c.recipients.size()));
+        EXPECT_EQ(JobOfTask(c.task, c.recipients), c.job) << c.task << " of " << c.recipients.join(u',').toStdString();
+        EXPECT_EQ(RecipientOfTask(c.task, c.recipients), c.recipient) << c.task;
+    }
+}
+
 }  // namespace
 }  // namespace corvane

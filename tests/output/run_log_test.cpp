@@ -73,7 +73,9 @@ TEST(RunLog, RunsAppendToTheFileOfTheDay) {
     done.Ended = QDateTime(QDate(2026, 3, 5), QTime(14, 7, 21));
     FileRecord failed = Record(FileOutcome::Failed, 10, "Invalid data found\nwhen processing input");
     failed.Source = QStringLiteral("/v/b.avi");
-    failed.Output = QStringLiteral("/o/b_(new).mp4");
+    // A recipient's copy says whom it is for; a plain file does not.
+    failed.Recipient = QStringLiteral("Zoë Ngô");
+    failed.Output = QStringLiteral("/o/b_(Zoë_Ngô).mp4");
     failed.Options = QStringLiteral(" -r 25");
     const QDateTime started(QDate(2026, 3, 5), QTime(14, 7, 8));
 
@@ -91,7 +93,8 @@ TEST(RunLog, RunsAppendToTheFileOfTheDay) {
         QStringLiteral("  times:   2026-03-05 14:07:09 to 2026-03-05 14:07:21"),
         QStringLiteral("  options: -b:v 500k -r 25"),
         QStringLiteral("  source:  /v/b.avi"),
-        QStringLiteral("  output:  /o/b_(new).mp4"),
+        QStringLiteral("  for:     Zoë Ngô"),
+        QStringLiteral("  output:  /o/b_(Zoë_Ngô).mp4"),
         QStringLiteral("  result:  Failed"),
         QStringLiteral("  reason:  Invalid data found; when processing input"),
         QStringLiteral("  times:   - to -"),

@@ -20,7 +20,7 @@ compopt() { :; }
 
 work=$(mktemp -d /tmp/corvane-completion-test.XXXXXX)
 trap 'rm -rf "$work"' EXIT
-cd "$work" && mkdir folder && touch design.json tasks.jsonl clip.mp4
+cd "$work" && mkdir folder && touch design.json tasks.jsonl clip.mp4 people.csv
 
 # What TAB offers at the end of LINE, sorted, one blank between words.
 offered() {
@@ -45,17 +45,20 @@ done <<'CASES'
 corvane-cli |--help --version convert formats options plan probe render report
 corvane-cli convert --j|--jobs=
 corvane-cli plan --out |design.json folder tasks.jsonl
+corvane-cli convert --rec|--recipients=
+corvane-cli convert --recipients |folder people.csv
+corvane-cli render --recipient |
 corvane-cli formats M|MKV MKV\ AV1 MOV MOV\ ProRes MP4 MP4\ HEVC MPG
 corvane-cli formats --|--json
 corvane-cli pr|probe
 corvane-cli --v|--version
 corvane-cli probe --|-- --json
-corvane-cli render --|-- --design= --no-effects --time=
+corvane-cli render --|-- --design= --no-effects --rate= --recipient= --time=
 corvane-cli convert --pro|--profile=
 corvane-cli convert --profile |design.json folder tasks.jsonl
 corvane-cli options --design=|design.json folder tasks.jsonl
 corvane-cli render --time |
-corvane-cli probe |clip.mp4 design.json folder tasks.jsonl
+corvane-cli probe |clip.mp4 design.json folder people.csv tasks.jsonl
 CASES
 [ "$failures" -eq 0 ] || exit 1
 echo "every completion case passed"

@@ -16,8 +16,10 @@
 #include <QDateTime>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QSpinBox>
+#include <QToolButton>
 
 #include <mutex>
 
@@ -66,6 +68,22 @@ TADD_TEXT_Form::TADD_TEXT_Form(EditorContext context, QWidget* parent)
     AddCaption(QRect(648, 361, 34, 18), QStringLiteral("Out"));
     ADD_TEXT_BUTTON = new TQuenButton(this, "ADD_TEXT_BUTTON", QRect(647, 409, 80, 26), QStringLiteral("Add"),
                                       skin::Glyph::Plus, skin::Tone::Dialog, QStringLiteral("Add"));
+    // The new-layer choices sit in the gap between "Add" and the layer
+    // column, so that nothing else moves.
+    addChoices = new QToolButton(this);
+    addChoices->setObjectName(QStringLiteral("addChoices"));
+    addChoices->setGeometry(729, 409, 17, 26);
+    addChoices->setArrowType(Qt::DownArrow);
+    addChoices->setPopupMode(QToolButton::InstantPopup);
+    addChoices->setAccessibleName(QStringLiteral("Add a ready layer"));
+    addChoices->setToolTip(QStringLiteral("Add a ready layer"));
+    auto* choices = new QMenu(addChoices);
+    choices->setObjectName(QStringLiteral("addChoicesMenu"));
+    addRecipientTiled = choices->addAction(QStringLiteral("Recipient, tiled"));
+    addRecipientTiled->setObjectName(QStringLiteral("addRecipientTiled"));
+    addChoices->setMenu(choices);
+    connect(addRecipientTiled, &QAction::triggered, this,
+            [this] { RunHandler(this, [&] { AddRecipientTiledClick(); }); });
     okButton = new TQuenButton(this, "okButton", QRect(812, 561, 76, 22), QStringLiteral("Ok"), skin::Glyph::None,
                                skin::Tone::Dialog, QStringLiteral("Ok"));
 
@@ -125,6 +143,14 @@ void TADD_TEXT_Form::ADD_TEXT_BUTTONClick() {
     const int ry = static_cast<int>(random_.bounded(kNewTextPosSpread));
     auto layer = std::make_unique<TTextLayer>(MemoLines());
     layer->State = NewTextLayerState(style, rx, ry);
+    InsertNewLayer(std::move(layer));
+    RefreshCanvas();
+}
+
+void TADD_TEXT_Form::AddRecipientTiledClick() {
+    const NewTextStyle style = TEXT_setup_Form ? TEXT_setup_Form->NewLayerStyle() : NewTextStyle{};
+    auto layer = std::make_unique<TTextLayer>(QStringList{kRecipientTiledText});
+    layer->State = RecipientTiledLayerState(style);
     InsertNewLayer(std::move(layer));
     RefreshCanvas();
 }

@@ -15,6 +15,8 @@ class QCheckBox;
 class QComboBox;
 class QPlainTextEdit;
 class QSpinBox;
+class QToolButton;
+class QAction;
 
 namespace corvane {
 
@@ -41,6 +43,8 @@ public:
 
     // Handlers.
     void ADD_TEXT_BUTTONClick();
+    // The new-layer choice "Recipient, tiled" (RecipientTiledLayerState).
+    void AddRecipientTiledClick();
     void Memo1Change();
     void Font_ButtonClick();
     void AlignButtonClick(int index);  // 0..8, left to right, top to bottom
@@ -60,6 +64,9 @@ public:
     QCheckBox* fadeOutCheck = nullptr;
     QCheckBox* AutoSizeCheck = nullptr;
     TQuenButton* ADD_TEXT_BUTTON = nullptr;
+    // Beside "Add": the ready layers to add instead of the typed text.
+    QToolButton* addChoices = nullptr;
+    QAction* addRecipientTiled = nullptr;
 
 protected:
     void ShowLayer(TLayer& layer) override;

@@ -7,7 +7,9 @@
 #include "layers/design.h"
 #include "media/codec_lookup.h"
 #include "media/ff_encoder.h"
+#include "output/recipients.h"
 #include "output/silent_wave.h"
+#include "output/ui/recipients_dialog.h"
 #include "platform/folders.h"
 
 #include <QFileDialog>
@@ -37,7 +39,11 @@ const char kStyle[] =
     "QPushButton:disabled { color: #a8aeb8; background: #f0f2f5; }"
     "QPushButton#run_button, QPushButton#pause { background: #2f6fed; color: #ffffff; border-color: #2a62d3; }"
     "QPushButton#run_button:hover, QPushButton#pause:hover { background: #4a82f0; }"
-    "QPushButton#browse_button { min-width: 28px; padding: 0 6px; }";
+    "QPushButton#browse_button { min-width: 28px; padding: 0 6px; }"
+    // Drawn by the style sheet like the gauges beside it: the platform
+    // style's frame loses its right and bottom lines at fractional scales.
+    "QListWidget#FileStates { border: 1px solid #c9d0da; border-radius: 4px; background: #ffffff;"
+    "  font-weight: normal; }";
 
 // A list and its label: the label's text names the list for a screen
 // reader (Qt names a combo box after its current item), and the
@@ -258,11 +264,16 @@ void TOutPut_form::BuildControls() {
     FileStates->setObjectName(QStringLiteral("FileStates"));
     FileStates->setAccessibleName(QStringLiteral("Files of the run"));
     FileStates->setSelectionMode(QAbstractItemView::NoSelection);
-    // Beside the gauges, so that the window keeps its height.
+    // Its caption on the clip line, the list beside the gauges under it, so
+    // that the window keeps its height.
+    auto* fileStatesCaption = new QLabel(QStringLiteral("Files of the run:"), progressGroup);
+    fileStatesCaption->setObjectName(QStringLiteral("FileStatesLabel"));
+    fileStatesCaption->setBuddy(FileStates);
     FileStates->setFixedWidth(210);
     FileStates->setMinimumHeight(10);
     FileStates->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
-    progress->addWidget(FileStates, 0, 4, 4, 1);
+    progress->addWidget(fileStatesCaption, 0, 4);
+    progress->addWidget(FileStates, 1, 4, 3, 1);
     progress->setColumnStretch(3, 1);
     root->addWidget(progressGroup);
 
@@ -274,6 +285,16 @@ void TOutPut_form::BuildControls() {
     run_button->setDefault(true);
     pause->hide();
     buttons->addWidget(back_button);
+    // The run's recipients sit in the button row, which has room to spare:
+    // the groups above keep their sizes.
+    recipients_button = Button(this, "recipients_button", QStringLiteral("Recipients…"));
+    recipients_button->setAccessibleName(QStringLiteral("Recipients"));
+    recipients_button->setToolTip(QStringLiteral("One copy of every file for each recipient"));
+    RecipientCount = new QLabel(this);
+    RecipientCount->setObjectName(QStringLiteral("RecipientCount"));
+    RecipientCount->setTextFormat(Qt::PlainText);
+    buttons->addWidget(recipients_button);
+    buttons->addWidget(RecipientCount);
     buttons->addStretch(1);
     buttons->addWidget(run_button);
     buttons->addWidget(pause);
@@ -306,6 +327,26 @@ void TOutPut_form::BuildControls() {
     connect(pause, &QPushButton::clicked, this, handle(&TOutPut_form::pauseClick));
     connect(QuenButton2, &QPushButton::clicked, this, handle(&TOutPut_form::QuenButton2Click));
     connect(back_button, &QPushButton::clicked, this, handle(&TOutPut_form::back_buttonClick));
+    connect(recipients_button, &QPushButton::clicked, this, handle(&TOutPut_form::recipients_buttonClick));
+    ShowRecipientCount();
+}
+
+void TOutPut_form::recipients_buttonClick() {
+    RecipientsDialog dialog(shell_.Recipients, this);
+    if (ChooseRecipientFile) dialog.ChooseFile = ChooseRecipientFile;
+    if (dialog.exec() != QDialog::Accepted) return;
+    shell_.Recipients = dialog.Recipients();
+    ShowRecipientCount();
+    // The clip line counts the outputs the run will make.
+    run_.Prime(static_cast<int>(jobs_.JobList.size()) * CopiesPerJob(shell_.Recipients));
+    ShowDisplay();
+}
+
+void TOutPut_form::ShowRecipientCount() {
+    const int count = static_cast<int>(shell_.Recipients.size());
+    const QString text = count > 0 ? RecipientCountText(count) : QString();
+    RecipientCount->setText(text);
+    RecipientCount->setAccessibleName(count > 0 ? text : RecipientCountText(0));
 }
 
 void TOutPut_form::ShowProfile() {
@@ -397,6 +438,7 @@ void TOutPut_form::SetProfileControlsEnabled(bool on) {
                                                       AudioVolume})
         w->setEnabled(on);
     ShowListRules(on);
+    recipients_button->setEnabled(on);
     const bool folder = on && profile_.OutputTo == Destination::NewFolder;
     Edit1->setEnabled(folder);
     browse_button->setEnabled(folder);

@@ -68,6 +68,9 @@ public:
     std::function<void()> MinimiseApplication;
     // Empties the main window's log before a run builds its tasks.
     std::function<void()> ClearLog;
+    // The file dialog of the recipient list's Load button; by default the
+    // desktop's.
+    std::function<QString()> ChooseRecipientFile;
 
     // Profile controls.
     QComboBox* ComboBox_format = nullptr;
@@ -101,6 +104,8 @@ public:
     QPushButton* pause = nullptr;
     QPushButton* QuenButton2 = nullptr;  // Cancel
     QPushButton* back_button = nullptr;  // Background
+    QPushButton* recipients_button = nullptr;  // "Recipients…": the list of the run's recipients
+    QLabel* RecipientCount = nullptr;          // "12 recipients"; empty without a list
     QTimer Timer2;                       // completion
 
     // Handlers.
@@ -113,6 +118,7 @@ public:
     void pauseClick();
     void QuenButton2Click();
     void back_buttonClick();
+    void recipients_buttonClick();
     // False keeps the window open.
     bool FormCloseQuery();
     void FormClose();
@@ -163,6 +169,7 @@ private:
     // file was converted and an After Done action follows.
     void ShowCompletion();
     void ShowRunLog(const QString& path);
+    void ShowRecipientCount();
     void AfterDoneAnswered(const AfterDoneResult& result);
     void ShowMessage(const RunMessage& message);
     bool AskToStop(const QString& text);

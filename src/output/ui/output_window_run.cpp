@@ -5,6 +5,7 @@
 #include "app/run_settings.h"
 #include "media/ff_encoder.h"
 #include "output/design_hook.h"
+#include "output/recipients.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -62,7 +63,8 @@ void TOutPut_form::FormActivate() {
     QApplication::processEvents();
     windowPrimed_ = true;
     afterDoneIndex_ = AfterDoneIndex ? AfterDoneIndex() : static_cast<int>(kAfterDoneOpenDestinationFolder);
-    run_.Prime(static_cast<int>(jobs_.JobList.size()));
+    ShowRecipientCount();
+    run_.Prime(static_cast<int>(jobs_.JobList.size()) * CopiesPerJob(shell_.Recipients));
     FileStates->clear();
     ShowDisplay();
     ShowRunning(false);
@@ -160,6 +162,7 @@ void TOutPut_form::run_buttonClick() {
     env.HookNeeded = SetDesignHook(encoder_, design_);
     run_.SetSimultaneous(ReadRunSettings(shell_).Simultaneous);
     run_.SetRunLogFolder(shell_.DataFolder);
+    run_.SetRecipients(shell_.Recipients);
     building_ = true;
     const QPointer<TOutPut_form> self(this);
     const TaskBuildResult built = run_.BuildTasks(jobs_.JobList, profile_, env, shell_.DataFolder);
@@ -171,8 +174,10 @@ void TOutPut_form::run_buttonClick() {
         ShowMessage(built.Message);
         return;
     }
-    // Text fields show each job's own name, number and frame times.
-    SetJobFieldHooks(encoder_, design_, jobs_.JobList, QDateTime::currentDateTime(), env.HookNeeded);
+    // Text fields show each job's own name, number and frame times, and
+    // each copy its recipient.
+    SetJobFieldHooks(encoder_, design_, jobs_.JobList, QDateTime::currentDateTime(), env.HookNeeded,
+                     run_.Recipients());
     Edit1->setText(profile_.Edit1);
     Gauge->setValue(0);
     SetProfileControlsEnabled(false);
@@ -299,10 +304,12 @@ void TOutPut_form::ShowFileStates(int task) {
     for (int i = 0; i < FileStates->count(); ++i) {
         if (task >= 0 && i != task) continue;
         const FileRecord& f = files[static_cast<std::size_t>(i)];
-        const QString text = QFileInfo(f.Source).fileName() + QStringLiteral(": ") + FileStateText(f);
+        // A recipient's copy is told apart by whom it is for.
+        const QString copy = f.Recipient.isEmpty() ? QString() : QStringLiteral(" for ") + f.Recipient;
+        const QString text = QFileInfo(f.Source).fileName() + copy + QStringLiteral(": ") + FileStateText(f);
         QListWidgetItem* item = FileStates->item(i);
         item->setText(text);
-        item->setToolTip(f.Source + QLatin1Char('\n') + FileStateText(f));
+        item->setToolTip(f.Source + copy + QLatin1Char('\n') + f.Output + QLatin1Char('\n') + FileStateText(f));
         item->setData(Qt::AccessibleTextRole, text);
     }
 }

@@ -1,6 +1,8 @@
 #include "editor_fixture.h"
 
 #include "editors/canvas_math.h"
+#include "layers/compose.h"
+#include "layers/text_layer.h"
 #include "platform/ini_settings.h"
 
 #include <QAccessible>
@@ -8,6 +10,8 @@
 #include <QComboBox>
 #include <QDoubleSpinBox>
 #include <QLabel>
+#include <QMenu>
+#include <QToolButton>
 #include <QPlainTextEdit>
 #include <QScrollArea>
 #include <QSpinBox>
@@ -70,6 +74,47 @@ TEST_F(EditorTest, AddMakesIndependentLayersOnTopAndSelectsThem) {
     EXPECT_NE(state.FrameBitmap, editor.DecodedFrame());
     // The position boxes show the selected layer.
     EXPECT_EQ(editor.positionX->value(), Text(0)->State.PosX);
+}
+
+// "Recipient, tiled": the copy's recipient repeated over the whole frame,
+// faint enough to leave the picture watchable.
+TEST_F(EditorTest, TheRecipientTiledChoiceMarksTheWholeFrameFaintly) {
+    design.Fields.Recipient = QStringLiteral("Ana Lima");
+    Open();
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(editor.addChoices)->text(QAccessible::Name),
+              QStringLiteral("Add a ready layer"));
+    ASSERT_EQ(editor.addChoices->menu()->actions().size(), 1);
+    EXPECT_EQ(editor.addChoices->menu()->actions().front()->text(), QStringLiteral("Recipient, tiled"));
+    editor.addRecipientTiled->trigger();
+    ASSERT_EQ(design.LayerList.size(), 1u);
+    EXPECT_EQ(Text(0)->Lines, QStringList{QStringLiteral("{recipient}")});
+    EXPECT_EQ(editor.layer_list->currentRow(), 0);
+
+    // On black: every quarter of the frame is marked, none brightly.
+    const auto draw = [this](const QString& recipient) {
+        QImage frame(320, 240, QImage::Format_RGB32);
+        frame.fill(Qt::black);
+        FieldValues fields;
+        fields.Recipient = recipient;
+        ComposeFrame(design, frame, 0, {}, fields);
+        return frame;
+    };
+    const QImage frame = draw(QStringLiteral("Ana Lima"));
+    int brightest = 0;
+    for (const QRect quarter : {QRect(0, 0, 160, 120), QRect(160, 0, 160, 120), QRect(0, 120, 160, 120),
+                                QRect(160, 120, 160, 120)}) {
+        int marked = 0;
+        for (int y = quarter.top(); y <= quarter.bottom(); ++y)
+            for (int x = quarter.left(); x <= quarter.right(); ++x) {
+                const int v = qGray(frame.pixel(x, y));
+                marked += v > 8 ? 1 : 0;
+                brightest = std::max(brightest, v);
+            }
+        EXPECT_GT(marked, 40) << quarter.x() << "," << quarter.y();
+    }
+    EXPECT_GT(brightest, 30);
+    EXPECT_LT(brightest, 90);
+    EXPECT_NE(draw(QStringLiteral("Bo")), frame) << "the mark is the recipient";
 }
 
 TEST_F(EditorTest, TextBoxEditsOnlyATextLayerAndNeverEmptiesIt) {

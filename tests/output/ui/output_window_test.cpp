@@ -25,6 +25,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QMessageBox>
 #include <QSignalSpy>
 #include <QTest>
@@ -594,6 +595,29 @@ TEST_F(OutputWindowTest, TheQualityListFitsTheWindow) {
     // Beside each other in one row.
     EXPECT_NEAR(form->Quality->geometry().center().y(), form->VBR_CHECK->geometry().center().y(), 4);
     EXPECT_LT(form->Quality->geometry().right(), form->VBR_CHECK->geometry().left());
+}
+
+// The run's file list reads as a list with a caption: the caption on the
+// clip line names it, the list keeps its whole frame inside its group.
+TEST_F(OutputWindowTest, TheRunsFileListHasACaptionAndItsWholeFrame) {
+    Open();
+    auto* caption = form->findChild<QLabel*>(QStringLiteral("FileStatesLabel"));
+    ASSERT_NE(caption, nullptr);
+    EXPECT_TRUE(caption->isVisible());
+    EXPECT_EQ(caption->text(), QStringLiteral("Files of the run:"));
+    EXPECT_EQ(caption->buddy(), form->FileStates);
+    const QRect list = form->FileStates->geometry();
+    EXPECT_LE(caption->geometry().bottom(), list.top());
+    EXPECT_NEAR(caption->geometry().left(), list.left(), 2);
+    EXPECT_NEAR(caption->geometry().center().y(), form->Label20->geometry().center().y(), 3);
+    EXPECT_GE(list.height(), 60);
+    const QWidget* group = form->FileStates->parentWidget();
+    EXPECT_TRUE(group->contentsRect().contains(list)) << list.right() << " " << list.bottom();
+    // Each side of the frame is drawn: not the list's white.
+    const QImage shown = form->FileStates->grab().toImage();
+    for (const QPoint edge : {QPoint(0, shown.height() / 2), QPoint(shown.width() - 1, shown.height() / 2),
+                              QPoint(shown.width() / 2, 0), QPoint(shown.width() / 2, shown.height() - 1)})
+        EXPECT_NE(shown.pixelColor(edge), QColor(Qt::white)) << edge.x() << "," << edge.y();
 }
 
 // Nothing on the desktop opens the destination: the user learns where the

@@ -1,6 +1,7 @@
 // What screen readers see of the main window: roles, names, knob values,
 // the job list's rows, and pressing a picture button through its action.
 #include "shell/main_window.h"
+#include "shell/ui/main_window_fixture.h"
 #include "shell/ui/window_test_util.h"
 #include "media/ff_decoder.h"
 
@@ -12,19 +13,7 @@
 namespace corvane {
 namespace {
 
-class AccessibilityTest : public ::testing::Test {
-protected:
-    QTemporaryDir home;
-    ShellState shell;
-    Jobs jobs;
-    FFDecoder decoder;
-    Design design;
-    TForm1 form{shell, jobs, decoder, design};
-    void SetUp() override {
-        shell.DataFolder = home.path() + QLatin1Char('/');
-        form.show();
-    }
-};
+class AccessibilityTest : public test::ShownMainWindow {};
 
 QAccessibleInterface* Of(QObject* o) { return QAccessible::queryAccessibleInterface(o); }
 
@@ -55,6 +44,7 @@ TEST_F(AccessibilityTest, EveryControlHasARoleAndAName) {
         {form.JD_Button, QAccessible::Slider, "Seek"},
         {form.AUDIO_JD, QAccessible::Slider, "Volume"},
         {form.jobListView, QAccessible::List, "Job list"},
+        {form.Display, QAccessible::Graphic, "Preview"},
         {&form, QAccessible::Window, "Corvane"},
     };
     for (const auto& c : cases) {
@@ -65,6 +55,8 @@ TEST_F(AccessibilityTest, EveryControlHasARoleAndAName) {
         EXPECT_EQ(a->text(QAccessible::Name), QLatin1String(c.name));
         EXPECT_EQ(a->state().disabled, !c.w->isEnabled());
     }
+    // The preview image is found in the window's tree, not only by asking for it.
+    EXPECT_GE(Of(&form)->indexOfChild(Of(form.Display)), 0);
 }
 
 TEST_F(AccessibilityTest, KnobsReadAsSlidersWithValues) {

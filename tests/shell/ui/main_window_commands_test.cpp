@@ -5,6 +5,7 @@
 #include "shell/main_window.h"
 #include "shell/snapshot_tip.h"
 #include "layers/design_file.h"
+#include "layers/text_fields.h"
 #include "media/ff_decoder.h"
 #include "media/media_check.h"
 #include "options/ui/options_dialog.h"
@@ -101,6 +102,37 @@ TEST_F(CommandsTest, EditorsHideTheMainWindowWhileTheyAreOpen) {
     shell.Closing = true;
     form.ADD_TEXT_BUTTONClick();
     EXPECT_EQ(text.shown, 2);
+}
+
+// The editors draw text fields with the selected job's values and the first
+// recipient before anything was played; with no job selected only what needs
+// none is filled.
+TEST_F(CommandsTest, EditorsOpenWithTheSelectedJobsFieldValues) {
+    const FieldText line(QStringLiteral("{file}|{index}|{recipient}|{date}"));
+    QString seen;
+    StandInDialog text([&] { seen = line.Fill(design.Fields, 0); });
+    form.ADD_TEXT_Form = &text;
+    const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+    struct Case {
+        const char* what;
+        int selected;
+        QStringList recipients;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"the second job", 1, {QStringLiteral("Zoë"), QStringLiteral("bob")}, QStringLiteral("second|2|Zoë|") + today},
+        {"the first job, no list", 0, {}, QStringLiteral("first|1|Recipient|") + today},
+        {"no job selected", -1, {}, QStringLiteral("{file}|{index}|Recipient|") + today},
+    };
+    for (const char* name : {"first.mp4", "second.mp4"})
+        jobs.JobList.push_back(test::PlainJob(home.path() + QLatin1Char('/') + QLatin1String(name)));
+    for (const Case& c : cases) {
+        jobs.CurrentJob = c.selected;
+        shell.Recipients = c.recipients;
+        seen.clear();
+        form.ADD_TEXT_BUTTONClick();
+        EXPECT_EQ(seen, c.expected) << c.what;
+    }
 }
 
 TEST_F(CommandsTest, DialogsOpenModallyBesideTheMainWindow) {

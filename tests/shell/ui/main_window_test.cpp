@@ -31,12 +31,16 @@ QStringList Captions(const QMenu* menu) {
     return out;
 }
 
-TEST_F(MainWindowTest, FixedClientSizeAndCaption) {
+TEST_F(MainWindowTest, OpensAtItsOriginalSizeWhichIsAlsoTheSmallest) {
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Corvane"));
+    form.show();
     EXPECT_EQ(form.size(), QSize(837, 520));
-    EXPECT_EQ(form.minimumSize(), form.maximumSize());
-    EXPECT_FALSE(form.windowFlags() & Qt::WindowMaximizeButtonHint);
+    EXPECT_EQ(form.minimumSize(), QSize(837, 520));
+    EXPECT_EQ(form.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    EXPECT_TRUE(form.windowFlags() & Qt::WindowMaximizeButtonHint);
     EXPECT_EQ(form.mainMenuBar->geometry(), QRect(0, 0, 837, 22));
+    form.resize(600, 400);
+    EXPECT_EQ(form.size(), QSize(837, 520));
 }
 
 TEST_F(MainWindowTest, MenusCarryTheirItemsInOrder) {

@@ -2,6 +2,7 @@
 // buttons, the seek knob following positions and asking for seeks, the
 // volume knob and mute.
 #include "shell/main_window.h"
+#include "shell/ui/main_window_fixture.h"
 #include "shell/ui/window_test_util.h"
 #include "media/ff_decoder.h"
 
@@ -12,19 +13,8 @@
 namespace corvane {
 namespace {
 
-class PreviewControlsTest : public ::testing::Test {
+class PreviewControlsTest : public test::ShownMainWindow {
 protected:
-    QTemporaryDir home;
-    ShellState shell;
-    Jobs jobs;
-    FFDecoder decoder;
-    Design design;
-    TForm1 form{shell, jobs, decoder, design};
-
-    void SetUp() override {
-        shell.DataFolder = home.path() + QLatin1Char('/');
-        form.show();
-    }
     void AddJob() {
         jobs.JobList.push_back(test::PlainJob(home.path() + QStringLiteral("/clip.mp4")));
         form.AfterAdd();

@@ -9,6 +9,7 @@
 #include "media/ff_decoder.h"
 
 #include <QDirIterator>
+#include <functional>
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -175,6 +176,48 @@ TEST_F(PreviewPlaybackTest, DraggingTheKnobPausesAndReleasingResumes) {
     EXPECT_FALSE(shell.ResumeAfterDrag);
     EXPECT_FALSE(form.Player.Paused());
     EXPECT_TRUE(form.Pause_Button->isVisible());
+}
+
+// The shown picture is made at the panel's size, with the video's shape
+// kept (black bars above and below a wide video), also when the panel grows
+// while paused and when it fills the screen.
+TEST_F(PreviewPlaybackTest, ThePictureFollowsThePanelsSizeInTheVideosShape) {
+    Add(QStringLiteral("h264_1080p.mp4"));
+    Click(form.Play_Button);
+    ASSERT_TRUE(WaitFor(PlayState::psPlay));
+    ASSERT_TRUE(WaitForFrame());
+    Click(form.Pause_Button);  // or the short file has ended: paused either way
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form.Player.Paused(); }, 5000));
+    const auto blackRow = [](const QImage& picture, int y) {
+        for (int x = 0; x < picture.width(); ++x)
+            if (qGray(picture.pixel(x, y)) > 8) return false;
+        return true;
+    };
+    const struct {
+        const char* what;
+        std::function<void()> act;
+    } steps[] = {
+        {"larger window", [&] { form.resize(1237, 820); }},
+        {"default window", [&] { form.resize(837, 520); }},
+        {"full screen", [&] { form.ShowPreviewFullScreen(true); }},
+        {"back", [&] { form.ShowPreviewFullScreen(false); }},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return form.Display->frame().size() == form.Display->size(); }, 5000))
+            << form.Display->frame().width() << "x" << form.Display->frame().height();
+        const QImage picture = form.Display->frame();
+        // 16:9 fills the width; the height is width x 9 / 16, centred.
+        const int h = (picture.width() * 9 + 8) / 16;
+        const int top = (picture.height() - h) / 2;
+        ASSERT_GT(top, 2);
+        EXPECT_TRUE(blackRow(picture, 0));
+        EXPECT_TRUE(blackRow(picture, top - 2));
+        EXPECT_TRUE(blackRow(picture, top + h + 1));
+        EXPECT_TRUE(blackRow(picture, picture.height() - 1));
+        for (int y : {top + 2, top + h / 2, top + h - 3}) EXPECT_FALSE(blackRow(picture, y)) << y;
+    }
 }
 
 // A filled rectangle over the top-left quarter of every frame.

@@ -106,12 +106,13 @@ TEST_F(ProgramTest, WindowsAreCreatedOnceInOrderWithTheirCaptionsAndSizes) {
         EXPECT_EQ(created[i]->windowTitle(), QLatin1String(expected[i].caption));
         if (expected[i].client.isValid()) {
             EXPECT_EQ(created[i]->size(), expected[i].client);
-            if (expected[i].grows) {
-                EXPECT_EQ(created[i]->minimumSize(), expected[i].client);
+            // Every window opens at its smallest size; the main window, the
+            // editors and the effect dialog grow from there, the others keep it.
+            EXPECT_EQ(created[i]->minimumSize(), expected[i].client);
+            if (created[i] == program.Form1.get() || expected[i].grows)
                 EXPECT_EQ(created[i]->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
-            } else {
-                EXPECT_EQ(created[i]->minimumSize(), created[i]->maximumSize()) << "fixed size";
-            }
+            else
+                EXPECT_EQ(created[i]->maximumSize(), expected[i].client) << "fixed size";
         }
         EXPECT_FALSE(created[i]->isVisible());
     }
