@@ -5,6 +5,7 @@
 #include "layers/sign_layer.h"
 #include "layers/text_layer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -17,6 +18,11 @@ std::optional<QPoint> ViewToFrame(const ViewFit& fit, QPoint view) {
     const Real x = (view.x() - static_cast<Real>(fit.target.left())) / fit.scale;
     const Real y = (view.y() - static_cast<Real>(fit.target.top())) / fit.scale;
     return QPoint(RoundEven32(x), RoundEven32(y));
+}
+
+QPointF ViewToFramePoint(const ViewFit& fit, QPoint view) {
+    if (fit.scale <= 0) return {};
+    return {(view.x() - fit.target.left()) / fit.scale, (view.y() - fit.target.top()) / fit.scale};
 }
 
 namespace {
@@ -68,6 +74,24 @@ DragMove DragLayer(double PosX, double PosY, QSize frame, QPoint p, QPoint last,
     if (!axisOrigin) axisOrigin = p;
     if (std::abs(p.y() - axisOrigin->y()) < std::abs(p.x() - axisOrigin->x())) return {newX, PosY};
     return {PosX, newY};
+}
+
+std::optional<QRectF> LayerFrameRect(const TLayer& layer) {
+    if (const TRect* b = BoundsOf(layer)) {
+        if (b->Right <= b->Left || b->Bottom <= b->Top) return std::nullopt;
+        return QRectF(QPointF(b->Left, b->Top), QPointF(b->Right, b->Bottom));
+    }
+    auto* s = dynamic_cast<const TSignLayer*>(&layer);
+    if (!s || s->State.Points.empty()) return std::nullopt;
+    double minX = s->State.Points.front().X, maxX = minX;
+    double minY = s->State.Points.front().Y, maxY = minY;
+    for (const TFixedPoint& q : s->State.Points) {
+        minX = std::min<double>(minX, q.X);
+        maxX = std::max<double>(maxX, q.X);
+        minY = std::min<double>(minY, q.Y);
+        maxY = std::max<double>(maxY, q.Y);
+    }
+    return QRectF(QPointF(minX, minY) / kFixedOne, QPointF(maxX, maxY) / kFixedOne);
 }
 
 std::optional<DragMove> LayerPosition(const TLayer& layer) {

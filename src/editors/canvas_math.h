@@ -24,6 +24,9 @@ ViewFit FitFrame(QSize frame, QSize view = kCanvasSize);
 // rounded. nullopt without a frame.
 std::optional<QPoint> ViewToFrame(const ViewFit& fit, QPoint view);
 
+// The same without rounding, for handles finer than a frame pixel.
+QPointF ViewToFramePoint(const ViewFit& fit, QPoint view);
+
 // The frame-pixel rectangle of a layer as its last draw left it, and
 // whether a layer may be picked on the canvas (own kind, visible, not
 // tiled; with Freeze others only the current layer).
@@ -43,6 +46,11 @@ struct DragMove {
 };
 DragMove DragLayer(double PosX, double PosY, QSize frame, QPoint p, QPoint last, bool shift,
                    std::optional<QPoint>& axisOrigin);
+
+// Where a layer lies on the frame, in frame pixels, as snapping sees it: a
+// text or image layer's Bounds from its last draw, a shape's points' box.
+// nullopt for a layer with nothing to show there.
+std::optional<QRectF> LayerFrameRect(const TLayer& layer);
 
 // PosX, PosY (percent) of a layer of any kind; nullopt for an unknown kind.
 std::optional<DragMove> LayerPosition(const TLayer& layer);

@@ -78,6 +78,12 @@ int CellAt(int x, int count) {
     return i < count ? i : -1;
 }
 
+bool CellInView(int index, int scroll, int viewWidth) {
+    if (index < 0 || viewWidth <= 0) return false;
+    const int left = CellOrigin(index).x();
+    return left < scroll + viewWidth && left + kCellSize > scroll;
+}
+
 int ClampSelection(int selected, int count) {
     if (count <= 0) return -1;
     return std::clamp(selected, 0, count - 1);

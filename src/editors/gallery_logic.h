@@ -46,6 +46,10 @@ QPoint CellOrigin(int index);
 // The cell under strip x, or -1 past the last picture.
 int CellAt(int x, int count);
 
+// Whether any of cell `index` shows in a strip scrolled to `scroll` whose
+// view is `viewWidth` pixels wide.
+bool CellInView(int index, int scroll, int viewWidth);
+
 // A selection that names a picture, -1 when there is none.
 int ClampSelection(int selected, int count);
 

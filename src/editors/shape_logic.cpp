@@ -4,6 +4,7 @@
 #include "layers/sign_layer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace corvane {
@@ -136,6 +137,43 @@ PlacingEnd EndShapePlacing(TSignLayer& shape, QSize frame) {
         end.position = QPointF(x, y);
     }
     return end;
+}
+
+bool DrawsByDrag(const ShapePanel& panel) {
+    switch (ShapeKindFromPanel(panel)) {
+        case kShapeLine: return !panel.lineArrow;
+        case kShapeRectangle:
+        case kShapeEllipse: return true;
+        default: return false;
+    }
+}
+
+QPoint DrawnShapeEnd(int32_t kind, QPoint from, QPoint to, bool shift) {
+    if (!shift) return to;
+    const int dx = to.x() - from.x();
+    const int dy = to.y() - from.y();
+    const int sx = dx < 0 ? -1 : 1;
+    const int sy = dy < 0 ? -1 : 1;
+    if (kind == kShapeRectangle || kind == kShapeEllipse) {
+        const int side = std::max(std::abs(dx), std::abs(dy));
+        return from + QPoint(sx * side, sy * side);
+    }
+    if (kind != kShapeLine) return to;
+    // Horizontal, vertical or diagonal: whichever the drag's angle is
+    // nearest to (22.5 degrees either side of each).
+    const double ax = std::abs(dx), ay = std::abs(dy);
+    constexpr double kTan22_5 = 0.41421356237309503;
+    if (ay <= ax * kTan22_5) return {to.x(), from.y()};
+    if (ax <= ay * kTan22_5) return {from.x(), to.y()};
+    const int d = static_cast<int>(std::lround((ax + ay) / 2));
+    return from + QPoint(sx * d, sy * d);
+}
+
+PlacingEnd DrawShapeByDrag(TSignLayer& shape, QPoint from, QPoint to, QSize frame) {
+    // The same as two clicks and a right-click: the last point is the
+    // moving end that finishing drops.
+    shape.State.Points = {Fixed(from), Fixed(to), Fixed(to)};
+    return EndShapePlacing(shape, frame);
 }
 
 QPoint ClampToFrame(QPoint p, QSize frame) {

@@ -88,6 +88,24 @@ struct PlacingEnd {
 };
 PlacingEnd EndShapePlacing(TSignLayer& shape, QSize frame);
 
+// ---- drawing by dragging ----------------------------------------------------------
+
+// Whether a press-drag-release on an empty part of the canvas draws a new
+// shape of the panel's kind at once: a line without an arrow head, a
+// rectangle or an ellipse. An arrow and a curve take their points one
+// click at a time after "Add".
+bool DrawsByDrag(const ShapePanel& panel);
+// How far (view pixels, either axis) the pointer goes before a press on
+// the empty canvas becomes a drawing; a mere click draws nothing.
+constexpr int kDrawDragThreshold = 3;
+// The far end of a shape drawn from `from` to `to`. With Shift a rectangle
+// or an ellipse keeps a square box whose side is the drag's longer one, and
+// a line keeps to the nearest multiple of 45 degrees.
+QPoint DrawnShapeEnd(int32_t kind, QPoint from, QPoint to, bool shift);
+// Gives a shape the two points of a drag (frame pixels) and positions it as
+// a shape finished by clicks is.
+PlacingEnd DrawShapeByDrag(TSignLayer& shape, QPoint from, QPoint to, QSize frame);
+
 // Keeps a placed point on the frame (where the pointer cannot be held in
 // the canvas by the window system).
 QPoint ClampToFrame(QPoint p, QSize frame);

@@ -110,3 +110,24 @@ TEST(GalleryLogic, MarkerBlendsByTheMaskBrightness) {
 
 }  // namespace
 }  // namespace corvane
+
+namespace corvane {
+namespace {
+
+// Cells start at 9 + 73 i and are 66 wide.
+TEST(GalleryLogic, ACellIsInViewWhenAnyOfItShows) {
+    struct Case {
+        int index, scroll, view;
+        bool in;
+    } cases[] = {
+        {0, 0, 650, true},       {8, 0, 650, true},    // 9 + 584 = 593 < 650
+        {9, 0, 650, false},      {9, 20, 650, true},   // 666 starts past 650 until scrolled
+        {0, 75, 650, false},     {0, 74, 650, true},   // the first cell ends at 75
+        {-1, 0, 650, false},     {0, 0, 0, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CellInView(c.index, c.scroll, c.view), c.in) << c.index << " at " << c.scroll;
+}
+
+}  // namespace
+}  // namespace corvane

@@ -279,3 +279,68 @@ TEST(ShapeLogic, ReshapingChecksThePointAgainstEachList) {
 
 }  // namespace
 }  // namespace corvane
+
+namespace corvane {
+namespace {
+
+TEST(ShapeLogic, WhichKindsADragDraws) {
+    struct Case {
+        const char* name;
+        ShapePanel panel;
+        bool draws;
+    } cases[] = {
+        {"line", ShapePanel{}, true},
+        {"line with an arrow head", ShapePanel{.lineArrow = true}, false},
+        {"closed line", ShapePanel{.lineClose = true}, true},
+        {"curve", ShapePanel{.lineRadio = false, .curveRadio = true}, false},
+        {"rectangle", ShapePanel{.lineRadio = false, .rectRadio = true}, true},
+        {"ellipse", ShapePanel{.lineRadio = false, .circleRadio = true}, true},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DrawsByDrag(c.panel), c.draws) << c.name;
+}
+
+TEST(ShapeLogic, ShiftKeepsSquaresCirclesAndStraightLines) {
+    const QPoint from(100, 100);
+    struct Case {
+        const char* name;
+        int32_t kind;
+        QPoint to;
+        bool shift;
+        QPoint end;
+    } cases[] = {
+        {"rectangle without Shift", kShapeRectangle, {160, 130}, false, {160, 130}},
+        {"rectangle: the longer side", kShapeRectangle, {160, 130}, true, {160, 160}},
+        {"rectangle up and left", kShapeRectangle, {80, 40}, true, {40, 40}},
+        {"ellipse down and left", kShapeEllipse, {90, 150}, true, {50, 150}},
+        {"line nearly flat", kShapeLine, {200, 130}, true, {200, 100}},
+        {"line nearly upright", kShapeLine, {110, 20}, true, {100, 20}},
+        {"line near the diagonal", kShapeLine, {150, 40}, true, {155, 45}},
+        {"line without Shift", kShapeLine, {150, 40}, false, {150, 40}},
+        {"a curve is not drawn this way", kShapeCurve, {150, 40}, true, {150, 40}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(DrawnShapeEnd(c.kind, from, c.to, c.shift), c.end) << c.name;
+}
+
+TEST(ShapeLogic, ADrawnShapeIsFinishedLikeAClickedOne) {
+    struct Case {
+        int32_t kind;
+        QPoint from, to;
+        std::optional<QPointF> position;
+    } cases[] = {
+        {kShapeRectangle, {40, 30}, {120, 90}, std::nullopt},
+        {kShapeEllipse, {120, 90}, {40, 30}, std::nullopt},
+        {kShapeLine, {160, 90}, {32, 180}, QPointF(10, 25)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(ShapeKindCaption(c.kind));
+        auto shape = NewShape(c.kind);
+        const PlacingEnd end = DrawShapeByDrag(*shape, c.from, c.to, QSize(320, 360));
+        EXPECT_TRUE(end.keep);
+        EXPECT_FALSE(shape->Creating);
+        EXPECT_EQ(shape->State.Points, (std::vector<TFixedPoint>{P(c.from.x(), c.from.y()), P(c.to.x(), c.to.y())}));
+        EXPECT_EQ(end.position, c.position);
+    }
+}
+
+}  // namespace
+}  // namespace corvane

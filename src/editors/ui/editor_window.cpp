@@ -3,6 +3,7 @@
 #include "app/clock.h"
 #include "app/probe.h"
 #include "editors/canvas_math.h"
+#include "editors/snap_math.h"
 #include "editors/key_access.h"
 #include "editors/layer_rows.h"
 #include "editors/ui/layer_list_view.h"
@@ -28,6 +29,7 @@
 #include <QSpinBox>
 
 #include <algorithm>
+#include <cmath>
 #include <exception>
 #include <mutex>
 #include <tuple>
@@ -95,9 +97,8 @@ TEditorWindow::~TEditorWindow() = default;
 
 void TEditorWindow::BuildCanvasAndPlayback(const EditorNames& names) {
     display = new TFrameView(this, names.display, QStringLiteral("Canvas"));
-    display->setFixedSize(kCanvasSize);
+    display->setGeometry(QRect(QPoint(0, 24), kCanvasSize));
     display->setMouseTracking(true);
-    display->move(0, 24);
 
     JD_Button = new TKnobSlider(this, "JD_Button", QStringLiteral("Seek"), kSeekTrack, 396, kEditorKnob);
     JD_Button->setValue(kSeekRestLeft);
@@ -332,11 +333,27 @@ void TEditorWindow::AddCaption(QRect where, const QString& text, bool stage, Qt:
 }
 
 void TEditorWindow::FinishLayout() {
+    // The canvas grows with the window; the panel, the layer column and the
+    // bars keep their size, and the timeline takes the window's width.
+    AllowGrowth(QRect(QPoint(0, 24), kCanvasSize));
+    SetGrowRule(ScrollBox1, GrowRule::FillWindowWidth);
+    SetGrowRule(layer_list, GrowRule::FillStageHeight);
+    PaintBackground();
+}
+
+void TEditorWindow::LayoutGrown() {
+    PaintBackground();
+    RefreshCanvas();
+}
+
+ViewFit TEditorWindow::CanvasFit() const { return FitFrame(state_.FrameBitmap.size(), display->size()); }
+
+void TEditorWindow::PaintBackground() {
     QImage back = skin::DialogBackground(size(), QString());
     QPainter p(&back);
     // The stage behind the canvas and the playback bar.
-    p.fillRect(QRect(0, 24, 481, 361), Qt::black);
-    p.fillRect(QRect(0, 385, 481, 56), skin::palette::kStage);
+    p.fillRect(Grown(QRect(0, 24, 481, 361)), Qt::black);
+    p.fillRect(Grown(QRect(0, 385, 481, 56), GrowRule::FillStageWidth), skin::palette::kStage);
     // The knob tracks.
     for (TKnobSlider* knob : {Opacity_JD, Rotate_JD, TITLE_JD}) {
         if (!knob) continue;
@@ -344,11 +361,11 @@ void TEditorWindow::FinishLayout() {
         strip.setRight(kValueStripRight);
         p.fillRect(strip, skin::palette::kStage);
     }
-    p.fillRect(QRect(0, 441, 896, 27), skin::palette::kBottomBar);
+    p.fillRect(Grown(QRect(0, 441, 896, 27), GrowRule::FillWindowWidth), skin::palette::kBottomBar);
     p.setFont(QApplication::font());
     for (const Caption& c : captions_) {
         p.setPen(c.stage ? skin::palette::kStageText : skin::palette::kText);
-        p.drawText(c.where, c.align | Qt::AlignVCenter, c.text);
+        p.drawText(Grown(c.where), c.align | Qt::AlignVCenter, c.text);
     }
     p.end();
     setBackground(back);
@@ -599,6 +616,21 @@ void TEditorWindow::RefreshCanvas() {
     }
     DrawStartHints(frame, starts);
     state_.FrameBitmap = frame;
+    DrawHandles(frame);
+    if (guideX_ || guideY_) {
+        // Thin lines on the canvas only, the frame picture itself stays
+        // clean. At least a screen pixel wide: the canvas shows the frame
+        // scaled without smoothing, which loses thinner lines.
+        const ViewFit fit = CanvasFit();
+        const int k = fit.scale > 0 ? std::max(1, static_cast<int>(std::ceil(1 / fit.scale))) : 1;
+        const QColor guide(0, 200, 255);
+        QPainter p(&frame);
+        const auto band = [k](double v, int end) {
+            return std::clamp(static_cast<int>(std::lround(v - k / 2.0)), 0, std::max(0, end - k));
+        };
+        if (guideX_) p.fillRect(band(*guideX_, frame.width()), 0, k, frame.height(), guide);
+        if (guideY_) p.fillRect(0, band(*guideY_, frame.height()), frame.width(), k, guide);
+    }
     display->setFrame(frame);
 }
 
@@ -620,8 +652,12 @@ void TEditorWindow::DrawStartHints(QImage& frame, const std::vector<QRect>& plac
 void TEditorWindow::CanvasMouseDown(QPoint view, Qt::MouseButton button) {
     if (button != Qt::LeftButton) return;
     state_.MouseIsDown = true;
-    const auto p = ViewToFrame(FitFrame(state_.FrameBitmap.size()), view);
+    const auto p = ViewToFrame(CanvasFit(), view);
     if (!p) return;
+    state_.LastMouseX = p->x();
+    state_.LastMouseY = p->y();
+    // A handle of the selected layer comes before the layers under it.
+    if (StartHandleDrag(ViewToFramePoint(CanvasFit(), view))) return;
     int picked;
     {
         std::lock_guard lock(design_.Mutex);
@@ -637,9 +673,21 @@ void TEditorWindow::CanvasMouseDown(QPoint view, Qt::MouseButton button) {
 }
 
 void TEditorWindow::CanvasMouseMove(QPoint view, Qt::KeyboardModifiers mods) {
-    const auto p = ViewToFrame(FitFrame(state_.FrameBitmap.size()), view);
+    const auto p = ViewToFrame(CanvasFit(), view);
     if (!p) return;
+    if (handleDrag_) {
+        if (state_.MouseIsDown) MoveHandle(ViewToFramePoint(CanvasFit(), view), mods);
+        return;
+    }
     if (!state_.MouseIsDown) {
+        switch (HandleAtPoint(ViewToFramePoint(CanvasFit(), view))) {
+            case CanvasHandle::TopLeft:
+            case CanvasHandle::BottomRight: display->setCursor(Qt::SizeFDiagCursor); return;
+            case CanvasHandle::TopRight:
+            case CanvasHandle::BottomLeft: display->setCursor(Qt::SizeBDiagCursor); return;
+            case CanvasHandle::Rotate: display->setCursor(Qt::PointingHandCursor); return;
+            case CanvasHandle::None: break;
+        }
         int over;
         {
             std::lock_guard lock(design_.Mutex);
@@ -656,13 +704,26 @@ void TEditorWindow::CanvasMouseMove(QPoint view, Qt::KeyboardModifiers mods) {
         TLayer* layer = OwnLayer();
         if (!layer) return;
         const QPoint last(state_.LastMouseX, state_.LastMouseY);
+        const QSize frame = state_.FrameBitmap.size();
         VisitRecord(*layer, [&](auto& s, auto&) {
-            const DragMove m = DragLayer(s.PosX, s.PosY, state_.FrameBitmap.size(), *p, last,
+            if (!drag_) drag_ = LayerDrag{{s.PosX, s.PosY}, {s.PosX, s.PosY}, LayerFrameRect(*layer)};
+            // The pointer's own path goes on from where it alone put the
+            // layer, so that a snap holds only while the layer is near.
+            const DragMove m = DragLayer(drag_->raw.PosX, drag_->raw.PosY, frame, *p, last,
                                          mods.testFlag(Qt::ShiftModifier), axisOrigin_);
-            s.PosX = m.PosX;
-            s.PosY = m.PosY;
-            PosX = m.PosX;
-            PosY = m.PosY;
+            drag_->raw = m;
+            DragMove placed = m;
+            if (drag_->bounds && !frame.isEmpty()) {
+                const QPointF moved((m.PosX - drag_->start.PosX) * frame.width() / 100,
+                                    (m.PosY - drag_->start.PosY) * frame.height() / 100);
+                const QPointF snap = SnapDragged(drag_->bounds->translated(moved), layer, mods);
+                placed.PosX += snap.x() / frame.width() * 100;
+                placed.PosY += snap.y() / frame.height() * 100;
+            }
+            s.PosX = placed.PosX;
+            s.PosY = placed.PosY;
+            PosX = placed.PosX;
+            PosY = placed.PosY;
         });
         WriteSelectedKey(*layer, KeyField::Position);
     }
@@ -679,6 +740,37 @@ void TEditorWindow::CanvasMouseMove(QPoint view, Qt::KeyboardModifiers mods) {
 void TEditorWindow::CanvasMouseUp() {
     state_.MouseIsDown = false;
     axisOrigin_.reset();
+    drag_.reset();
+    if (handleDrag_) {
+        handleDrag_.reset();
+        // The panel shows the new size or angle.
+        ShowSelectedRow();
+        RefreshCanvas();
+    }
+    ClearGuides();
+}
+
+QPointF TEditorWindow::SnapDragged(const QRectF& moving, const TLayer* layer, Qt::KeyboardModifiers mods) {
+    guideX_.reset();
+    guideY_.reset();
+    const ViewFit fit = CanvasFit();
+    if (mods.testFlag(Qt::AltModifier) || fit.scale <= 0) return {};
+    SnapLines lines = FrameSnapLines(state_.FrameBitmap.size());
+    for (const auto& other : design_.LayerList) {
+        if (!other || other.get() == layer || !other->Visible) continue;
+        if (const auto r = LayerFrameRect(*other)) AddEdgeLines(lines, *r);
+    }
+    const Snap snap = SnapRect(moving, lines, kSnapScreenPixels / fit.scale);
+    guideX_ = snap.guideX;
+    guideY_ = snap.guideY;
+    return {snap.dx, snap.dy};
+}
+
+void TEditorWindow::ClearGuides() {
+    if (!guideX_ && !guideY_) return;
+    guideX_.reset();
+    guideY_.reset();
+    RefreshCanvas();
 }
 
 }  // namespace corvane

@@ -13,8 +13,11 @@
 #include "app/shell_state.h"
 #include "editors/editor_state.h"
 #include "editors/knob_math.h"
+#include "editors/canvas_handles.h"
+#include "editors/canvas_math.h"
 #include "editors/ui/design_history.h"
 #include "layers/design.h"
+#include "widgets/frame_fit.h"
 #include "widgets/frame_view.h"
 #include "widgets/knob_slider.h"
 #include "widgets/picture_button.h"
@@ -209,6 +212,14 @@ protected:
     virtual void CanvasMouseMove(QPoint view, Qt::KeyboardModifiers mods);
     virtual void CanvasMouseUp();
 
+    // Snapping of a dragged layer (the design's lock is held): the shift, in
+    // frame pixels, that brings `moving` onto the frame's edges or centre
+    // lines or another visible layer's edges within a few screen pixels;
+    // none with Alt. The guides of the lines it snapped to show on the
+    // canvas until ClearGuides.
+    QPointF SnapDragged(const QRectF& moving, const TLayer* layer, Qt::KeyboardModifiers mods);
+    void ClearGuides();
+
     // Rebuilds the list rows and selects CurrentLayer's row.
     void SyncLayerList();
     // Puts a new layer on top of the design and selects it in the list, the
@@ -221,8 +232,11 @@ protected:
     void ShowTileValues(bool tile, int gap);
     // Printed captions of the background, added before FinishLayout.
     void AddCaption(QRect where, const QString& text, bool stage = false, Qt::Alignment align = Qt::AlignLeft);
-    // Paints the background once the derived window has placed its panel.
+    // Paints the background once the derived window has placed its panel,
+    // and lets the window grow from there.
     void FinishLayout();
+    // How the frame sits in the canvas at the canvas's present size.
+    ViewFit CanvasFit() const;
     // Shows "Open File Error!" in a Tips box.
     void ShowOpenError();
     // The message box shown by the shared handlers; tests replace it.
@@ -231,6 +245,7 @@ protected:
     virtual bool ConfirmDiscard();
 
     void showEvent(QShowEvent* event) override;
+    void LayoutGrown() override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -263,6 +278,7 @@ private:
     void MarkKeyTime(const QString& problem);
     // Dashed outlines where layers that start after the cursor will appear.
     void DrawStartHints(QImage& frame, const std::vector<QRect>& places);
+    void PaintBackground();
     bool DecodeOne();
     // Brings the decoder to t by decoding on from the frame shown, when t
     // lies a little ahead of it; false when a real seek is needed.
@@ -308,6 +324,33 @@ private:
     StripCursor stripCursor_ = StripCursor::Default;
     CanvasCursor canvasCursor_ = CanvasCursor::Default;
     std::optional<QPoint> axisOrigin_;
+    // A layer drag as the pointer alone would place it, apart from snapping.
+    struct LayerDrag {
+        DragMove start;
+        DragMove raw;
+        std::optional<QRectF> bounds;  // the layer's frame rectangle at start
+    };
+    std::optional<LayerDrag> drag_;
+    // A drag of a resize or rotate handle of the selected text or image layer.
+    struct HandleDrag {
+        CanvasHandle handle = CanvasHandle::None;
+        QRectF box;       // the layer's frame rectangle at the start
+        QPointF from;     // the press, frame pixels
+        double size = 0;  // text: FontScale or FontSize; image: unused
+        int scaleW = 0, scaleH = 0;
+        double widthFraction = 0, heightFraction = 0;
+        int baseAngle = 0;
+    };
+    std::optional<HandleDrag> handleDrag_;
+    // The handle under frame point p of the selected layer (None without one).
+    CanvasHandle HandleAtPoint(QPointF p);
+    bool StartHandleDrag(QPointF p);
+    void MoveHandle(QPointF p, Qt::KeyboardModifiers mods);
+    // The selected layer's frame rectangle when it shows handles.
+    std::optional<QRectF> HandleBox();
+    void DrawHandles(QImage& shown);
+    std::optional<double> guideX_;
+    std::optional<double> guideY_;
     bool activating_ = false;
     TDesignHistory history_;
     bool checkpointQueued_ = false;

@@ -19,6 +19,7 @@
 #include <QScrollBar>
 
 #include <algorithm>
+#include <limits>
 
 namespace corvane {
 
@@ -160,7 +161,11 @@ void Twatermark_browse::Build() {
                                   skin::Glyph::None, skin::Tone::Dialog, caption);
         left += w + 1;
         categoryButtons[static_cast<size_t>(i)] = b;
-        connect(b, &TQuenButton::clicked, this, [this, i] { RunHandler(this, [&] { CategoryClick(i); }); });
+        categoryStrips_[static_cast<size_t>(i)] = b->Picture();
+        connect(b, &TQuenButton::clicked, this, [this, i] {
+            // The active category is shown already.
+            if (i != category_ || files_.isEmpty()) RunHandler(this, [&] { CategoryClick(i); });
+        });
     }
     ScrollBox1 = new TGalleryStrip(this);
     ScrollBox1->setGeometry(0, 30, kStripViewWidth, kStripHeight + 14);
@@ -181,7 +186,11 @@ void Twatermark_browse::Build() {
     connect(ok_BUTTON, &TQuenButton::clicked, this, [this] { ok_BUTTONClick(); });
     connect(cancel_button, &TQuenButton::clicked, this, [this] { cancel_buttonClick(); });
     connect(&Timer1, &QTimer::timeout, this, [this] { RunHandler(this, [&] { Timer1Timer(); }); });
+    Timer_gif.setSingleShot(true);
     connect(&Timer_gif, &QTimer::timeout, this, [this] { RunHandler(this, [&] { Timer_gifTimer(); }); });
+    // A GIF scrolled into view starts playing where it stopped.
+    connect(ScrollBox1->horizontalScrollBar(), &QScrollBar::valueChanged, this, [this] { ScheduleAnimation(); });
+    clock_.start();
 
     QImage back = skin::DialogBackground(size(), QString());
     QPainter p(&back);
@@ -206,6 +215,11 @@ void Twatermark_browse::closeEvent(QCloseEvent* event) {
     TSkinWindow::closeEvent(event);
 }
 
+void Twatermark_browse::hideEvent(QHideEvent* event) {
+    Timer_gif.stop();
+    TSkinWindow::hideEvent(event);
+}
+
 void Twatermark_browse::done(int result) {
     Timer1.stop();
     Timer_gif.stop();
@@ -220,9 +234,34 @@ QString Twatermark_browse::CategoryFolder() const {
 void Twatermark_browse::CategoryClick(int index) {
     category_ = std::clamp(index, 0, kGalleryCategoryCount - 1);
     if (category_ == kUserCategory) QDir().mkpath(folders_.user);
-    for (int i = 0; i < kGalleryCategoryCount; ++i) categoryButtons[static_cast<size_t>(i)]->setEnabled(i != category_);
+    ShowActiveCategory();
     del_button->setEnabled(category_ == kUserCategory);
     LoadCategory();
+}
+
+void Twatermark_browse::ShowActiveCategory() {
+    for (int i = 0; i < kGalleryCategoryCount; ++i) {
+        TQuenButton* b = categoryButtons[static_cast<size_t>(i)];
+        const QImage& strip = categoryStrips_[static_cast<size_t>(i)];
+        if (i != category_ || strip.isNull()) {
+            b->setPicture(strip);
+            b->setAccessibleDescription(QString());
+            continue;
+        }
+        // Pressed in whatever the pointer does: the pressed cell in the
+        // normal, hover and pressed places. It stays enabled, so that it
+        // reads as the choice made rather than as unavailable.
+        const int w = strip.width() / 4;
+        QImage pressed = strip.copy();
+        QPainter p(&pressed);
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        const QImage cell = strip.copy(2 * w, 0, w, strip.height());
+        p.drawImage(0, 0, cell);
+        p.drawImage(w, 0, cell);
+        p.end();
+        b->setPicture(pressed);
+        b->setAccessibleDescription(QStringLiteral("Selected"));
+    }
 }
 
 void Twatermark_browse::LoadCategory() {
@@ -235,10 +274,10 @@ void Twatermark_browse::LoadCategory() {
     cells_.assign(static_cast<size_t>(files_.size()), QImage());
     selected_ = files_.isEmpty() ? -1 : 0;
     nextThumbnail_ = 0;
+    gifs_.clear();
     Repaint();
     if (files_.isEmpty()) return;
     Timer1.start();
-    StartAnimation();
 }
 
 void Twatermark_browse::Repaint() { ScrollBox1->setCells(&cells_, selected_); }
@@ -252,60 +291,75 @@ void Twatermark_browse::Timer1Timer() {
             // Unreadable files do not appear; the next ones move up a cell.
             files_.removeAt(nextThumbnail_);
             cells_.erase(cells_.begin() + nextThumbnail_);
-            const bool wasAnimated = selected_ == nextThumbnail_;
             if (nextThumbnail_ < selected_) --selected_;
             selected_ = ClampSelection(selected_, static_cast<int>(files_.size()));
-            if (wasAnimated) StartAnimation();
             continue;
         }
-        // A frame the animation already drew stays.
-        if (cells_[static_cast<size_t>(nextThumbnail_)].isNull() || !(Animating() && nextThumbnail_ == selected_))
-            cells_[static_cast<size_t>(nextThumbnail_)] = Thumbnail(*frame);
+        cells_[static_cast<size_t>(nextThumbnail_)] = Thumbnail(*frame);
+        // Its first frame is in the cell; the animation goes on from the second.
+        if (reader.frameCount() >= 2)
+            gifs_.push_back({nextThumbnail_, nullptr, 1, clock_.elapsed() + GifFrameDelayMs(frame->Delay * 10)});
         ++nextThumbnail_;
         ++made;
     }
     Repaint();
     if (nextThumbnail_ >= files_.size()) Timer1.stop();
+    ScheduleAnimation();
 }
 
-void Twatermark_browse::StartAnimation() {
-    Timer_gif.stop();
-    gifPath_.clear();
-    if (selected_ < 0 || selected_ >= files_.size()) return;
-    const QString path = files_[selected_];
-    const std::optional<PictureFrame> first = gif_.Read(path, 0);
-    if (!first || gif_.frameCount() < 2) {
-        Repaint();
-        return;
-    }
-    gifPath_ = path;
-    gifFrame_ = 0;
-    Timer_gif.setInterval(GifFrameDelayMs(first->Delay * 10));
-    Timer_gif.start();
+bool Twatermark_browse::InView(int index) const {
+    return CellInView(index, ScrollBox1->horizontalScrollBar()->value(), ScrollBox1->viewport()->width());
 }
 
-void Twatermark_browse::Timer_gifTimer() {
-    if (gifPath_.isEmpty() || selected_ < 0 || selected_ >= files_.size() || files_[selected_] != gifPath_) {
+void Twatermark_browse::ScheduleAnimation() {
+    std::optional<qint64> soonest;
+    if (isVisible())
+        for (GifCell& g : gifs_) {
+            if (!InView(g.index)) {
+                // Out of view the decoded frames go; the cell keeps its picture.
+                g.file.reset();
+                continue;
+            }
+            soonest = soonest ? std::min(*soonest, g.due) : g.due;
+        }
+    if (!soonest) {
         Timer_gif.stop();
         return;
     }
-    const std::optional<PictureFrame> frame = gif_.Read(gifPath_, gifFrame_);
-    if (!frame) {
-        gifFrame_ = 0;
-        return;
+    Timer_gif.start(static_cast<int>(std::clamp<qint64>(*soonest - clock_.elapsed(), 0, 60000)));
+}
+
+void Twatermark_browse::Timer_gifTimer() {
+    const qint64 now = clock_.elapsed();
+    bool drawn = false;
+    for (GifCell& g : gifs_) {
+        if (g.due > now || !InView(g.index) || g.index >= files_.size()) continue;
+        if (!g.file) g.file = std::make_unique<PictureFile>();
+        std::optional<PictureFrame> frame = g.file->Read(files_[g.index], g.frame);
+        if (!frame) {
+            g.frame = 0;
+            frame = g.file->Read(files_[g.index], 0);
+        }
+        if (!frame) {
+            // A file that stopped reading stays on the frame it shows.
+            g.due = std::numeric_limits<qint64>::max();
+            continue;
+        }
+        // The whole frame squeezed into the cell: the animation does not keep the ratio.
+        cells_[static_cast<size_t>(g.index)] = SmoothResized(OverWhite(*frame), kCellSize, kCellSize);
+        g.frame = g.file->frameCount() > 0 ? (g.frame + 1) % g.file->frameCount() : 0;
+        // Late ticks do not pile up: the next frame is due a delay from now.
+        g.due = now + GifFrameDelayMs(frame->Delay * 10);
+        drawn = true;
     }
-    // The whole frame squeezed into the cell: the animation does not keep the ratio.
-    cells_[static_cast<size_t>(selected_)] = SmoothResized(OverWhite(*frame), kCellSize, kCellSize);
-    gifFrame_ = gif_.frameCount() > 0 ? (gifFrame_ + 1) % gif_.frameCount() : 0;
-    Timer_gif.setInterval(GifFrameDelayMs(frame->Delay * 10));
-    Repaint();
+    if (drawn) Repaint();
+    ScheduleAnimation();
 }
 
 void Twatermark_browse::paintbox1MouseDown(int x) {
     const int index = CellAt(x, static_cast<int>(files_.size()));
     if (index < 0) return;
     selected_ = index;
-    StartAnimation();
     Repaint();
 }
 
@@ -347,10 +401,7 @@ void Twatermark_browse::browse_buttonClick() {
     }
     LoadCategory();
     const int added = static_cast<int>(files_.indexOf(QFileInfo(target).absoluteFilePath()));
-    if (added >= 0) {
-        selected_ = added;
-        StartAnimation();
-    }
+    if (added >= 0) selected_ = added;
     Repaint();
     ScrollBox1->horizontalScrollBar()->setValue(ScrollBox1->horizontalScrollBar()->maximum());
 }

@@ -1,7 +1,8 @@
 #pragma once
 // Twatermark_browse: the picture gallery for image watermarks. Eleven
-// category buttons, a strip of thumbnails with a selection marker (an
-// animated GIF plays in its cell while selected), "Load Watermark" to copy
+// category buttons (the active one drawn pressed in), a strip of
+// thumbnails with a selection marker (animated GIFs play in their cells
+// while they are in view), "Load Watermark" to copy
 // a picture of the user's own into the user category, "Delete" for the
 // user's pictures, and Ok and Cancel. The stock categories are read-only
 // folders beside the program; the user's category lives in the data folder.
@@ -10,6 +11,7 @@
 #include "widgets/window_base.h"
 
 #include <QAbstractScrollArea>
+#include <QElapsedTimer>
 #include <QTimer>
 
 #include <array>
@@ -94,6 +96,7 @@ public:
     int SelectedIndex() const { return selected_; }
     int Category() const { return category_; }
     QString CategoryFolder() const;
+    // Whether some animated GIF in view is playing.
     bool Animating() const { return Timer_gif.isActive(); }
     bool ThumbnailsDone() const { return !Timer1.isActive(); }
     // The cell pictures as drawn (66 x 66 or null while not loaded yet).
@@ -111,11 +114,17 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void done(int result) override;
 
 private:
     void Build();
-    void StartAnimation();
+    // Arms the animation timer for the soonest frame due of a GIF in view;
+    // stops it when none is in view or the window is hidden.
+    void ScheduleAnimation();
+    bool InView(int index) const;
+    // Draws category `index`'s button pressed in, the others as usual.
+    void ShowActiveCategory();
     void Repaint();
 
     QString& chosen_;
@@ -125,9 +134,18 @@ private:
     std::vector<QImage> cells_;
     int selected_ = -1;
     int nextThumbnail_ = 0;
-    PictureFile gif_;
-    QString gifPath_;
-    int gifFrame_ = 0;
+    // The category's animated GIFs: the cell, the reader (only while in
+    // view, so that the strip holds few decoded animations), the frame shown
+    // next and when (milliseconds of clock_).
+    struct GifCell {
+        int index = 0;
+        std::unique_ptr<PictureFile> file;
+        int frame = 0;
+        qint64 due = 0;
+    };
+    std::vector<GifCell> gifs_;
+    QElapsedTimer clock_;
+    std::array<QImage, 11> categoryStrips_;
 };
 
 }  // namespace corvane

@@ -17,8 +17,10 @@
 #include <QPainter>
 #include <QRadioButton>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QSpinBox>
 
+#include <cmath>
 #include <mutex>
 
 namespace corvane {
@@ -115,6 +117,22 @@ void TADD_SIGN_FORM::BuildPanel() {
 
     ADD_Sign_BUTTON = new TQuenButton(this, "ADD_Sign_BUTTON", QRect(647, 409, 80, 26), QStringLiteral("Add"),
                                       skin::Glyph::Plus, skin::Tone::Dialog, QStringLiteral("Add"));
+    // How the two ways of making a shape divide the kinds.
+    drawHint = new QLabel(QStringLiteral("Drag on the picture to draw a line, rectangle or circle (Shift: square, "
+                                         "circle). An arrow or a curve: 'Add', click each point, right-click to end."),
+                          this);
+    drawHint->setObjectName(QStringLiteral("drawHint"));
+    drawHint->setWordWrap(true);
+    drawHint->setGeometry(497, 326, 240, 74);
+    {
+        QFont f = drawHint->font();
+        f.setPixelSize(11);
+        drawHint->setFont(f);
+        QPalette pal = drawHint->palette();
+        pal.setColor(QPalette::WindowText, skin::palette::kText);
+        drawHint->setPalette(pal);
+    }
+    drawHint->setAccessibleName(drawHint->text());
     okButton = new TQuenButton(this, "okButton", QRect(812, 561, 76, 22), QStringLiteral("Ok"), skin::Glyph::None,
                                skin::Tone::Dialog, QStringLiteral("Ok"));
 }
@@ -394,7 +412,7 @@ void TADD_SIGN_FORM::FinishPlacing() {
 }
 
 std::optional<QPoint> TADD_SIGN_FORM::FramePoint(QPoint view) const {
-    const auto p = ViewToFrame(FitFrame(state_.FrameBitmap.size()), view);
+    const auto p = ViewToFrame(CanvasFit(), view);
     if (!p) return std::nullopt;
     // Where the window system does not hold the pointer in the canvas, a
     // placed point is held on the frame instead.
@@ -422,7 +440,7 @@ void TADD_SIGN_FORM::ShowHintOnce() {
     }
     g_hintShown = true;
     // Drawn over the canvas picture only: the next refresh takes it away.
-    const ViewFit fit = FitFrame(state_.FrameBitmap.size());
+    const ViewFit fit = CanvasFit();
     if (fit.scale <= 0) return;
     QImage shown = state_.FrameBitmap.copy();
     QPainter p(&shown);
@@ -490,6 +508,8 @@ void TADD_SIGN_FORM::CanvasMouseDown(QPoint view, Qt::MouseButton button) {
         std::lock_guard lock(design_.Mutex);
         HideAllHandles();
         picked = PickShape(design_, *p, FreezeOthers());
+        if (picked < 0 && button == Qt::LeftButton && DrawsByDrag(Panel()))
+            drawFrom_.emplace(view, ClampToFrame(*p, state_.FrameBitmap.size()));
         if (picked >= 0) {
             static_cast<TSignLayer*>(design_.LayerList[static_cast<size_t>(picked)].get())->ShowHandles = true;
             design_.CurrentLayer = picked;
@@ -529,6 +549,7 @@ void TADD_SIGN_FORM::CanvasMouseMove(QPoint view, Qt::KeyboardModifiers mods) {
         SetMode(mode);
         return;
     }
+    if (drawFrom_) return DrawByDrag(view, *p, mods.testFlag(Qt::ShiftModifier));
     if (mode_ != Mode::Move && mode_ != Mode::Point) return;
     const QPoint last(state_.LastMouseX, state_.LastMouseY);
     const QPoint d = DragStep(*p, last, mods.testFlag(Qt::ShiftModifier), axisOrigin_);
@@ -538,7 +559,16 @@ void TADD_SIGN_FORM::CanvasMouseMove(QPoint view, Qt::KeyboardModifiers mods) {
         auto* shape = dynamic_cast<TSignLayer*>(OwnLayer());
         if (!shape || !shape->ShowHandles) return;
         if (mode_ == Mode::Move) {
-            MoveShape(*shape, state_.FrameBitmap.size(), d);
+            // The pointer's own path, and the snap added to it on each move.
+            if (!shapeDrag_) shapeDrag_ = ShapeDrag{LayerFrameRect(*shape), {}, {}};
+            shapeDrag_->raw += d;
+            QPoint want = shapeDrag_->raw;
+            if (shapeDrag_->bounds) {
+                const QPointF snap = SnapDragged(shapeDrag_->bounds->translated(want), shape, mods);
+                want += QPoint(static_cast<int>(std::lround(snap.x())), static_cast<int>(std::lround(snap.y())));
+            }
+            MoveShape(*shape, state_.FrameBitmap.size(), want - shapeDrag_->applied);
+            shapeDrag_->applied = want;
             position = QPointF(shape->State.PosX, shape->State.PosY);
         } else if (shape->State.Angle == 0) {
             MoveShapePoint(*shape, d);
@@ -554,9 +584,46 @@ void TADD_SIGN_FORM::CanvasMouseMove(QPoint view, Qt::KeyboardModifiers mods) {
     RefreshCanvas();
 }
 
+void TADD_SIGN_FORM::DrawByDrag(QPoint view, QPoint p, bool shift) {
+    const auto [pressView, from] = *drawFrom_;
+    if (!drawnShape_) {
+        const QPoint d = view - pressView;
+        if (std::abs(d.x()) < kDrawDragThreshold && std::abs(d.y()) < kDrawDragThreshold) return;
+        const ShapePanel panel = Panel();
+        const int32_t kind = ShapeKindFromPanel(panel);
+        auto layer = std::make_unique<TSignLayer>(kind);
+        layer->State = NewShapeState(kind, panel);
+        drawnShape_ = layer.get();
+        InsertNewLayer(std::move(layer), [this] { HideAllHandles(); });
+    }
+    std::optional<QPointF> position;
+    {
+        std::lock_guard lock(design_.Mutex);
+        TSignLayer* shape = nullptr;
+        for (const auto& layer : design_.LayerList)
+            if (layer.get() == drawnShape_) shape = static_cast<TSignLayer*>(layer.get());
+        if (!shape) return;
+        // The pointer may leave the canvas during the drag; the shape stays on the frame.
+        const QSize frame = state_.FrameBitmap.size();
+        const QPoint to = ClampToFrame(DrawnShapeEnd(shape->ShapeKind, from, p, shift), frame);
+        position = DrawShapeByDrag(*shape, from, to, frame).position;
+        shape->ShowHandles = true;
+    }
+    if (position) {
+        UpdatingScope updating(state_);
+        sign_x->setValue(position->x());
+        sign_y->setValue(position->y());
+    }
+    RefreshCanvas();
+}
+
 void TADD_SIGN_FORM::CanvasMouseUp() {
     state_.MouseIsDown = false;
     axisOrigin_.reset();
+    drawFrom_.reset();
+    drawnShape_ = nullptr;
+    shapeDrag_.reset();
+    ClearGuides();
 }
 
 // ---- leaving -------------------------------------------------------------------------

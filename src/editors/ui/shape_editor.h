@@ -16,6 +16,7 @@
 
 class QCheckBox;
 class QDoubleSpinBox;
+class QLabel;
 class QRadioButton;
 class QSpinBox;
 
@@ -70,6 +71,7 @@ public:
     QDoubleSpinBox* sign_x = nullptr;  // hidden
     QDoubleSpinBox* sign_y = nullptr;  // hidden
     TQuenButton* ADD_Sign_BUTTON = nullptr;
+    QLabel* drawHint = nullptr;
 
 protected:
     void ShowLayer(TLayer& layer) override;
@@ -104,6 +106,9 @@ private:
     void SetMode(Mode mode);
     void ShowHintOnce();
     std::optional<QPoint> FramePoint(QPoint view) const;
+    // A drag from an empty part of the canvas: the shape it draws appears
+    // once the pointer has gone past the threshold and follows it.
+    void DrawByDrag(QPoint view, QPoint p, bool shift);
 
     Mode mode_ = Mode::Default;
     bool creating_ = false;  // placing mode: presses place points
@@ -111,6 +116,18 @@ private:
     const TSignLayer* placingShape_ = nullptr;
     ShapePointerGrab grab_;
     std::optional<QPoint> axisOrigin_;
+    // A press on the empty canvas that may become a drawing: where it was
+    // (view and frame pixels) and the shape drawn so far, by identity.
+    std::optional<std::pair<QPoint, QPoint>> drawFrom_;
+    const TSignLayer* drawnShape_ = nullptr;
+    // A shape drag: its box at the start, the pointer's movement so far and
+    // the movement given to the shape (the pointer's plus the snap).
+    struct ShapeDrag {
+        std::optional<QRectF> bounds;
+        QPoint raw;
+        QPoint applied;
+    };
+    std::optional<ShapeDrag> shapeDrag_;
 };
 
 }  // namespace corvane

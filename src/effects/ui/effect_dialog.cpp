@@ -122,13 +122,23 @@ void Teffect_form::Build() {
         MakeUndoButtons(this, QRect(10, 410, 70, 26), QRect(86, 410, 70, 26), history_.Stack(),
                         [this] { UndoClick(); }, [this] { RedoClick(); });
 
+    // The two previews grow with the window; the bars below keep their size
+    // and stretch across.
+    AllowGrowth(QRect(0, 0, 644, 240));
+    PaintBackground();
+}
+
+void Teffect_form::LayoutGrown() { PaintBackground(); }
+
+void Teffect_form::PaintBackground() {
     QImage back = skin::DialogBackground(size(), QString());
     QPainter p(&back);
-    p.fillRect(QRect(0, 0, 644, 292), skin::palette::kStage);
-    p.fillRect(QRect(0, 0, 644, 240), Qt::black);
-    p.fillRect(QRect(0, 334, 644, 26), skin::palette::kStage);
+    p.fillRect(Grown(QRect(0, 0, 644, 240)).united(Grown(QRect(0, 240, 644, 52), GrowRule::FillWindowWidth)),
+               skin::palette::kStage);
+    p.fillRect(Grown(QRect(0, 0, 644, 240)), Qt::black);
+    p.fillRect(Grown(QRect(0, 334, 644, 26), GrowRule::FillWindowWidth), skin::palette::kStage);
     p.setPen(skin::palette::kStageText);
-    p.drawText(QRect(40, 336, 64, 22), Qt::AlignVCenter, QStringLiteral("Value:"));
+    p.drawText(Grown(QRect(40, 336, 64, 22)), Qt::AlignVCenter, QStringLiteral("Value:"));
     p.end();
     setBackground(back);
     SetReadingTabOrder(this, {});

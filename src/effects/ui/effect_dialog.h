@@ -91,12 +91,14 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void LayoutGrown() override;
     void closeEvent(QCloseEvent* event) override;
     void reject() override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void Build();
+    void PaintBackground();
     void Connect();
     EffectValues Settings() const;
     bool DecodeOne();

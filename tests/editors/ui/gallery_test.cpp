@@ -60,8 +60,8 @@ TEST_F(GalleryTest, OpensOnTheFirstCategoryInNameOrderWithoutUnreadableFiles) {
     QDir().mkpath(Stock("Protection", "folder.png"));
     Open();
     EXPECT_EQ(gallery.Category(), 0);
-    EXPECT_FALSE(gallery.categoryButtons[0]->isEnabled());
-    EXPECT_TRUE(gallery.categoryButtons[1]->isEnabled());
+    EXPECT_EQ(gallery.categoryButtons[0]->accessibleDescription(), QStringLiteral("Selected"));
+    EXPECT_TRUE(gallery.categoryButtons[1]->accessibleDescription().isEmpty());
     EXPECT_EQ(Names(), (QStringList{"a.gif", "b.png", "c.bmp"}));
     EXPECT_EQ(gallery.SelectedIndex(), 0);
     // Three pictures: a white area as wide as the view, nothing to scroll.
@@ -139,22 +139,56 @@ TEST_F(GalleryTest, TheSelectedCellCarriesTheMarker) {
     EXPECT_EQ(shown.pixel(CellOrigin(0) + QPoint(1, 30)), qRgb(40, 40, 40));   // no marker on the other
 }
 
-TEST_F(GalleryTest, AnAnimatedGifPlaysWhileSelected) {
-    WriteAnimatedGif(Stock("Protection", "01.gif"), 1);  // 10 ms asked: played at 100 ms
-    WritePicture(Stock("Protection", "02.png"), {40, 40}, 0xFF0000);
-    WriteAnimatedGif(Stock("Protection", "03.gif"), 7);
+// The active category reads as chosen: pressed in, still enabled, and
+// named so to screen readers; the others look as usual.
+TEST_F(GalleryTest, TheActiveCategoryIsDrawnSelectedNotDisabled) {
     Open();
+    // Category 0 is active at first; the others show their normal face.
+    std::vector<QImage> normal(kGalleryCategoryCount);
+    for (int j = 1; j < kGalleryCategoryCount; ++j) normal[static_cast<size_t>(j)] = gallery.categoryButtons[static_cast<size_t>(j)]->face();
+    gallery.CategoryClick(1);
+    normal[0] = gallery.categoryButtons[0]->face();
+    for (int active : {3, kUserCategory, 0}) {
+        SCOPED_TRACE(active);
+        gallery.CategoryClick(active);
+        for (int j = 0; j < kGalleryCategoryCount; ++j) {
+            const TQuenButton* b = gallery.categoryButtons[static_cast<size_t>(j)];
+            EXPECT_TRUE(b->isEnabled()) << j;
+            EXPECT_EQ(b->face() != normal[static_cast<size_t>(j)], j == active) << j;
+            EXPECT_EQ(b->accessibleDescription() == QStringLiteral("Selected"), j == active) << j;
+        }
+    }
+}
+
+// Every animated GIF in view plays, whichever picture is selected; one
+// scrolled out of view or in a hidden gallery does not.
+TEST_F(GalleryTest, AnimatedGifsPlayWhileInView) {
+    WriteAnimatedGif(Stock("Protection", "00.gif"), 1);  // 10 ms asked: played at 100 ms
+    for (const char* still : {"01.png", "02.png", "03.png", "04.png", "05.png", "06.png", "07.png", "08.png", "09.png"})
+        WritePicture(Stock("Protection", still), {40, 40}, 0xFF0000);
+    WriteAnimatedGif(Stock("Protection", "10.gif"), 7);
+    Open();
+    ASSERT_EQ(gallery.GalleryFiles().size(), 11);
+    const auto colour = [this](int cell) { return gallery.Cells()[static_cast<size_t>(cell)].pixel(33, 33); };
+    const QRgb red = qRgb(255, 0, 0), green = qRgb(0, 255, 0);
+    ClickCell(1);  // a still picture selected: the GIF in view plays on
     EXPECT_TRUE(gallery.Animating());
-    EXPECT_EQ(gallery.Timer_gif.interval(), 100);
-    QTRY_VERIFY_WITH_TIMEOUT(gallery.Cells()[0].pixel(33, 33) == qRgb(0, 255, 0), 2000);
-    ClickCell(1);
+    QTRY_VERIFY_WITH_TIMEOUT(colour(0) == green, 2000);
+    // The last cell is out of view: it keeps its first frame.
+    QTest::qWait(300);
+    EXPECT_EQ(colour(10), red);
+
+    gallery.ScrollBox1->horizontalScrollBar()->setValue(gallery.ScrollBox1->horizontalScrollBar()->maximum());
+    QTRY_VERIFY_WITH_TIMEOUT(colour(10) == green, 2000);
+    const QRgb left = colour(0);
+    QTest::qWait(300);
+    EXPECT_EQ(colour(0), left);  // scrolled away: stopped where it was
+
+    gallery.hide();
     EXPECT_FALSE(gallery.Animating());
-    const QRgb kept = gallery.Cells()[0].pixel(33, 33);
+    const QRgb last = colour(10);
     QTest::qWait(250);
-    EXPECT_EQ(gallery.Cells()[0].pixel(33, 33), kept);  // the GIF's cell keeps its last frame
-    ClickCell(2);
-    EXPECT_TRUE(gallery.Animating());
-    EXPECT_EQ(gallery.Timer_gif.interval(), 70);
+    EXPECT_EQ(colour(10), last);
 }
 
 TEST_F(GalleryTest, LoadWatermarkCopiesUnderTheNextFreeNumber) {

@@ -2,6 +2,8 @@
 #include "gallery_fixture.h"
 #include "pointer_helpers.h"
 
+#include "editors/canvas_handles.h"
+#include "editors/canvas_math.h"
 #include "editors/gallery_logic.h"
 #include "editors/image_editor_logic.h"
 #include "editors/image_editor_pictures.h"
@@ -336,6 +338,59 @@ TEST_F(ImageEditorTest, ListsSayWhatTheyAreBesideTheirCurrentItem) {
         EXPECT_EQ(a->role(), QAccessible::ComboBox) << c.description;
         EXPECT_EQ(a->text(QAccessible::Value), QLatin1String(c.current)) << c.description;
         EXPECT_EQ(a->text(QAccessible::Description), QLatin1String(c.description));
+    }
+}
+
+}  // namespace
+}  // namespace corvane::test
+
+namespace corvane::test {
+namespace {
+
+// A corner handle sizes the picture: width and height each on their own,
+// or with Shift together; one undo step each.
+TEST_F(ImageEditorTest, ACornerHandleSetsTheScalesShiftKeepingTheRatio) {
+    Open();
+    Add();
+    Settle();
+    ASSERT_EQ(design.LayerList.size(), 1u);
+    editor->RefreshCanvas();
+    const TMyImage_LAYER opened = Image(0)->State;
+    const TRect b = Image(0)->State.Bounds;
+    const ViewFit fit = FitFrame(state.FrameBitmap.size(), editor->display->size());
+    const auto view = [&](QPointF p) {
+        return QPoint(qRound(fit.target.left() + p.x() * fit.scale), qRound(fit.target.top() + p.y() * fit.scale));
+    };
+    struct Case {
+        Qt::KeyboardModifiers mods;
+        bool sameScales;
+    } cases[] = {{Qt::NoModifier, false}, {Qt::ShiftModifier, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sameScales);
+        // The top-left corner a quarter of the width inwards.
+        const QPoint from = view(QPointF(b.Left, b.Top));
+        const QPoint to = view(QPointF(b.Left + (b.Right - b.Left) / 4.0, b.Top));
+        QTest::mouseMove(editor->display, from);
+        QTest::mousePress(editor->display, Qt::LeftButton, c.mods, from);
+        MoveHeld(editor->display, (from + to) / 2, c.mods);
+        MoveHeld(editor->display, to, c.mods);
+        QTest::mouseRelease(editor->display, Qt::LeftButton, c.mods, to);
+        Settle();
+        const TMyImage_LAYER& s = Image(0)->State;
+        EXPECT_NEAR(s.ScaleW, c.sameScales ? 88 : 75, 2);
+        EXPECT_EQ(s.ScaleH, c.sameScales ? s.ScaleW : 100);
+        // The opposite corner stays.
+        editor->RefreshCanvas();
+        EXPECT_NEAR(s.Bounds.Right, b.Right, 2);
+        EXPECT_NEAR(s.Bounds.Bottom, b.Bottom, 2);
+        // One step: undo puts the sizes and the place back.
+        editor->UndoClick();
+        const TMyImage_LAYER& back = Image(0)->State;
+        EXPECT_EQ(back.ScaleW, opened.ScaleW);
+        EXPECT_EQ(back.ScaleH, opened.ScaleH);
+        EXPECT_EQ(back.PosX, opened.PosX);
+        EXPECT_EQ(back.PosY, opened.PosY);
+        editor->RefreshCanvas();
     }
 }
 

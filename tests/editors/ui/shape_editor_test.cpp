@@ -9,6 +9,7 @@
 #include <QAccessible>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QRadioButton>
 #include <QSpinBox>
 
@@ -352,6 +353,87 @@ TEST_F(ShapeEditorTest, ControlsHaveRolesAndNames) {
         EXPECT_EQ(a->role(), c.role) << c.name;
         EXPECT_EQ(a->text(QAccessible::Name), QLatin1String(c.name));
     }
+}
+
+}  // namespace
+}  // namespace corvane::test
+
+namespace corvane::test {
+namespace {
+
+TEST_F(ShapeEditorTest, DraggingOnTheEmptyCanvasDrawsAShapeAtOnce) {
+    struct Case {
+        const char* name;
+        QRadioButton* TADD_SIGN_FORM::*radio;
+        QPoint from, to;
+        Qt::KeyboardModifiers mods;
+        std::vector<TFixedPoint> points;  // none: nothing drawn
+    } cases[] = {
+        {"rectangle", &TADD_SIGN_FORM::R_RADIO, {40, 30}, {120, 90}, Qt::NoModifier, {Px(40, 30), Px(120, 90)}},
+        {"Shift: a square", &TADD_SIGN_FORM::R_RADIO, {40, 30}, {120, 90}, Qt::ShiftModifier,
+         {Px(40, 30), Px(120, 110)}},
+        {"ellipse", &TADD_SIGN_FORM::CIR_RADIO, {200, 150}, {150, 130}, Qt::NoModifier, {Px(200, 150), Px(150, 130)}},
+        {"Shift: a circle", &TADD_SIGN_FORM::CIR_RADIO, {200, 150}, {150, 130}, Qt::ShiftModifier,
+         {Px(200, 150), Px(150, 100)}},
+        {"line", &TADD_SIGN_FORM::line_radio, {20, 200}, {300, 180}, Qt::NoModifier, {Px(20, 200), Px(300, 180)}},
+        {"Shift: a level line", &TADD_SIGN_FORM::line_radio, {20, 200}, {300, 180}, Qt::ShiftModifier,
+         {Px(20, 200), Px(300, 200)}},
+        {"past the frame's edge: held on it", &TADD_SIGN_FORM::R_RADIO, {280, 200}, {340, 260}, Qt::NoModifier,
+         {Px(280, 200), Px(319, 239)}},
+        {"a curve is placed by clicks", &TADD_SIGN_FORM::BZ_RADIO, {40, 30}, {120, 90}, Qt::NoModifier, {}},
+        {"a click draws nothing", &TADD_SIGN_FORM::R_RADIO, {40, 30}, {40, 30}, Qt::NoModifier, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        design.Clear();
+        editor.layer_list->SyncRows(-1);
+        (editor.*c.radio)->click();
+        Drag(c.from, {c.from + (c.to - c.from) / 2, c.to}, c.mods);
+        Settle();
+        EXPECT_FALSE(editor.Placing());
+        if (c.points.empty()) {
+            EXPECT_TRUE(design.LayerList.empty());
+            continue;
+        }
+        ASSERT_EQ(design.LayerList.size(), 1u);
+        EXPECT_FALSE(Shape(0)->Creating);
+        EXPECT_EQ(Shape(0)->State.Points, c.points);
+        EXPECT_EQ(editor.layer_list->currentRow(), 0);
+        // One drag, one step: undo takes the whole shape away.
+        editor.UndoClick();
+        EXPECT_TRUE(design.LayerList.empty());
+    }
+}
+
+TEST_F(ShapeEditorTest, ADragOnAShapeMovesItInsteadOfDrawingAndSnaps) {
+    struct Case {
+        const char* name;
+        QPoint to;  // the press is on the left edge at (40, 60)
+        Qt::KeyboardModifiers mods;
+        std::vector<TFixedPoint> points;
+    } cases[] = {
+        {"Alt: where the pointer puts it", {80, 70}, Qt::AltModifier, {Px(80, 40), Px(160, 100)}},
+        {"its middle 2 px short of the centre line: onto it", {118, 60}, Qt::NoModifier, {Px(120, 30), Px(200, 90)}},
+        {"the same with Alt: not snapped", {118, 60}, Qt::AltModifier, {Px(118, 30), Px(198, 90)}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        design.Clear();
+        editor.layer_list->SyncRows(-1);
+        TSignLayer* rect = Placed(editor.R_RADIO, {{40, 30}, {120, 90}});
+        Drag({40, 60}, {(QPoint(40, 60) + c.to) / 2, c.to}, c.mods);
+        ASSERT_EQ(design.LayerList.size(), 1u);
+        EXPECT_EQ(rect->State.Points, c.points);
+    }
+}
+
+TEST_F(ShapeEditorTest, TheHintSaysWhichKindsAreDrawnByDragging) {
+    ASSERT_NE(editor.drawHint, nullptr);
+    EXPECT_TRUE(editor.drawHint->isVisible());
+    EXPECT_TRUE(editor.drawHint->text().contains(QStringLiteral("Drag")));
+    EXPECT_TRUE(editor.drawHint->text().contains(QStringLiteral("right-click")));
+    EXPECT_EQ(editor.drawHint->accessibleName(), editor.drawHint->text());
+    EXPECT_LE(editor.drawHint->heightForWidth(editor.drawHint->width()), editor.drawHint->height());
 }
 
 }  // namespace

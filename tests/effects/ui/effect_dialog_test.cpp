@@ -442,3 +442,37 @@ TEST_F(EffectDialogTest, ControlsHaveRolesAndNames) {
 
 }  // namespace
 }  // namespace corvane::test
+
+namespace corvane::test {
+namespace {
+
+// The dialog opens at its designed size; made larger, the two previews grow
+// keeping their shape and the rows below keep their size.
+TEST_F(EffectDialogTest, ThePreviewsGrowWithTheWindow) {
+    Open();
+    EXPECT_EQ(dialog->size(), QSize(644, 443));
+    EXPECT_EQ(dialog->minimumSize(), QSize(644, 443));
+    EXPECT_TRUE(dialog->windowFlags().testFlag(Qt::WindowMaximizeButtonHint));
+    struct Case {
+        QSize window;
+        QRect original, effects, ok;
+    } cases[] = {
+        {{644, 443}, QRect(0, 0, 322, 240), QRect(324, 0, 320, 240), QRect(470, 410, 80, 26)},
+        {{1288, 683}, QRect(0, 0, 644, 480), QRect(648, 0, 640, 480), QRect(470, 650, 80, 26)},
+        // Only wider: the previews have no height to grow into.
+        {{1288, 443}, QRect(0, 0, 322, 240), QRect(324, 0, 320, 240), QRect(470, 410, 80, 26)},
+        {{644, 443}, QRect(0, 0, 322, 240), QRect(324, 0, 320, 240), QRect(470, 410, 80, 26)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window.width());
+        dialog->resize(c.window);
+        Settle();
+        EXPECT_EQ(dialog->Image32->geometry(), c.original);
+        EXPECT_EQ(dialog->Image->geometry(), c.effects);
+        EXPECT_EQ(dialog->OK_BUTTON->geometry(), c.ok);
+        EXPECT_EQ(dialog->background().size(), c.window);
+    }
+}
+
+}  // namespace
+}  // namespace corvane::test

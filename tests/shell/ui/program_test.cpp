@@ -54,16 +54,17 @@ TEST_F(ProgramTest, WindowsAreCreatedOnceInOrderWithTheirCaptionsAndSizes) {
         const char* name;
         const char* caption;
         QSize client;
+        bool grows = false;  // opens at `client` and may be made larger
     } expected[] = {
         {"Form1", "Corvane", {837, 520}},
-        {"ADD_TEXT_Form", "Text Watermark", {896, 585}},
+        {"ADD_TEXT_Form", "Text Watermark", {896, 585}, true},
         {"TEXT_setup_Form", "Font", {338, 407}},
-        {"ADD_IMAGE_FORM", "Image Watermark", {896, 585}},
+        {"ADD_IMAGE_FORM", "Image Watermark", {896, 585}, true},
         {"watermark_browse", "Browse", {656, 188}},
-        {"ADD_SIGN_FORM", "Shape", {896, 585}},
+        {"ADD_SIGN_FORM", "Shape", {896, 585}, true},
         {"OutPut_form", "Output Process", {640, 580}},
         {"INFO_form", "Video Info", {444, 510}},
-        {"effect_form", "Effect", {644, 443}},
+        {"effect_form", "Effect", {644, 443}, true},
         {"option_form", "Option", {444, 352}},
         {"ABOUT_Form", "About", {408, 233}},
         {"LOGO_FLASH", "", {420, 160}},
@@ -79,10 +80,10 @@ TEST_F(ProgramTest, WindowsAreCreatedOnceInOrderWithTheirCaptionsAndSizes) {
         EXPECT_EQ(created[i]->windowTitle(), QLatin1String(expected[i].caption));
         if (expected[i].client.isValid()) {
             EXPECT_EQ(created[i]->size(), expected[i].client);
-            // Every window opens at its smallest size; the main window alone
-            // grows from there, the others keep it.
+            // Every window opens at its smallest size; the main window, the
+            // editors and the effect dialog grow from there, the others keep it.
             EXPECT_EQ(created[i]->minimumSize(), expected[i].client);
-            if (created[i] == program.Form1.get())
+            if (created[i] == program.Form1.get() || expected[i].grows)
                 EXPECT_EQ(created[i]->maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
             else
                 EXPECT_EQ(created[i]->maximumSize(), expected[i].client) << "fixed size";
