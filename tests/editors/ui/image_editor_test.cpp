@@ -390,7 +390,15 @@ TEST_F(ImageEditorTest, ACornerHandleSetsTheScalesShiftKeepingTheRatio) {
         EXPECT_EQ(back.ScaleH, opened.ScaleH);
         EXPECT_EQ(back.PosX, opened.PosX);
         EXPECT_EQ(back.PosY, opened.PosY);
+        // The built-in badge has no file to read again: the restored layer
+        // still shows it, at its old place and size.
+        EXPECT_EQ(Image(0)->Picture.size(), QSize(159, 158));
         editor->RefreshCanvas();
+        const TRect restored = Image(0)->State.Bounds;
+        EXPECT_EQ(restored.Left, b.Left);
+        EXPECT_EQ(restored.Top, b.Top);
+        EXPECT_EQ(restored.Right, b.Right);
+        EXPECT_EQ(restored.Bottom, b.Bottom);
     }
 }
 
