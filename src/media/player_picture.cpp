@@ -1,8 +1,9 @@
 #include "media/player_picture.h"
 
+#include <QPainter>
+
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace corvane::player {
 
@@ -27,24 +28,33 @@ double FrameAspect(const AVFrame& frame) {
     return sar * frame.width / frame.height;
 }
 
-// Bilinear: the display is small, and the picture thread has a frame's
-// time for conversion, hook and scaling together.
 PictureConverter::PictureConverter() : converter_(SWS_BILINEAR) {}
 
 QImage PictureConverter::ToRgb32(const AVFrame& frame) { return converter_.ToImage(frame); }
 
 QImage PictureConverter::FitToScreen(const QImage& full, double aspect, QSize screen) {
     const QRect place = FitPicture(full.size(), aspect, screen);
-    if (place.isEmpty()) return {};
-    const QImage fitted = converter_.Scaled(full, place.size());
-    if (fitted.isNull()) return {};
+    if (place.isEmpty() || full.isNull()) return {};
     // The sink keeps what it is given: every picture is a new one.
     QImage screenPicture(screen, QImage::Format_RGB32);
     if (screenPicture.isNull()) return {};
     screenPicture.fill(0xFF000000u);
-    for (int y = 0; y < place.height(); ++y)
-        std::memcpy(screenPicture.scanLine(place.y() + y) + static_cast<std::ptrdiff_t>(place.x()) * 4,
-                    fitted.constScanLine(y), static_cast<std::size_t>(place.width()) * 4);
+    // Scaling here has the picture thread's frame time shared with the
+    // conversion and the hook, and a maximised window asks for large
+    // pictures: libswscale between two RGB pictures costs tens of
+    // milliseconds there, Qt's raster scaling a few. Bilinear sampling is
+    // right down to half size; below that it skips source pixels and
+    // shimmers, so a strong reduction averages areas instead.
+    QPainter painter(&screenPicture);
+    if (place.size() == full.size()) {
+        painter.drawImage(place.topLeft(), full);
+    } else if (place.width() * 2 < full.width() || place.height() * 2 < full.height()) {
+        painter.drawImage(place.topLeft(),
+                          full.scaled(place.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    } else {
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRectF(place), full);
+    }
     return screenPicture;
 }
 
