@@ -20,7 +20,7 @@ namespace corvane {
 namespace {
 
 using test::BoxCatcher;
-using test::FakeSystemActions;
+using test::WindowSystemActions;
 using test::StandInDialog;
 
 class CommandsTest : public ::testing::Test {
@@ -31,7 +31,7 @@ protected:
     FFDecoder decoder;
     Design design;
     TForm1 form{shell, jobs, decoder, design};
-    FakeSystemActions system;
+    WindowSystemActions system;
 
     void SetUp() override {
         shell.DataFolder = home.path() + QStringLiteral("/data/");

@@ -39,7 +39,9 @@ private:
     std::function<void()> onShow_;
 };
 
-class FakeSystemActions : public SystemActions {
+// Named apart from the output tests' stand-in: both are linked into one test
+// program, and two classes of one name there break the one-definition rule.
+class WindowSystemActions : public SystemActions {
 public:
     QStringList calls;  // "show:<path>" / "open:<path>"
     bool fileManagerSelects = true;
