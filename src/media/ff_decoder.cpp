@@ -4,6 +4,7 @@
 #include "media/frame_convert.h"
 #include "media/frame_rotation.h"
 #include "media/input_open.h"
+#include "media/recent_frames.h"
 #include "media/stream_summary.h"
 
 extern "C" {
@@ -30,6 +31,7 @@ std::int64_t ToMicroseconds(std::int64_t ts, AVRational base) { return av_rescal
 
 struct FFDecoder::State {
     std::chrono::milliseconds timeLimit = kDefaultTimeLimit;
+    bool preferFrameThreads = false;
     Clock::time_point deadline{};
 
     QString path;
@@ -156,7 +158,10 @@ void FFDecoder::State::OpenVideoDecoder() {
     // handing out the first, which a probe or a short seek pays for
     // frames nobody looks at.
     int problem = 0;
-    video = detail::OpenStreamDecoder(*input->streams[videoInfo.streamIndex], detail::DecoderThreads::Slices, &problem);
+    frameThreads = preferFrameThreads;
+    video = detail::OpenStreamDecoder(*input->streams[videoInfo.streamIndex],
+                                      preferFrameThreads ? detail::DecoderThreads::Frames : detail::DecoderThreads::Slices,
+                                      &problem);
     if (!video) {
         if (problem == AVERROR(ENOMEM)) Fail(problem, QStringLiteral("preparing the video decoder of"));
         videoProblem = problem;
@@ -227,6 +232,8 @@ FFDecoder::~FFDecoder() = default;
 
 void FFDecoder::SetTimeLimit(std::chrono::milliseconds limit) noexcept { state_->timeLimit = limit; }
 
+void FFDecoder::PreferFrameThreads(bool prefer) noexcept { state_->preferFrameThreads = prefer; }
+
 void FFDecoder::Open(const QString& path) {
     Close();
     State& s = *state_;
@@ -254,6 +261,7 @@ void FFDecoder::Close() noexcept {
     s.input.reset();
     State fresh;
     fresh.timeLimit = s.timeLimit;
+    fresh.preferFrameThreads = s.preferFrameThreads;
     s = std::move(fresh);
 }
 
@@ -426,6 +434,12 @@ QImage FFDecoder::CopyFrameImage() {
     State& s = *state_;
     if (s.position < 0 || !s.frame || !s.frame->data[0]) return {};
     return s.converter.ToImage(*s.frame);
+}
+
+void FFDecoder::KeepFrameIn(RecentFrames& frames) const {
+    const State& s = *state_;
+    if (s.position < 0 || !s.frame || !s.frame->data[0]) return;
+    frames.Keep(*s.frame, s.position, s.position + s.FrameDuration(*s.frame));
 }
 
 }  // namespace corvane
