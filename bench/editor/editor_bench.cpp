@@ -14,7 +14,8 @@
 //    their time;
 //  - BM_TimelineDragStep, BM_SeekDecodeCopy, BM_ComposeAndShow: the parts.
 // Each reports the median of its samples in milliseconds (median_ms) and
-// the worst (worst_ms).
+// the worst (worst_ms); the press also its processor time (cpu_ms, every
+// thread), which a machine busy with other work does not inflate.
 #include "editors/timeline_math.h"
 #include "editors/ui/text_editor.h"
 #include "editors/ui/timeline_strip.h"
@@ -29,6 +30,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <sys/resource.h>
 
 #include <benchmark/benchmark.h>
 
@@ -166,6 +169,14 @@ using Clock = std::chrono::steady_clock;
 
 double MsSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
 
+// Processor time of the whole program (every thread) in ms: what a press
+// costs apart from waiting for a core on a shared machine.
+double CpuMs() {
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    return (use.ru_utime.tv_sec + use.ru_stime.tv_sec) * 1000.0 + (use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1000.0;
+}
+
 // The strip's pixel for a time, away from the ruler marks that a press
 // snaps to.
 int PixelAt(const Session& s, int64_t t) {
@@ -188,6 +199,7 @@ void Press(Session& s, int x) {
 void BM_TimelinePressToCanvas(benchmark::State& st) {
     Session& s = Shared(st);
     std::vector<double> samples;
+    std::vector<double> cpu;
     unsigned x = 12345;
     for (auto _ : st) {
         st.PauseTiming();
@@ -195,13 +207,16 @@ void BM_TimelinePressToCanvas(benchmark::State& st) {
         x = x * 1103515245u + 12345u;
         const int px = PixelAt(s, static_cast<int64_t>((x >> 8) % 1000) * (s.duration - 100000) / 1000);
         st.ResumeTiming();
+        const double cpu0 = CpuMs();
         const auto t0 = Clock::now();
         Press(s, px);
         samples.push_back(MsSince(t0));
+        cpu.push_back(CpuMs() - cpu0);
     }
     Report(st, samples);
+    st.counters["cpu_ms"] = Median(cpu);
 }
-BENCHMARK(BM_TimelinePressToCanvas)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_TimelinePressToCanvas)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // A first press, the window idle until it has kept the stretch around it,
 // then the timed press within the ten seconds before the first.
@@ -230,7 +245,7 @@ void BM_SecondPress(benchmark::State& st) {
     Report(st, samples);
     st.counters["fill_ms"] = Median(fills);
 }
-BENCHMARK(BM_SecondPress)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_SecondPress)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // One step of a play-head drag to the right (2 pixels, 40 ms at seconds
 // zoom) until the canvas is painted.
@@ -279,7 +294,7 @@ void BM_SeekDecodeCopy(benchmark::State& st) {
     }
     Report(st, samples);
 }
-BENCHMARK(BM_SeekDecodeCopy)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(40);
+BENCHMARK(BM_SeekDecodeCopy)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_ComposeAndShow(benchmark::State& st) {
     Session& s = Shared(st);

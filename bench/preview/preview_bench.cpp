@@ -9,7 +9,9 @@
 // hook + scale time per frame, and how long a seek takes to show its frame:
 // a knob drag step (key frame), and its release (exact) at times spread
 // over the file and one frame before each key frame, each after a drag step
-// to the same place, as a user drags and lets go.
+// to the same place, as a user drags and lets go. "rel cpu ms" is the
+// processor time the program spent per release (all threads): on a machine
+// busy with other work the wait for a core shows in the times, not in it.
 //
 //   preview_bench [--media=FILE] [--runs=N] [--picture=FILE.png]
 //
@@ -32,6 +34,8 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTimer>
+
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -196,6 +200,7 @@ struct RunFigures {
     std::int64_t dragStepWorstUs = 0;
     std::int64_t releaseMedianUs = 0;
     std::int64_t releaseWorstUs = 0;
+    std::int64_t releaseCpuUs = 0;  // processor time of the program per release (median)
     bool ok = false;
 };
 
@@ -214,12 +219,21 @@ bool WaitForState(FFPlayer& player, PlayState wanted, int timeoutMs) {
     return seen;
 }
 
+// Processor time used by the whole program so far (every thread), in µs:
+// on a machine shared with other work, what a seek costs apart from the
+// waiting for a core.
+std::int64_t ProcessCpuUs() {
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    return (use.ru_utime.tv_sec + use.ru_stime.tv_sec) * 1000000LL + use.ru_utime.tv_usec + use.ru_stime.tv_usec;
+}
+
 // One seek while paused: the time until its picture is on the display.
 std::int64_t TimeSeek(FFPlayer& player, BenchSink& sink, std::int64_t target, FFPlayer::SeekMode mode) {
     const int before = sink.Presented();
     const std::int64_t start = NowUs();
     player.Seek(target, mode);
-    const std::int64_t at = sink.WaitBeyond(before, 5000);
+    const std::int64_t at = sink.WaitBeyond(before, 30000);
     return at < 0 ? -1 : at - start;
 }
 
@@ -283,12 +297,16 @@ RunFigures PlayOnce(const Clip& clip, const ClipFacts& facts, const std::shared_
     // Released: the last drag step lands on the key frame before the target,
     // then the release asks for the exact frame.
     std::vector<std::int64_t> releases;
+    std::vector<std::int64_t> releaseCpu;
     for (const std::int64_t t : ReleaseTargets(clip, facts)) {
         if (TimeSeek(player, sink, t, FFPlayer::SeekMode::KeyFrame) < 0) return figures;
+        const std::int64_t cpu0 = ProcessCpuUs();
         const std::int64_t us = TimeSeek(player, sink, t, FFPlayer::SeekMode::Exact);
         if (us < 0) return figures;
+        releaseCpu.push_back(ProcessCpuUs() - cpu0);
         releases.push_back(us);
     }
+    figures.releaseCpuUs = Median(releaseCpu);
     figures.dragStepMedianUs = Median(steps);
     figures.dragStepWorstUs = Worst(steps);
     figures.releaseMedianUs = Median(releases);
@@ -301,10 +319,11 @@ RunFigures PlayOnce(const Clip& clip, const ClipFacts& facts, const std::shared_
 double Ms(std::int64_t us) { return static_cast<double>(us) / 1000.0; }
 
 void PrintRow(const char* label, const RunFigures& f) {
-    std::printf("%-5s %6lld %8lld %5lld %11.1f %10.1f %9.1f %11.2f %12.1f %12.1f %11.1f %11.1f\n", label,
+    std::printf("%-5s %6lld %8lld %5lld %11.1f %10.1f %9.1f %11.2f %12.1f %12.1f %11.1f %11.1f %11.1f\n", label,
                 static_cast<long long>(f.shown), static_cast<long long>(f.dropped), static_cast<long long>(f.late),
                 Ms(f.offsetMedianUs), Ms(f.offsetWorstUs), Ms(f.firstFrameUs), Ms(f.hookAndScaleUs),
-                Ms(f.dragStepMedianUs), Ms(f.dragStepWorstUs), Ms(f.releaseMedianUs), Ms(f.releaseWorstUs));
+                Ms(f.dragStepMedianUs), Ms(f.dragStepWorstUs), Ms(f.releaseMedianUs), Ms(f.releaseWorstUs),
+                Ms(f.releaseCpuUs));
 }
 
 bool BenchClip(const Clip& clip, int runs, const std::shared_ptr<Design>& design, const QString& picture) {
@@ -312,9 +331,9 @@ bool BenchClip(const Clip& clip, int runs, const std::shared_ptr<Design>& design
     std::printf("\npreview of %s (key frame every %s), %d runs, load average before: %s\n", qPrintable(clip.path),
                 clip.keyIntervalUs > 0 ? qPrintable(QStringLiteral("%1 s").arg(clip.keyIntervalUs / 1e6)) : "?", runs,
                 qPrintable(LoadAverage()));
-    std::printf("%-5s %6s %8s %5s %11s %10s %9s %11s %12s %12s %11s %11s\n", "run", "shown", "dropped", "late",
+    std::printf("%-5s %6s %8s %5s %11s %10s %9s %11s %12s %12s %11s %11s %11s\n", "run", "shown", "dropped", "late",
                 "|av| med ms", "|av| max ms", "first ms", "hook+sc ms", "drag med ms", "drag max ms", "rel med ms",
-                "rel max ms");
+                "rel max ms", "rel cpu ms");
     std::vector<RunFigures> all;
     for (int r = 1; r <= runs; ++r) {
         const RunFigures f = PlayOnce(clip, facts, design, r == 1 ? picture : QString());
@@ -332,7 +351,7 @@ bool BenchClip(const Clip& clip, int runs, const std::shared_ptr<Design>& design
          {&RunFigures::shown, &RunFigures::dropped, &RunFigures::late, &RunFigures::offsetMedianUs,
           &RunFigures::offsetWorstUs, &RunFigures::firstFrameUs, &RunFigures::hookAndScaleUs,
           &RunFigures::dragStepMedianUs, &RunFigures::dragStepWorstUs, &RunFigures::releaseMedianUs,
-          &RunFigures::releaseWorstUs}) {
+          &RunFigures::releaseWorstUs, &RunFigures::releaseCpuUs}) {
         std::vector<std::int64_t> v;
         for (const RunFigures& f : all) v.push_back(f.*field);
         median.*field = Median(v);

@@ -112,6 +112,16 @@ private:
     bool closed_ = false;
 };
 
+// Opens the file with the hook, lets it play three frames and pauses, as a
+// user does before seeking.
+void OpenAndPause(FFPlayer& player, HookLog& hook, TestSink& sink, const QString& file) {
+    player.SetVideoHook(hook.Hook());
+    ASSERT_TRUE(player.Open(file, &sink, QSize(400, 300)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hook.Count() >= 3; }, 10000));
+    player.Pause();
+    QTest::qWait(200);
+}
+
 // Frame times and key frame times of the video stream, from ffprobe.
 struct FrameTimes {
     std::vector<std::int64_t> all;
@@ -417,11 +427,7 @@ TEST_F(FFPlayerTest, SeekShowsTheExactFrameOrTheKeyFrameBeforeIt) {
     TestSink sink;
     FFPlayer player;
     Events events(player);
-    player.SetVideoHook(hook.Hook());
-    ASSERT_TRUE(player.Open(file, &sink, QSize(400, 300)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return hook.Count() >= 3; }, 10000));
-    player.Pause();
-    QTest::qWait(200);
+    ASSERT_NO_FATAL_FAILURE(OpenAndPause(player, hook, sink, file));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target);
         SCOPED_TRACE(c.mode == FFPlayer::SeekMode::Exact ? "exact" : "key frame");
@@ -489,11 +495,7 @@ TEST_F(FFPlayerTest, ExactSeekOnALongGopShowsTheFrameOfAStraightDecode) {
     HookLog hook;
     TestSink sink;
     FFPlayer player;
-    player.SetVideoHook(hook.Hook());
-    ASSERT_TRUE(player.Open(file, &sink, QSize(400, 300)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return hook.Count() >= 3; }, 10000));
-    player.Pause();
-    QTest::qWait(200);
+    ASSERT_NO_FATAL_FAILURE(OpenAndPause(player, hook, sink, file));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::size_t want = 0;
