@@ -224,6 +224,7 @@ void BM_SecondPress(benchmark::State& st) {
     Session& s = Shared(st);
     std::vector<double> samples;
     std::vector<double> fills;
+    std::vector<double> cpu;
     unsigned x = 4242;
     for (auto _ : st) {
         st.PauseTiming();
@@ -238,12 +239,15 @@ void BM_SecondPress(benchmark::State& st) {
         const int64_t back = std::min<int64_t>(first, 10'000'000);
         const int px = PixelAt(s, first - static_cast<int64_t>((x >> 8) % 1000) * back / 1000);
         st.ResumeTiming();
+        const double cpu0 = CpuMs();
         const auto t0 = Clock::now();
         Press(s, px);
         samples.push_back(MsSince(t0));
+        cpu.push_back(CpuMs() - cpu0);
     }
     Report(st, samples);
     st.counters["fill_ms"] = Median(fills);
+    st.counters["cpu_ms"] = Median(cpu);
 }
 BENCHMARK(BM_SecondPress)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
 
