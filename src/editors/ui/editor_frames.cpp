@@ -18,6 +18,9 @@ constexpr std::chrono::milliseconds kFillStep{12};
 
 void TEditorWindow::OpenFrameKeeping(const QString& path) {
     CloseFrameKeeping();
+    // Kept at the canvas's own size: a press shows them no softer than a
+    // decoded frame looks there.
+    recentFrames_.SetKeepSize(display->size());
     filler_.Open(path);
 }
 
