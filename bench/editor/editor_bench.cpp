@@ -1,9 +1,22 @@
-// Editor responsiveness on a 10-s 1080p H.264 file with a 2-s GOP and a
-// design of three text layers (one outlined, one on an arc, one scrolling):
+// Editor responsiveness on two 1080p25 H.264 files made here, a 10-s one
+// with a key frame every 2 s and a 20-s one with a key frame every 10 s (as
+// cameras and streaming encoders write them), with a design of three text
+// layers (one outlined, one on an arc, one scrolling). Each benchmark runs
+// on both (argument 0: 2-s GOP, 1: 10-s GOP):
 //  - BM_TimelinePressToCanvas: a press on the timeline strip until the
-//    canvas has painted the new frame (seek, decode, compose, show);
-//  - BM_PlaybackTick: one playback tick at 30 fps (decode, compose, show).
-// Each reports the median of its samples in milliseconds (median_ms).
+//    canvas has painted the new frame (seek, decode, compose, show), with
+//    no frame kept from earlier presses;
+//  - BM_SecondPress: a press within the ten seconds before a press made a
+//    moment earlier (once the window has kept that stretch in its idle
+//    time; fill_ms is how long that took);
+//  - BM_PlaybackTicks: playback ticks driven at the file's frame rate;
+//    late counts the ticks that ended more than one frame interval after
+//    their time;
+//  - BM_TimelineDragStep, BM_SeekDecodeCopy, BM_ComposeAndShow: the parts.
+// Each reports the median of its samples in milliseconds (median_ms) and
+// the worst (worst_ms); the press also its processor time (cpu_ms, every
+// thread), which a machine busy with other work does not inflate.
+#include "editors/timeline_math.h"
 #include "editors/ui/text_editor.h"
 #include "editors/ui/timeline_strip.h"
 #include "fixtures/run_tool.h"
@@ -13,9 +26,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <sys/resource.h>
 
 #include <benchmark/benchmark.h>
 
@@ -24,45 +40,36 @@
 #include <memory>
 #include <mutex>
 #include <stdexcept>
+#include <thread>
 #include <vector>
 
 namespace corvane {
 namespace {
 
-constexpr int64_t kDuration = 10000000;
+struct ClipSpec {
+    const char* name;
+    int seconds;
+    int gop;  // frames between key frames
+};
+constexpr int kRate = 25;
+constexpr ClipSpec kClips[] = {{"editor_1080p_10s_gop2.mp4", 10, 50}, {"editor_1080p25_20s_gop10.mp4", 20, 250}};
 
-QString BenchClip() {
+QString BenchClip(const ClipSpec& spec) {
     const QString dir = QStringLiteral(CORVANE_BENCH_MEDIA_DIR);
-    const QString path = dir + QStringLiteral("/editor_1080p_10s_gop2.mp4");
+    const QString path = dir + QLatin1Char('/') + QLatin1String(spec.name);
     if (QFileInfo(path).size() > 0) return path;
     QDir().mkpath(dir);
     const QString part = path + QStringLiteral(".part.mp4");
-    const test::ToolRun run = test::RunTool(QStringLiteral("ffmpeg"),
-                                            {QStringLiteral("-hide_banner"),
-                                             QStringLiteral("-nostdin"),
-                                             QStringLiteral("-loglevel"),
-                                             QStringLiteral("error"),
-                                             QStringLiteral("-y"),
-                                             QStringLiteral("-f"),
-                                             QStringLiteral("lavfi"),
-                                             QStringLiteral("-i"),
-                                             QStringLiteral("testsrc2=size=1920x1080:rate=25:duration=10"),
-                                             QStringLiteral("-c:v"),
-                                             QStringLiteral("libx264"),
-                                             QStringLiteral("-preset"),
-                                             QStringLiteral("veryfast"),
-                                             QStringLiteral("-g"),
-                                             QStringLiteral("50"),
-                                             QStringLiteral("-keyint_min"),
-                                             QStringLiteral("50"),
-                                             QStringLiteral("-sc_threshold"),
-                                             QStringLiteral("0"),
-                                             QStringLiteral("-pix_fmt"),
-                                             QStringLiteral("yuv420p"),
-                                             QStringLiteral("-b:v"),
-                                             QStringLiteral("4000k"),
-                                             part},
-                                            600000);
+    const test::ToolRun run = test::RunTool(
+        QStringLiteral("ffmpeg"),
+        {QStringLiteral("-hide_banner"), QStringLiteral("-nostdin"), QStringLiteral("-loglevel"), QStringLiteral("error"),
+         QStringLiteral("-y"), QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+         QStringLiteral("testsrc2=size=1920x1080:rate=%1:duration=%2").arg(kRate).arg(spec.seconds),
+         QStringLiteral("-c:v"), QStringLiteral("libx264"), QStringLiteral("-preset"), QStringLiteral("veryfast"),
+         QStringLiteral("-g"), QString::number(spec.gop), QStringLiteral("-keyint_min"), QString::number(spec.gop),
+         QStringLiteral("-sc_threshold"), QStringLiteral("0"), QStringLiteral("-pix_fmt"), QStringLiteral("yuv420p"),
+         QStringLiteral("-b:v"), QStringLiteral("4000k"), part},
+        600000);
     if (!run.Succeeded()) throw std::runtime_error("ffmpeg could not make the benchmark clip");
     QFile::rename(part, path);
     return path;
@@ -78,10 +85,12 @@ struct Session {
     EditorState state;
     TADD_TEXT_Form editor{EditorContext{design, jobs, decoder, shell, state}};
 
-    Session() {
+    const int64_t duration;
+
+    explicit Session(const ClipSpec& spec) : duration(int64_t{spec.seconds} * 1000000) {
         TList_item item;
-        item.FileName = BenchClip();
-        item.Duration = kDuration;
+        item.FileName = BenchClip(spec);
+        item.Duration = duration;
         item.Width = 1920;
         item.Height = 1080;
         jobs.JobList.push_back(item);
@@ -125,15 +134,21 @@ struct Session {
 };
 
 // Made on first use and ended in main while the application still lives: a
-// window outliving QApplication crashes on the way out.
+// window outliving QApplication crashes on the way out. One clip's editor
+// at a time.
 std::unique_ptr<Session>& SharedSlot() {
     static std::unique_ptr<Session> session;
     return session;
 }
 
-Session& Shared() {
+Session& Shared(const benchmark::State& st) {
+    static int64_t clip = -1;
     auto& session = SharedSlot();
-    if (!session) session = std::make_unique<Session>();
+    if (!session || clip != st.range(0)) {
+        session.reset();
+        clip = st.range(0);
+        session = std::make_unique<Session>(kClips[clip]);
+    }
     return *session;
 }
 
@@ -143,29 +158,103 @@ double Median(std::vector<double> v) {
     return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
 }
 
+double Worst(const std::vector<double>& v) { return v.empty() ? 0 : *std::max_element(v.begin(), v.end()); }
+
+void Report(benchmark::State& st, const std::vector<double>& samples) {
+    st.counters["median_ms"] = Median(samples);
+    st.counters["worst_ms"] = Worst(samples);
+}
+
+using Clock = std::chrono::steady_clock;
+
+double MsSince(Clock::time_point t0) { return std::chrono::duration<double, std::milli>(Clock::now() - t0).count(); }
+
+// Processor time of the whole program (every thread) in ms: what a press
+// costs apart from waiting for a core on a shared machine.
+double CpuMs() {
+    rusage use{};
+    getrusage(RUSAGE_SELF, &use);
+    return (use.ru_utime.tv_sec + use.ru_stime.tv_sec) * 1000.0 + (use.ru_utime.tv_usec + use.ru_stime.tv_usec) / 1000.0;
+}
+
+// The strip's pixel for a time, away from the ruler marks that a press
+// snaps to.
+int PixelAt(const Session& s, int64_t t) {
+    const int w = s.editor.TimeLine->width();
+    int x = CursorXAtPosition(t, w, s.duration).value_or(kTimelineMargin);
+    const int fromMark = (x - kTimelineMargin) % kPixelsPerMark;
+    if (fromMark <= kMarkSnap) x += kMarkSnap + 1 - fromMark;
+    if (fromMark >= kPixelsPerMark - kMarkSnap) x -= fromMark - (kPixelsPerMark - kMarkSnap - 1);
+    return x;
+}
+
+void Press(Session& s, int x) {
+    s.editor.TimeLineMouseDown(QPoint(x, 70), Qt::NoModifier);
+    s.editor.TimeLineMouseUp();
+    s.editor.display->repaint();
+}
+
+// A press with nothing kept from earlier presses: the way from the key
+// frame is decoded.
 void BM_TimelinePressToCanvas(benchmark::State& st) {
-    Session& s = Shared();
+    Session& s = Shared(st);
     std::vector<double> samples;
-    // Spread over the strip so that most presses need a seek to another GOP.
+    std::vector<double> cpu;
     unsigned x = 12345;
     for (auto _ : st) {
+        st.PauseTiming();
+        s.editor.KeptFrames().Clear();
         x = x * 1103515245u + 12345u;
-        const int px = 10 + static_cast<int>((x >> 8) % 500);
-        const auto t0 = std::chrono::steady_clock::now();
-        s.editor.TimeLineMouseDown(QPoint(px, 70), Qt::NoModifier);
-        s.editor.TimeLineMouseUp();
-        s.editor.display->repaint();
-        const auto t1 = std::chrono::steady_clock::now();
-        samples.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        const int px = PixelAt(s, static_cast<int64_t>((x >> 8) % 1000) * (s.duration - 100000) / 1000);
+        st.ResumeTiming();
+        const double cpu0 = CpuMs();
+        const auto t0 = Clock::now();
+        Press(s, px);
+        samples.push_back(MsSince(t0));
+        cpu.push_back(CpuMs() - cpu0);
     }
-    st.counters["median_ms"] = Median(samples);
+    Report(st, samples);
+    st.counters["cpu_ms"] = Median(cpu);
 }
-BENCHMARK(BM_TimelinePressToCanvas)->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(BM_TimelinePressToCanvas)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
+
+// A first press, the window idle until it has kept the stretch around it,
+// then the timed press within the ten seconds before the first.
+void BM_SecondPress(benchmark::State& st) {
+    Session& s = Shared(st);
+    std::vector<double> samples;
+    std::vector<double> fills;
+    std::vector<double> cpu;
+    unsigned x = 4242;
+    for (auto _ : st) {
+        st.PauseTiming();
+        s.editor.KeptFrames().Clear();
+        x = x * 1103515245u + 12345u;
+        const int64_t first = static_cast<int64_t>((x >> 8) % 1000) * (s.duration - 100000) / 1000;
+        Press(s, PixelAt(s, first));
+        const auto fill0 = Clock::now();
+        while (s.editor.KeepingFrames()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        fills.push_back(MsSince(fill0));
+        x = x * 1103515245u + 12345u;
+        const int64_t back = std::min<int64_t>(first, 10'000'000);
+        const int px = PixelAt(s, first - static_cast<int64_t>((x >> 8) % 1000) * back / 1000);
+        st.ResumeTiming();
+        const double cpu0 = CpuMs();
+        const auto t0 = Clock::now();
+        Press(s, px);
+        samples.push_back(MsSince(t0));
+        cpu.push_back(CpuMs() - cpu0);
+    }
+    Report(st, samples);
+    st.counters["fill_ms"] = Median(fills);
+    st.counters["cpu_ms"] = Median(cpu);
+}
+BENCHMARK(BM_SecondPress)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // One step of a play-head drag to the right (2 pixels, 40 ms at seconds
 // zoom) until the canvas is painted.
 void BM_TimelineDragStep(benchmark::State& st) {
-    Session& s = Shared();
+    Session& s = Shared(st);
     std::vector<double> samples;
     auto grab = [&s] {
         s.editor.TimeLineMouseDown(QPoint(20, 70), Qt::NoModifier);  // the cursor to x 20
@@ -182,68 +271,80 @@ void BM_TimelineDragStep(benchmark::State& st) {
             grab();
             st.ResumeTiming();
         }
-        const auto t0 = std::chrono::steady_clock::now();
+        const auto t0 = Clock::now();
         s.editor.TimeLineMouseMove(QPoint(s.state.LastMouseX + 2, 5));
         s.editor.display->repaint();
-        const auto t1 = std::chrono::steady_clock::now();
-        samples.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        samples.push_back(MsSince(t0));
     }
     s.editor.TimeLineMouseUp();
-    st.counters["median_ms"] = Median(samples);
+    Report(st, samples);
 }
-BENCHMARK(BM_TimelineDragStep)->Unit(benchmark::kMillisecond)->Iterations(200);
+BENCHMARK(BM_TimelineDragStep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 // The parts of a press: the exact seek with its decode and 32-bit copy, and
 // composing the three layers and painting the canvas.
 void BM_SeekDecodeCopy(benchmark::State& st) {
-    Session& s = Shared();
+    Session& s = Shared(st);
     std::vector<double> samples;
     unsigned x = 777;
     for (auto _ : st) {
         x = x * 1103515245u + 12345u;
-        const int64_t t = static_cast<int64_t>((x >> 8) % 500) * kDuration / 500;
-        const auto t0 = std::chrono::steady_clock::now();
+        const int64_t t = static_cast<int64_t>((x >> 8) % 500) * s.duration / 500;
+        const auto t0 = Clock::now();
         s.decoder.Seek(t);
         s.decoder.DecodeNextVideoFrame();
         benchmark::DoNotOptimize(s.decoder.CopyFrameImage());
-        const auto t1 = std::chrono::steady_clock::now();
-        samples.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        samples.push_back(MsSince(t0));
     }
-    st.counters["median_ms"] = Median(samples);
+    Report(st, samples);
 }
-BENCHMARK(BM_SeekDecodeCopy)->Unit(benchmark::kMillisecond)->Iterations(60);
+BENCHMARK(BM_SeekDecodeCopy)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(20);
 
 void BM_ComposeAndShow(benchmark::State& st) {
-    Session& s = Shared();
+    Session& s = Shared(st);
     std::vector<double> samples;
     for (auto _ : st) {
-        const auto t0 = std::chrono::steady_clock::now();
+        const auto t0 = Clock::now();
         s.editor.RefreshCanvas();
         s.editor.display->repaint();
-        const auto t1 = std::chrono::steady_clock::now();
-        samples.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        samples.push_back(MsSince(t0));
     }
-    st.counters["median_ms"] = Median(samples);
+    Report(st, samples);
 }
-BENCHMARK(BM_ComposeAndShow)->Unit(benchmark::kMillisecond)->Iterations(100);
+BENCHMARK(BM_ComposeAndShow)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(100);
 
-void BM_PlaybackTick(benchmark::State& st) {
-    Session& s = Shared();
+// Playback from the start, one tick per frame interval of the file, each
+// given its time as the window's timer would: late counts the ticks whose
+// picture was painted more than one interval after its time.
+void BM_PlaybackTicks(benchmark::State& st) {
+    Session& s = Shared(st);
     s.editor.Stop_ButtonClick();
-    s.editor.speed_box->setCurrentIndex(0);  // 30 fps
     s.editor.Play_ButtonClick();
-    s.editor.PLAY_Timer.stop();  // ticks are driven here, one per iteration
+    s.editor.PLAY_Timer.stop();  // ticks are driven here
+    const auto interval = std::chrono::microseconds(1000000 / kRate);
     std::vector<double> samples;
+    int late = 0;
+    Clock::time_point due = Clock::now();
     for (auto _ : st) {
-        const auto t0 = std::chrono::steady_clock::now();
+        st.PauseTiming();
+        due += interval;
+        std::this_thread::sleep_until(due);
+        st.ResumeTiming();
+        const auto t0 = Clock::now();
         s.editor.PLAY_TimerTimer();
         s.editor.display->repaint();
-        const auto t1 = std::chrono::steady_clock::now();
+        const auto t1 = Clock::now();
         samples.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        if (t1 > due + interval) {
+            ++late;
+            due = t1;  // as a timer does, the next tick comes an interval later
+        }
     }
-    st.counters["median_ms"] = Median(samples);
+    s.editor.Pause_ButtonClick();
+    Report(st, samples);
+    st.counters["late"] = late;
 }
-BENCHMARK(BM_PlaybackTick)->Unit(benchmark::kMillisecond)->Iterations(300);
+BENCHMARK(BM_PlaybackTicks)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(250);
 
 }  // namespace
 }  // namespace corvane

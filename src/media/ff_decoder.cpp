@@ -4,6 +4,7 @@
 #include "media/frame_convert.h"
 #include "media/frame_rotation.h"
 #include "media/input_open.h"
+#include "media/recent_frames.h"
 #include "media/stream_summary.h"
 
 extern "C" {
@@ -18,6 +19,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// From this many frames between the key frame and an exact seek's target,
+// decoding several frames at once pays for the frames it holds back.
+constexpr std::int64_t kLongStretchFrames = 12;
+
 QString Utf8(const char* text) { return text ? QString::fromUtf8(text) : QString(); }
 
 std::int64_t ToMicroseconds(std::int64_t ts, AVRational base) { return av_rescale_q(ts, base, AV_TIME_BASE_Q); }
@@ -26,6 +31,7 @@ std::int64_t ToMicroseconds(std::int64_t ts, AVRational base) { return av_rescal
 
 struct FFDecoder::State {
     std::chrono::milliseconds timeLimit = kDefaultTimeLimit;
+    bool preferFrameThreads = false;
     Clock::time_point deadline{};
 
     QString path;
@@ -58,6 +64,7 @@ struct FFDecoder::State {
     bool havePending = false;
     std::int64_t pendingTime = -1;
     bool inputDrained = false;        // the demuxer is done; the decoder was told
+    bool frameThreads = false;        // the decoder was (or cannot be) moved to frame threads
     bool endOfStream = false;
 
     void StartClock() { deadline = Clock::now() + timeLimit; }
@@ -73,6 +80,7 @@ struct FFDecoder::State {
     void OpenInput(const QString& file);
     void ReadFacts();
     void OpenVideoDecoder();
+    void UseFrameThreadsFor(const AVPacket& key);
     void FeedOnePacket();
     void DemuxSeek(std::int64_t point);
     void BackOff();
@@ -146,28 +154,34 @@ void FFDecoder::State::OpenVideoDecoder() {
         videoProblem = AVERROR_STREAM_NOT_FOUND;
         return;
     }
-    const AVStream& st = *input->streams[videoInfo.streamIndex];
-    const AVCodec* codec = avcodec_find_decoder(st.codecpar->codec_id);
-    if (!codec) {
-        videoProblem = AVERROR_DECODER_NOT_FOUND;
-        return;
+    // Slice threads first: frame threads would hold back frames before
+    // handing out the first, which a probe or a short seek pays for
+    // frames nobody looks at.
+    int problem = 0;
+    frameThreads = preferFrameThreads;
+    video = detail::OpenStreamDecoder(*input->streams[videoInfo.streamIndex],
+                                      preferFrameThreads ? detail::DecoderThreads::Frames : detail::DecoderThreads::Slices,
+                                      &problem);
+    if (!video) {
+        if (problem == AVERROR(ENOMEM)) Fail(problem, QStringLiteral("preparing the video decoder of"));
+        videoProblem = problem;
     }
-    av::CodecContextPtr ctx(avcodec_alloc_context3(codec));
-    if (!ctx) Fail(AVERROR(ENOMEM), QStringLiteral("preparing the video decoder of"));
-    int ret = avcodec_parameters_to_context(ctx.get(), st.codecpar);
-    if (ret < 0) Fail(ret, QStringLiteral("preparing the video decoder of"));
-    ctx->pkt_timebase = st.time_base;
-    // Slice threads only: frame threads would decode several frames ahead
-    // before handing out the first, which costs a probe or a seek a third
-    // more time for frames nobody looks at.
-    ctx->thread_count = 0;
-    ctx->thread_type = FF_THREAD_SLICE;
-    ret = avcodec_open2(ctx.get(), codec, nullptr);
-    if (ret < 0) {
-        videoProblem = ret;
+}
+
+// An exact seek that must decode a long stretch from its key frame goes
+// through frame threads, and the decoder keeps them from then on (for the
+// next seeks and for playing on). Called with the key frame's packet in
+// hand, before it is sent: the old decoder holds nothing that the target
+// needs.
+void FFDecoder::State::UseFrameThreadsFor(const AVPacket& key) {
+    if (frameThreads || seekTarget < 0 || keyFrameSeek || !(key.flags & AV_PKT_FLAG_KEY) || key.pts == AV_NOPTS_VALUE)
         return;
-    }
-    video = std::move(ctx);
+    if (ToMicroseconds(key.pts, videoTimeBase) - origin + kLongStretchFrames * nominalDuration >= seekTarget) return;
+    frameThreads = true;
+    if (detail::FrameThreadCount() < 2) return;
+    if (av::CodecContextPtr threaded = detail::OpenStreamDecoder(*input->streams[videoInfo.streamIndex],
+                                                                 detail::DecoderThreads::Frames))
+        video = std::move(threaded);
 }
 
 void FFDecoder::State::FeedOnePacket() {
@@ -183,6 +197,7 @@ void FFDecoder::State::FeedOnePacket() {
         return;
     }
     if (packet->stream_index == videoInfo.streamIndex) {
+        UseFrameThreadsFor(*packet);
         // On the way to a seek target, frames that nothing refers to and that
         // show well before the target need not be decoded at all.
         AVDiscard skip = AVDISCARD_DEFAULT;
@@ -217,6 +232,8 @@ FFDecoder::~FFDecoder() = default;
 
 void FFDecoder::SetTimeLimit(std::chrono::milliseconds limit) noexcept { state_->timeLimit = limit; }
 
+void FFDecoder::PreferFrameThreads(bool prefer) noexcept { state_->preferFrameThreads = prefer; }
+
 void FFDecoder::Open(const QString& path) {
     Close();
     State& s = *state_;
@@ -244,6 +261,7 @@ void FFDecoder::Close() noexcept {
     s.input.reset();
     State fresh;
     fresh.timeLimit = s.timeLimit;
+    fresh.preferFrameThreads = s.preferFrameThreads;
     s = std::move(fresh);
 }
 
@@ -258,7 +276,7 @@ const AudioStreamInfo& FFDecoder::Audio() const noexcept { return state_->audioI
 // start). Demuxers without an index may land after it; BackOff corrects that.
 void FFDecoder::State::DemuxSeek(std::int64_t point) {
     const std::int64_t ts = std::max<std::int64_t>(point, 0) + origin;
-    int ret = av_seek_frame(input.get(), -1, ts, AVSEEK_FLAG_BACKWARD);
+    int ret = detail::SeekKeyFrameBefore(*input, videoInfo.streamIndex, ts);
     if (ret < 0 && !(ret == AVERROR_EXIT && TimeIsUp())) ret = avformat_seek_file(input.get(), -1, INT64_MIN, ts, INT64_MAX, 0);
     if (ret < 0) {
         if (ret == AVERROR_EXIT && TimeIsUp()) TimedOut(QStringLiteral("seeking in"));
@@ -416,6 +434,12 @@ QImage FFDecoder::CopyFrameImage() {
     State& s = *state_;
     if (s.position < 0 || !s.frame || !s.frame->data[0]) return {};
     return s.converter.ToImage(*s.frame);
+}
+
+void FFDecoder::KeepFrameIn(RecentFrames& frames) const {
+    const State& s = *state_;
+    if (s.position < 0 || !s.frame || !s.frame->data[0]) return;
+    frames.Keep(*s.frame, s.position, s.position + s.FrameDuration(*s.frame));
 }
 
 }  // namespace corvane

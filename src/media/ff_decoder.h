@@ -28,6 +28,8 @@
 
 namespace corvane {
 
+class RecentFrames;
+
 // Facts of the container; all -1 while nothing is open.
 struct ContainerInfo {
     QString formatName;      // demuxer short name(s), e.g. "mov,mp4,m4a,3gp,3g2,mj2"
@@ -76,6 +78,13 @@ public:
     // How long one reading call may run before it gives up. Takes effect
     // from the next call.
     void SetTimeLimit(std::chrono::milliseconds limit) noexcept;
+
+    // Decode several frames at once from the next Open on, for a reader of
+    // long stretches in order (the first picture after an open or a
+    // key-frame seek then waits for a frame per extra thread). Without it
+    // the decoder starts on slices and moves to frame threads at the first
+    // exact seek that decodes a long way to its target.
+    void PreferFrameThreads(bool prefer) noexcept;
 
     // Opens the regular file at path (a plain file system path, never a URL;
     // no input format is forced), reads its stream facts, builds the summary
@@ -146,6 +155,11 @@ public:
     // 0xFF per pixel), at the picture size as shown; a null QImage when there
     // is no picture or it cannot be converted. The copy owns its pixels.
     QImage CopyFrameImage();
+
+    // Keeps a small copy of the decoded picture in `frames`, as on show
+    // from FramePosition for the frame's duration. Nothing when there is no
+    // picture.
+    void KeepFrameIn(RecentFrames& frames) const;
 
 private:
     struct State;

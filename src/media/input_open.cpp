@@ -6,7 +6,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <thread>
 
 namespace corvane::detail {
 
@@ -74,6 +76,45 @@ ChosenStreams ChooseStreams(AVFormatContext& input) {
     const int a = av_find_best_stream(&input, AVMEDIA_TYPE_AUDIO, -1, v, nullptr, 0);
     chosen.audio = a < 0 ? -1 : a;
     return chosen;
+}
+
+int SeekKeyFrameBefore(AVFormatContext& input, int stream, std::int64_t us) {
+    if (stream < 0 || stream >= static_cast<int>(input.nb_streams))
+        return av_seek_frame(&input, -1, us, AVSEEK_FLAG_BACKWARD);
+    const AVRational base = input.streams[stream]->time_base;
+    const auto rounding = static_cast<AVRounding>(AV_ROUND_DOWN | AV_ROUND_PASS_MINMAX);
+    return av_seek_frame(&input, stream, av_rescale_q_rnd(us, AV_TIME_BASE_Q, base, rounding), AVSEEK_FLAG_BACKWARD);
+}
+
+int FrameThreadCount() {
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(cores, 1, 4);
+}
+
+av::CodecContextPtr OpenStreamDecoder(const AVStream& stream, DecoderThreads threads, int* error) {
+    auto failed = [error](int code) {
+        if (error) *error = code;
+        return av::CodecContextPtr();
+    };
+    const AVCodec* codec = avcodec_find_decoder(stream.codecpar->codec_id);
+    if (!codec) return failed(AVERROR_DECODER_NOT_FOUND);
+    av::CodecContextPtr ctx(avcodec_alloc_context3(codec));
+    if (!ctx) return failed(AVERROR(ENOMEM));
+    int ret = avcodec_parameters_to_context(ctx.get(), stream.codecpar);
+    if (ret < 0) return failed(ret);
+    ctx->pkt_timebase = stream.time_base;
+    const int frameThreads = FrameThreadCount();
+    if (threads == DecoderThreads::Frames && frameThreads > 1) {
+        // A codec without frame threads falls back to slices by itself.
+        ctx->thread_count = frameThreads;
+        ctx->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+    } else {
+        ctx->thread_count = 0;
+        ctx->thread_type = FF_THREAD_SLICE;
+    }
+    ret = avcodec_open2(ctx.get(), codec, nullptr);
+    if (ret < 0) return failed(ret);
+    return ctx;
 }
 
 }  // namespace corvane::detail

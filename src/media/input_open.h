@@ -26,4 +26,32 @@ struct ChosenStreams {
 };
 ChosenStreams ChooseStreams(AVFormatContext& input);
 
+// Sends the demuxer to the key frame at or before `us` (the file's own
+// clock, its start time included) of `stream`, or of the default stream when
+// it is -1. The time goes into the stream's time base rounded down, so that
+// a target a hair before a key frame does not land on that key frame (the
+// demuxer's own conversion rounds to the nearest tick). The libav code.
+int SeekKeyFrameBefore(AVFormatContext& input, int stream, std::int64_t us);
+
+// How a decoder spreads its work over the machine's cores.
+enum class DecoderThreads {
+    // The slices of one frame at a time: no frame is held back, so the first
+    // picture after an open or a key-frame seek comes soonest.
+    Slices,
+    // Several frames at once where the codec can (slices otherwise): the
+    // most frames per second over a long stretch, such as the way from a
+    // key frame to an exact seek's target, for one frame held back per
+    // extra thread.
+    Frames,
+};
+
+// How many frames a Frames decoder works on at once: one per core, at
+// most 4 (more only adds frames held back); 1 on a single core.
+int FrameThreadCount();
+
+// A decoder for the stream, opened, with its packet time base set. Null
+// when the codec is unknown or does not open; *error (when given) then
+// holds the libav code.
+av::CodecContextPtr OpenStreamDecoder(const AVStream& stream, DecoderThreads threads, int* error = nullptr);
+
 }  // namespace corvane::detail

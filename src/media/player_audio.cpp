@@ -18,6 +18,8 @@ namespace {
 // How much sound is kept decoded ahead of the device.
 constexpr std::int64_t kSampleQueueUs = 300000;
 constexpr int kDeviceSamples = 1024;
+// How much sound before a seek's target is decoded all the same.
+constexpr std::int64_t kAudioLeadInUs = 500000;
 
 void SdlCallback(void* userdata, Uint8* stream, int len) { static_cast<Session*>(userdata)->FillAudio(stream, len); }
 
@@ -239,6 +241,7 @@ void Session::AudioDecodeThread() {
     if (!frame) return;
     for (;;) {
         PacketItem item;
+        std::int64_t dropBeforeUs = -1;  // the samples before a seek's target are not heard
         {
             std::unique_lock lock(m);
             changed_.wait(lock, [&] { return abort_.load() || !audioPackets_.empty(); });
@@ -248,7 +251,15 @@ void Session::AudioDecodeThread() {
             queuedBytes_ -= item.packet ? item.packet->size : 0;
             changed_.notify_all();
             if (item.serial != serial_) continue;
+            if (item.serial == seekTargetSerial_) dropBeforeUs = seekTargetUs_;
         }
+        // The sound from a long-GOP key frame up to the target would be
+        // decoded only to be dropped: packets well before the target are
+        // skipped (the decoder still gets the last stretch before it, so
+        // that the first heard samples come out whole).
+        if (item.packet && dropBeforeUs > 0 && item.packet->pts != AV_NOPTS_VALUE &&
+            av_rescale_q(item.packet->pts, a.timeBase, AV_TIME_BASE_Q) - originUs_ + kAudioLeadInUs < dropBeforeUs)
+            continue;
         if (item.serial != decoderSerial) {
             avcodec_flush_buffers(decoder);
             decoderSerial = item.serial;

@@ -19,24 +19,6 @@ constexpr std::int64_t kAudioHoldUs = 1'000'000;
 // How long opening a file may take before it counts as unplayable.
 constexpr std::int64_t kOpenTimeLimitUs = 10'000'000;
 
-av::CodecContextPtr OpenDecoder(const AVStream& stream) {
-    const AVCodec* codec = avcodec_find_decoder(stream.codecpar->codec_id);
-    if (!codec) return nullptr;
-    av::CodecContextPtr ctx(avcodec_alloc_context3(codec));
-    if (!ctx) return nullptr;
-    if (avcodec_parameters_to_context(ctx.get(), stream.codecpar) < 0) return nullptr;
-    ctx->pkt_timebase = stream.time_base;
-    // Slice threads only: frame threads hold back as many frames as they
-    // have threads before the first comes out, which a knob drag feels on
-    // every step; one thread keeps up with 1080p30 H.264 on a loaded
-    // two-core machine (measured by bench/preview), and picture work runs
-    // on its own thread beside it.
-    ctx->thread_count = 0;
-    ctx->thread_type = FF_THREAD_SLICE;
-    if (avcodec_open2(ctx.get(), codec, nullptr) < 0) return nullptr;
-    return ctx;
-}
-
 }  // namespace
 
 Session::Session(SessionHooks hooks, PlayerFrameSink* sink, QSize screen)
@@ -68,7 +50,11 @@ void Session::Open(const QString& fileName) {
     const detail::ChosenStreams chosen = detail::ChooseStreams(in);
     if (chosen.video >= 0) {
         const AVStream& st = *in.streams[chosen.video];
-        if (av::CodecContextPtr decoder = OpenDecoder(st)) {
+        // Frame threads: an exact seek decodes the whole way from its key
+        // frame (up to ten seconds of video on a long-GOP file) and playback
+        // keeps up on a busy machine; a key-frame seek (a knob drag step)
+        // waits for one more frame per extra thread, at most three.
+        if (av::CodecContextPtr decoder = detail::OpenStreamDecoder(st, detail::DecoderThreads::Frames)) {
             video_ = std::make_unique<VideoState>();
             video_->decoder = std::move(decoder);
             video_->timeBase = st.time_base;
@@ -82,7 +68,7 @@ void Session::Open(const QString& fileName) {
     }
     if (chosen.audio >= 0) {
         const AVStream& st = *in.streams[chosen.audio];
-        if (av::CodecContextPtr decoder = OpenDecoder(st)) {
+        if (av::CodecContextPtr decoder = detail::OpenStreamDecoder(st, detail::DecoderThreads::Slices)) {
             audio_ = std::make_unique<AudioState>();
             audio_->decoder = std::move(decoder);
             audio_->timeBase = st.time_base;
@@ -305,7 +291,7 @@ bool Session::PerformSeek(const SeekRequest& request) {
     std::int64_t target = std::max<std::int64_t>(request.us, 0);
     if (durationUs_ > 0) target = std::min(target, durationUs_);
     const std::int64_t ts = target + originUs_;
-    int ret = av_seek_frame(input_.get(), -1, ts, AVSEEK_FLAG_BACKWARD);
+    int ret = detail::SeekKeyFrameBefore(*input_, videoIndex_, ts);
     if (ret < 0 && !abort_.load()) ret = avformat_seek_file(input_.get(), -1, INT64_MIN, ts, INT64_MAX, 0);
     // A stream that cannot seek (a bare elementary stream) is read again
     // from its start, and decoded up to the target.

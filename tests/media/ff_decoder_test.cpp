@@ -207,6 +207,81 @@ TEST(FFDecoder, SeekLandsOnTheFrameOnShow) {
     }
 }
 
+// On a long GOP with B-frames an exact seek decodes from the key frame up to
+// the target, skipping what nothing refers to and moving to frame threads
+// on the way: it must still land on the very frame a straight decode gives,
+// and decoding on must give the frames after it.
+TEST(FFDecoder, ExactSeekOnALongGopMatchesAStraightDecode) {
+    const QString path = Fixture(QStringLiteral("long_gop.mp4"));
+    const QJsonObject probe =
+        FFprobe(path, {QStringLiteral("-select_streams"), QStringLiteral("v:0"), QStringLiteral("-show_frames")});
+    const std::int64_t start = ProbeMicroseconds(probe.value(QStringLiteral("format")).toObject(), "start_time");
+    std::vector<std::int64_t> keys;
+    std::vector<std::int64_t> bFrames;
+    for (const QJsonValue& f : probe.value(QStringLiteral("frames")).toArray()) {
+        const std::int64_t t = ProbeMicroseconds(f.toObject(), "best_effort_timestamp_time") - start;
+        if (f.toObject().value(QStringLiteral("key_frame")).toInt() == 1) keys.push_back(t);
+        if (f.toObject().value(QStringLiteral("pict_type")).toString() == QLatin1String("B")) bFrames.push_back(t);
+    }
+    ASSERT_EQ(keys.size(), 2u);
+    const std::int64_t key = keys[1];
+    auto bFrameIn = [&](std::int64_t from, std::int64_t to) {
+        for (std::int64_t t : bFrames)
+            if (t >= from && t < to) return t;
+        return std::int64_t{-1};
+    };
+    const std::int64_t lateB = bFrameIn(key - 400000, key);
+    const std::int64_t bAfterKey = bFrameIn(key, key + 400000);
+    ASSERT_GE(lateB, 0);
+    ASSERT_GE(bAfterKey, 0);
+
+    FFDecoder straight;
+    straight.Open(path);
+    const std::vector<Decoded> frames = DecodeAll(straight);
+    ASSERT_GT(frames.size(), 140u);
+    const std::int64_t step = frames[1].position - frames[0].position;
+    const std::int64_t last = frames.back().position;
+
+    struct Case {
+        const char* what;
+        std::int64_t target;
+    };
+    // In this order: short stretches first, then the long ones that move
+    // the decoder to frame threads, then a short one again.
+    const Case cases[] = {
+        {"early, a few frames from the first key frame", 200000},
+        {"on a B-frame late in the first GOP", lateB + step / 2},
+        {"just before the second key frame", key - 1},
+        {"on the second key frame", key},
+        {"just after the second key frame", key + 1},
+        {"on a B-frame after the second key frame", bAfterKey},
+        {"on the last frame", last},
+        {"within the last frame's span", last + step / 2},
+        {"early again, after the long seeks", 200000},
+        {"in the middle of the first GOP", 2 * key / 3},
+    };
+    FFDecoder d;
+    d.Open(path);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::size_t want = 0;
+        for (std::size_t i = 0; i < frames.size(); ++i)
+            if (frames[i].position <= c.target) want = i;
+        d.Seek(c.target);
+        ASSERT_TRUE(d.DecodeNextVideoFrame());
+        EXPECT_EQ(d.FramePosition(), frames[want].position);
+        EXPECT_TRUE(d.CopyFrameImage() == frames[want].image);
+        for (std::size_t next = want + 1; next < std::min(want + 3, frames.size()); ++next) {
+            ASSERT_TRUE(d.DecodeNextVideoFrame());
+            EXPECT_EQ(d.FramePosition(), frames[next].position);
+            EXPECT_TRUE(d.CopyFrameImage() == frames[next].image);
+        }
+        if (want + 1 == frames.size()) {
+            EXPECT_FALSE(d.DecodeNextVideoFrame());
+        }
+    }
+}
+
 // A key-frame seek lands on the key frame at or before the time, as ffprobe
 // lists them, and decoding goes on from there in order.
 TEST(FFDecoder, KeyFrameSeekLandsOnTheKeyFrameBefore) {

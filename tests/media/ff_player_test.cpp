@@ -1,6 +1,7 @@
 // FFPlayer playing generated media with SDL's dummy sound driver (or no
 // sound device at all), checked through its events, its hook and its sink.
 #include "fixtures/media_fixtures.h"
+#include "media/ff_decoder.h"
 #include "media/ff_player.h"
 #include "media/player_picture.h"
 #include "media/player_sound.h"
@@ -110,6 +111,16 @@ private:
     int afterClear_ = 0;
     bool closed_ = false;
 };
+
+// Opens the file with the hook, lets it play three frames and pauses, as a
+// user does before seeking.
+void OpenAndPause(FFPlayer& player, HookLog& hook, TestSink& sink, const QString& file) {
+    player.SetVideoHook(hook.Hook());
+    ASSERT_TRUE(player.Open(file, &sink, QSize(400, 300)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hook.Count() >= 3; }, 10000));
+    player.Pause();
+    QTest::qWait(200);
+}
 
 // Frame times and key frame times of the video stream, from ffprobe.
 struct FrameTimes {
@@ -416,11 +427,7 @@ TEST_F(FFPlayerTest, SeekShowsTheExactFrameOrTheKeyFrameBeforeIt) {
     TestSink sink;
     FFPlayer player;
     Events events(player);
-    player.SetVideoHook(hook.Hook());
-    ASSERT_TRUE(player.Open(file, &sink, QSize(400, 300)));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return hook.Count() >= 3; }, 10000));
-    player.Pause();
-    QTest::qWait(200);
+    ASSERT_NO_FATAL_FAILURE(OpenAndPause(player, hook, sink, file));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.target);
         SCOPED_TRACE(c.mode == FFPlayer::SeekMode::Exact ? "exact" : "key frame");
@@ -450,6 +457,70 @@ TEST_F(FFPlayerTest, SeekShowsTheExactFrameOrTheKeyFrameBeforeIt) {
     player.Resume();
     ASSERT_TRUE(QTest::qWaitFor([&] { return hook.Count() >= 2; }, 10000));
     EXPECT_GT(hook.Calls().front().pts, 1'700'000);
+}
+
+// On a long GOP with B-frames a knob release decodes the whole way from the
+// key frame (skipping what nothing refers to, on several threads): the frame
+// shown must be the very picture a straight decode gives at the target,
+// whether the knob was dragged there first or not.
+TEST_F(FFPlayerTest, ExactSeekOnALongGopShowsTheFrameOfAStraightDecode) {
+    const QString file = Fixture(QStringLiteral("long_gop.mp4"));
+    FFDecoder straight;
+    straight.Open(file);
+    struct Decoded {
+        std::int64_t pts;
+        QImage image;
+    };
+    std::vector<Decoded> frames;
+    while (straight.DecodeNextVideoFrame()) frames.push_back({straight.FramePosition(), straight.CopyFrameImage()});
+    ASSERT_GT(frames.size(), 140u);
+    const std::int64_t step = frames[1].pts - frames[0].pts;
+    const FrameTimes times = ProbeFrameTimes(file);
+    ASSERT_EQ(times.keys.size(), 2u);
+    const std::int64_t key = times.keys[1];
+
+    struct Case {
+        const char* what;
+        std::int64_t target;
+        bool draggedFirst;  // key-frame seeks to the target before the release
+    };
+    const Case cases[] = {
+        {"late in the first GOP", key - step - step / 2, true},
+        {"just before the second key frame", key - 1, false},
+        {"on the second key frame", key, true},
+        {"just after the second key frame", key + 1, false},
+        {"the last frame", frames.back().pts + step / 2, true},
+        {"in the middle of the first GOP", key / 2 + step / 3, false},
+    };
+    HookLog hook;
+    TestSink sink;
+    FFPlayer player;
+    ASSERT_NO_FATAL_FAILURE(OpenAndPause(player, hook, sink, file));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::size_t want = 0;
+        for (std::size_t i = 0; i < frames.size(); ++i)
+            if (frames[i].pts <= c.target) want = i;
+        if (c.draggedFirst)
+            for (std::int64_t at = c.target - 3 * step; at <= c.target; at += step)
+                player.Seek(at, FFPlayer::SeekMode::KeyFrame);
+        hook.Clear();
+        player.Seek(c.target, FFPlayer::SeekMode::Exact);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const auto calls = hook.Calls();
+                return !calls.empty() && calls.back().pts == frames[want].pts;
+            },
+            15000)) << [&] {
+            std::string seen;
+            for (const auto& call : hook.Calls()) seen += std::to_string(call.pts) + " ";
+            return "wanted " + std::to_string(frames[want].pts) + ", the hook saw " + seen;
+        }();
+        QTest::qWait(100);
+        EXPECT_EQ(hook.Calls().back().pts, frames[want].pts);
+        EXPECT_TRUE(player.CurrentFrame() == frames[want].image);
+        EXPECT_TRUE(player.Paused());
+    }
 }
 
 TEST_F(FFPlayerTest, EndKeepsTheLastFrameAndPlayStartsAgain) {

@@ -395,6 +395,7 @@ void TEditorWindow::SeekPreview(int64_t t) {
     }
     if (!decoder_.IsOpen()) return;
     if (DecodeForwardTo(t)) return;
+    if (ShowKeptFrame(t)) return;
     bool ok = false;
     try {
         decoder_.Seek(t);
@@ -402,7 +403,10 @@ void TEditorWindow::SeekPreview(int64_t t) {
     } catch (const std::exception&) {
         ok = false;
     }
-    if (ok) return;
+    if (ok) {
+        KeepStretchAround(t);
+        return;
+    }
     int64_t s = state_.VideoDuration;
     for (int step = 0; step < kMaxBackoffSteps && decoder_.FramePosition() < 0; ++step) {
         s -= kBackoffStep;
@@ -422,7 +426,7 @@ bool TEditorWindow::DecodeForwardTo(int64_t t) {
     if (video.frameRateNum <= 0 || video.frameRateDen <= 0) return false;
     const int64_t interval = static_cast<int64_t>(1000000) * video.frameRateDen / video.frameRateNum;
     const int64_t p0 = decoder_.FramePosition();
-    if (interval <= 0 || p0 < 0 || rawFrame_.isNull() || t < p0 || t - p0 > kForwardDecodeWindow) return false;
+    if (keptPosition_ >= 0 || interval <= 0 || p0 < 0 || rawFrame_.isNull() || t < p0 || t - p0 > kForwardDecodeWindow) return false;
     bool decoded = false;
     try {
         // The frame on show at t is the last one that starts at or before it.
@@ -445,7 +449,7 @@ void TEditorWindow::PlaceSeekKnob(int left) {
 
 void TEditorWindow::ShowSeekResult() {
     RefreshCanvas();
-    const int64_t p = decoder_.FramePosition();
+    const int64_t p = ShownPosition();
     if (p < 0) return;
     if (const auto L = SeekLeftForPosition(p, state_.VideoDuration)) PlaceSeekKnob(*L);
     positionLabel->setText(FormatClock(p));
@@ -465,7 +469,7 @@ void TEditorWindow::SeekKnobMoved(int left) {
     const auto t = SeekTimeAtLeft(left, state_.VideoDuration);
     if (!t) return;
     SeekPreview(*t);
-    const int64_t p = decoder_.FramePosition();
+    const int64_t p = ShownPosition();
     if (p >= 0) FollowPosition(p);
 }
 
@@ -487,6 +491,7 @@ void TEditorWindow::Pause_ButtonClick() {
 void TEditorWindow::speed_boxChange(int index) { PLAY_Timer.setInterval(PlaybackIntervalMs(index)); }
 
 void TEditorWindow::PLAY_TimerTimer() {
+    ReturnDecoderToShownFrame();
     bool ok = false;
     for (int attempt = 0; attempt < kMaxTickAttempts && !ok; ++attempt) {
         try {

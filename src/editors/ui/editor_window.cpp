@@ -282,6 +282,8 @@ void TEditorWindow::ConnectControls() {
     // A time being corrected is no longer marked as refused.
     connect(keyTimeBox, &QLineEdit::textEdited, this, [this] { MarkKeyTime(QString()); });
     connect(&PLAY_Timer, &QTimer::timeout, this, [this] { RunHandler(this, [&] { PLAY_TimerTimer(); }); });
+    fillTimer_.setInterval(0);
+    connect(&fillTimer_, &QTimer::timeout, this, [this] { FillStep(); });
     connect(&Timer1, &QTimer::timeout, this, [this] {
         Play_Button->show();
         Pause_Button->hide();
@@ -503,6 +505,7 @@ bool TEditorWindow::ConfirmDiscard() {
 
 void TEditorWindow::FormClose() {
     PLAY_Timer.stop();
+    CloseFrameKeeping();
     Timer1.stop();
     state_.MouseIsDown = false;
 }
@@ -526,7 +529,10 @@ bool TEditorWindow::DecodeOne() {
 
 void TEditorWindow::CaptureFrame() {
     QImage frame = decoder_.CopyFrameImage();
-    if (!frame.isNull()) rawFrame_ = std::move(frame);
+    if (frame.isNull()) return;
+    rawFrame_ = std::move(frame);
+    keptPosition_ = -1;
+    decoder_.KeepFrameIn(recentFrames_);
 }
 
 void TEditorWindow::FormActivate() {
@@ -548,11 +554,13 @@ void TEditorWindow::FormActivate() {
     const TList_item* job = CurrentJobRecord(jobs_);
     state_.VideoDuration = job ? job->Duration : 0;
     rawFrame_ = QImage();
+    CloseFrameKeeping();
     if (!job || !OpenAtStart(decoder_, job->FileName) || !DecodeOne()) {
         decoder_.Close();
         Timer2.start();
         return;
     }
+    OpenFrameKeeping(job->FileName);
     state_.CursorY = 3;
     state_.SetCursorX(kTimelineMargin);
     state_.CursorTicks = 0;

@@ -17,6 +17,8 @@
 #include "editors/canvas_math.h"
 #include "editors/ui/design_history.h"
 #include "layers/design.h"
+#include "media/recent_frame_filler.h"
+#include "media/recent_frames.h"
 #include "widgets/frame_fit.h"
 #include "widgets/frame_view.h"
 #include "widgets/knob_slider.h"
@@ -141,6 +143,11 @@ public:
     TLayer* OwnLayer() const;
     // The raw decoded frame the canvas draws the layers over.
     const QImage& DecodedFrame() const { return rawFrame_; }
+    // Frames kept for presses near a time visited lately, and whether the
+    // stretch around the last visit is still being kept (for tests and the
+    // benchmark).
+    RecentFrames& KeptFrames() { return recentFrames_; }
+    bool KeepingFrames() const { return filler_.Busy(); }
 
     // Controls, for the derived windows and for tests.
     TFrameView* display = nullptr;
@@ -358,6 +365,26 @@ private:
     const void* typingField_ = nullptr;
     // The key time shown in keyTimeBox, if any.
     std::optional<int64_t> keyTimeShown_;
+
+    // Kept frames (editor_frames.cpp): small copies of the frames decoded
+    // lately, and a reader that keeps the stretch around each visited time
+    // while the window is idle, so that a second press near a first one
+    // shows its exact frame at once.
+    void OpenFrameKeeping(const QString& path);
+    void CloseFrameKeeping();
+    // Shows the kept frame on show at t; false when none is kept.
+    bool ShowKeptFrame(int64_t t);
+    void KeepStretchAround(int64_t t);
+    void FillStep();
+    // The time of the frame on the canvas (kept or decoded), -1 when none.
+    int64_t ShownPosition() const;
+    // After a kept frame was shown the decoder is elsewhere: send it to the
+    // frame after the one shown, so that playback goes on from there.
+    void ReturnDecoderToShownFrame();
+    RecentFrames recentFrames_;
+    RecentFrameFiller filler_{recentFrames_};
+    QTimer fillTimer_;
+    int64_t keptPosition_ = -1;
 };
 
 }  // namespace corvane

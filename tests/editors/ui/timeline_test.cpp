@@ -295,6 +295,60 @@ TEST_F(TimelineTest, SeekingAheadShowsTheSameFrameAsAnExactSeek) {
     }
 }
 
+// After a press the window keeps the stretch around it while idle; a second
+// press inside that stretch shows the kept copy of its exact frame without
+// decoding, and playback then goes on from the frame after the one shown.
+TEST_F(TimelineTest, APressNearAVisitedTimeShowsItsKeptFrameAndPlaybackGoesOnFromIt) {
+    UseClip("long_gop.mp4");
+    Open();
+    FFDecoder straight;
+    straight.Open(jobs.JobList.back().FileName);
+    std::vector<int64_t> positions;
+    while (straight.DecodeNextVideoFrame()) positions.push_back(straight.FramePosition());
+    ASSERT_GT(positions.size(), 140u);
+    auto onShow = [&](int64_t t) {
+        std::size_t at = 0;
+        for (std::size_t i = 0; i < positions.size(); ++i)
+            if (positions[i] <= t) at = i;
+        return at;
+    };
+
+    const int64_t visit = 3900000;  // late in a GOP that starts at 0
+    editor.SeekPreview(visit);
+    const int64_t decoded = decoder.FramePosition();
+    EXPECT_EQ(decoded, positions[onShow(visit)]);
+    EXPECT_TRUE(editor.KeepingFrames());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !editor.KeepingFrames(); }, 60000));
+
+    struct Case {
+        const char* what;
+        int64_t t;
+    };
+    // The last one is far from the decoder's own frame, so that playing on
+    // shows whether the decoder followed the canvas.
+    const Case cases[] = {
+        {"the visited time itself", visit},
+        {"ten seconds back is before the start", 20000},
+        {"just after the next key frame", 4050000},
+        {"in the middle of the GOP", 2010000},
+    };
+    const QSize size = editor.DecodedFrame().size();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RecentFrames::Found kept = editor.KeptFrames().At(c.t, size);
+        ASSERT_FALSE(kept.picture.isNull());
+        EXPECT_EQ(kept.startUs, positions[onShow(c.t)]);
+        editor.SeekPreview(c.t);
+        EXPECT_TRUE(editor.DecodedFrame() == kept.picture);
+        EXPECT_EQ(decoder.FramePosition(), decoded);  // nothing was decoded
+    }
+    // Playing on decodes the frame after the one on the canvas.
+    editor.PLAY_TimerTimer();
+    const std::size_t next = onShow(cases[3].t) + 1;
+    EXPECT_EQ(decoder.FramePosition(), positions[next]);
+    EXPECT_TRUE(editor.DecodedFrame() == decoder.CopyFrameImage());
+}
+
 TEST_F(TimelineTest, UnknownDurationSkipsEveryStepThatDividesByIt) {
     UseClip("h264_aac.mp4", -1);  // the probe found no duration
     Open();
