@@ -136,7 +136,7 @@ TEST_F(ControlsTest, TabGoesThroughTheTextEditorInReadingOrder) {
         "JD_Button",     "Play_Button",    "Stop_Button",   "speed_box",      "Font_Button",     "Memo1",
         "Opacity_JD",    "Rotate_JD",      "ROTATE_X",      "TITLE_box",      "TITLE_JD",        "text_x",
         "text_y",        "scrollCheck",    "bandLengthBox", "scrollDirectionBox", "scrollSpeedBox", "scrollLoopCheck",
-        "fadeInCheck",   "fadeOutCheck",   "AutoSizeCheck", "ADD_TEXT_BUTTON", "lock_1",         "layer_list",
+        "fadeInCheck",   "fadeOutCheck",   "AutoSizeCheck", "ADD_TEXT_BUTTON", "addChoices",     "lock_1",         "layer_list",
         "deleteButton",  "moveUpButton",   "moveDownButton", "ADD_KEY",       "fitButton",       "SEC_button",
         "TimeLine",      "undoButton",     "cancelButton",  "okButton"};
     // The alignment grid sits among them row by row; what matters is the
