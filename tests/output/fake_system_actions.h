@@ -15,6 +15,8 @@ public:
     bool fileManagerAnswers = true;
     bool folderOpens = true;
     bool systemAgrees = true;
+    // What a refused restart or shut-down says.
+    QString systemError = QStringLiteral("not authorised");
     QStringList calls;  // "ShowItems <path>", "OpenFolder <path>", "Reboot", "PowerOff"
 
     bool ShowItemInFileManager(const QString& filePath) override {
@@ -27,11 +29,11 @@ public:
     }
     bool Reboot() override {
         calls << QStringLiteral("Reboot");
-        return Answer(systemAgrees, "not authorised");
+        return Answer(systemAgrees, systemError);
     }
     bool PowerOff() override {
         calls << QStringLiteral("PowerOff");
-        return Answer(systemAgrees, "not authorised");
+        return Answer(systemAgrees, systemError);
     }
     QString LastError() const override { return error_; }
 
@@ -63,8 +65,8 @@ private:
         else reply();
     }
     std::vector<std::function<void()>> pending_;
-    bool Answer(bool ok, const char* why) {
-        error_ = ok ? QString() : QLatin1String(why);
+    bool Answer(bool ok, const QString& why) {
+        error_ = ok ? QString() : why;
         return ok;
     }
     QString error_;

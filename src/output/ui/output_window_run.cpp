@@ -6,6 +6,7 @@
 #include "media/ff_encoder.h"
 #include "output/design_hook.h"
 #include "output/recipients.h"
+#include "platform/terminal_text.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -18,9 +19,11 @@
 #include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cstdio>
 
 namespace corvane {
 
@@ -28,6 +31,25 @@ namespace {
 
 const QString kStopQuestion = QStringLiteral("Are you sure to stop converting?");
 const QString kStopNote = QStringLiteral("Unfinished-conversion file in some formats cannot be played properly.");
+
+// The system's answer in words for the user. A D-Bus error ("org.freedesktop.
+// DBus.Error.ServiceUnknown: The name … was not provided …") names the
+// machinery, not the reason; the reasons a restart or shut-down meets are
+// few. Other answers are already plain and are kept.
+QString PlainSystemReason(const QString& error) {
+    static const QRegularExpression dbusError(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*(\\.[A-Za-z_][A-Za-z0-9_]*)+: "));
+    if (!dbusError.match(error).hasMatch()) return error;
+    const QString name = error.left(error.indexOf(QLatin1Char(':')));
+    if (name.endsWith(QLatin1String(".ServiceUnknown")) || name.endsWith(QLatin1String(".NameHasNoOwner")) ||
+        name.endsWith(QLatin1String(".UnknownMethod")) || name.endsWith(QLatin1String(".UnknownObject")))
+        return QStringLiteral("this system offers no way to do it from here");
+    if (name.endsWith(QLatin1String(".NoReply")) || name.endsWith(QLatin1String(".Timeout")) ||
+        name.endsWith(QLatin1String(".TimedOut")))
+        return QStringLiteral("the system did not answer");
+    if (name.contains(QLatin1String("Auth")) || name.endsWith(QLatin1String(".AccessDenied")))
+        return QStringLiteral("this user is not allowed to do that");
+    return QStringLiteral("the system refused");
+}
 
 QString AfterDoneFailureText(int index, const QString& error, const QString& folder) {
     QString what;
@@ -43,7 +65,9 @@ QString AfterDoneFailureText(int index, const QString& error, const QString& fol
         // the user; where the folder is does.
         return QStringLiteral("The destination folder could not be opened. It is:\n") + folder;
     }
-    return what + QStringLiteral(":\n") + error;
+    // The system's own words stay on the terminal for whoever looks into it.
+    std::fprintf(stderr, "corvane: %s: %s\n", qPrintable(what), qPrintable(TerminalSafe(error)));
+    return what + QStringLiteral(":\n") + PlainSystemReason(error);
 }
 
 }  // namespace

@@ -582,6 +582,41 @@ TEST_F(OutputWindowTest, AfterDoneDoesNotWaitAndARefusalIsShown) {
     EXPECT_EQ(catcher.texts, QStringList{QStringLiteral("The computer could not be restarted:\nnot authorised")});
 }
 
+// What the login manager answers over D-Bus names the bus, not the reason:
+// the box says the reason in words and never shows the error's name.
+TEST_F(OutputWindowTest, ARefusalFromTheBusIsShownInWords) {
+    struct Case {
+        int afterDone;
+        const char* error;
+        const char* shown;
+    } cases[] = {
+        {kAfterDoneRestartComputer,
+         "org.freedesktop.DBus.Error.ServiceUnknown: The name org.freedesktop.login1 was not provided by any .service "
+         "files",
+         "The computer could not be restarted:\nthis system offers no way to do it from here"},
+        {kAfterDoneShutDown,
+         "org.freedesktop.DBus.Error.InteractiveAuthorizationRequired: Interactive authentication required.",
+         "The computer could not be shut down:\nthis user is not allowed to do that"},
+        {kAfterDoneShutDown, "org.freedesktop.DBus.Error.NoReply: Did not receive a reply.",
+         "The computer could not be shut down:\nthe system did not answer"},
+        {kAfterDoneRestartComputer, "org.freedesktop.login1.OperationInProgress: There's already a shutdown operation",
+         "The computer could not be restarted:\nthe system refused"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.error);
+        afterDone = c.afterDone;
+        system.systemAgrees = false;
+        system.systemError = QString::fromUtf8(c.error);
+        catcher.texts.clear();
+        jobs.JobList = {JobCopy("h264_aac.mp4", "a.mp4")};
+        Open();
+        Click(form->run_button);
+        ASSERT_TRUE(WaitForClose());
+        ASSERT_TRUE(WaitFor([&] { return !catcher.texts.isEmpty(); }, 5000));
+        EXPECT_EQ(catcher.texts, QStringList{QString::fromUtf8(c.shown)});
+    }
+}
+
 // The Quality list shares the VBR box's row: the window keeps its size and
 // every list still fits.
 TEST_F(OutputWindowTest, TheQualityListFitsTheWindow) {
