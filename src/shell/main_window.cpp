@@ -10,7 +10,6 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QUrl>
@@ -373,8 +372,12 @@ void TForm1::About1Click() {
 void TForm1::Support1Click() {
     OpenUrlOrSay(QUrl(QStringLiteral("mailto:") + SupportMail(shell_)), QStringLiteral("The mail program"));
 }
-void TForm1::ProductPage1Click() { QDesktopServices::openUrl(QUrl::fromUserInput(ProductPage(shell_))); }
-void TForm1::QuenButton3Click() { QDesktopServices::openUrl(QUrl::fromUserInput(LatestVersionPage(shell_))); }
+void TForm1::ProductPage1Click() {
+    OpenUrlOrSay(QUrl::fromUserInput(ProductPage(shell_)), QStringLiteral("The product page"));
+}
+void TForm1::QuenButton3Click() {
+    OpenUrlOrSay(QUrl::fromUserInput(LatestVersionPage(shell_)), QStringLiteral("The download page"));
+}
 
 void TForm1::Timer_closeTimer() {
     Timer_close.stop();

@@ -243,6 +243,7 @@ TEST_F(CommandsTest, AnAddressNothingOpensIsNamed) {
     } cases[] = {
         {form.HelpContent1, "The user guide could not be opened. It is:\n/"},
         {form.Support1, "The mail program could not be opened. It is:\nmailto:"},
+        {form.ProductPage1, "The product page could not be opened. It is:\nhttps://"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.start);
