@@ -69,6 +69,10 @@ protected:
         form.systemActions = &system;
         form.show();
     }
+    void TearDown() override {
+        EXPECT_TRUE(opener.WaitForRunningHandlers());
+        PrivateBusTest::TearDown();
+    }
 
     FakeOpener opener;
     QTemporaryDir home;
