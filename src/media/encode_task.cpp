@@ -1,5 +1,6 @@
 #include "media/encode_task.h"
 
+#include "media/codec_lookup.h"
 #include "media/media_error.h"
 #include "platform/thread_priority.h"
 
@@ -297,8 +298,12 @@ void TaskRun::AddJob(int outIndex, const PlannedStream& planned) {
 
 bool TaskRun::EncoderFillsMachine(const PlannedStream& planned) const {
     const AVCodec* encoder = planned.encoder;
-    if (planned.copy || !encoder || !(encoder->capabilities & AV_CODEC_CAP_OTHER_THREADS)) return false;
-    return spec_.output.threads && *spec_.output.threads >= (spec_.cores > 0 ? spec_.cores : av_cpu_count());
+    if (planned.copy || !encoder || !EncoderRunsOwnThreads(QString::fromUtf8(encoder->name))) return false;
+    const int cores = spec_.cores > 0 ? spec_.cores : av_cpu_count();
+    // Without -threads (or with 0) such an encoder starts a thread per core
+    // of the machine by itself, as ProRes, HEVC, VP9 and AV1 are written.
+    const int given = spec_.output.threads.value_or(0) > 0 ? *spec_.output.threads : av_cpu_count();
+    return given >= cores;
 }
 
 void TaskRun::Demux(int inputIndex) {

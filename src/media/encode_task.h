@@ -111,8 +111,12 @@ private:
     void ConvertAudio(Job& job);
     void ConvertSubtitles(Job& job);
 
-    // True when the output's video encoder runs threads of its own and was
-    // given every core (-threads), as the program asks of libx264.
+    // True when the output's video encoder runs threads of its own (frame or
+    // library threads) over every core: given them by -threads, as the
+    // program asks of libx264, or taking them itself when -threads is absent.
+    // Such an encoder is by far the slowest stage even at its fastest
+    // settings (ProRes, HEVC, VP9, AV1 at 1080p need several times a
+    // picture's decoding), so pictures decoded ahead would only wait.
     bool EncoderFillsMachine(const PlannedStream& planned) const;
     // Opens a decoder for the job's input stream on the calling thread.
     av::CodecContextPtr OpenDecoder(const Job& job) const;

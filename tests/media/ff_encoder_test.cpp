@@ -347,6 +347,95 @@ TEST(EncoderControl, EncoderGivenEveryCoreGetsEveryFrameInOrder) {
     }
 }
 
+// The checksums of a file's video packets, as the ffmpeg tool lists them.
+QByteArray VideoPacketSums(const QString& path) {
+    const QByteArray listing =
+        test::RunTool(QStringLiteral("ffmpeg"),
+                      {QStringLiteral("-nostdin"), QStringLiteral("-v"), QStringLiteral("error"), QStringLiteral("-i"), path,
+                       QStringLiteral("-map"), QStringLiteral("0:v"), QStringLiteral("-c"), QStringLiteral("copy"),
+                       QStringLiteral("-f"), QStringLiteral("framemd5"), QStringLiteral("-")},
+                      60000)
+            .out;
+    QByteArray sums;
+    for (const QByteArray& line : listing.split('\n'))
+        if (!line.isEmpty() && !line.startsWith('#')) sums += line.mid(line.lastIndexOf(',') + 1).trimmed() + '\n';
+    return sums;
+}
+
+// The newer formats' encoders take every core by themselves (no -threads):
+// their pictures are then decoded on one thread and handed on one at a
+// time, by reference. Every picture still arrives in order with the hook's
+// drawing, and ProRes, whose pictures are coded alone, writes the same
+// bytes as with the encoder on one thread, where pictures are decoded on
+// frame threads and queue up between the stages.
+TEST(EncoderControl, EncodersTakingEveryCoreThemselvesGetEveryPictureIntact) {
+    const QString dir = test::ScratchDir(QStringLiteral("self-threaded"));
+    const struct {
+        const char* name;
+        const char* options;
+        bool sameBytesOnOneThread;
+    } cases[] = {
+        {"prores.mov", " -r 25 -c:a pcm_s16le -c:v prores_ks -profile:v 3", true},
+        {"hevc.mp4", " -crf 26 -r 25 -c:a aac -c:v libx265 -tag:v hvc1 -preset ultrafast", false},
+        {"vp9.webm", " -crf 32 -b:v 0 -r 25 -c:a libopus -c:v libvpx-vp9 -deadline realtime -cpu-used 8", false},
+        {"av1.mkv", " -crf 32 -r 25 -c:a libopus -c:v libsvtav1 -preset 13", false},
+    };
+    // A white square, 6 pixels further right each frame: a picture lost,
+    // taken out of order, or drawn on while the decoder still predicts from
+    // it, shows another frame's square.
+    const auto square = [](std::int64_t pts) { return QRect(static_cast<int>(pts / 40000) * 6, 104, 12, 12); };
+    // The mean brightness of the 12 x 12 block at (x, 104) of a grey picture.
+    const auto blockMean = [](const QByteArray& grey, int x) {
+        int sum = 0;
+        for (int y = 104; y < 116; ++y)
+            for (int i = x; i < x + 12; ++i) sum += static_cast<unsigned char>(grey[y * 320 + i]);
+        return sum / 144;
+    };
+    const auto convert = [&](const QString& out, const QString& options) {
+        FFEncoder encoder;
+        std::vector<std::int64_t> times;
+        // Drawn by region, as designs are: only the square's part of the
+        // picture is converted, in the decoded picture itself when nothing
+        // else holds it.
+        encoder.SetVideoInputHook(
+            [&](QImage& frame, std::int64_t pts) {
+                times.push_back(pts);
+                QPainter(&frame).fillRect(square(pts), Qt::white);
+            },
+            [&](const QSize&, std::int64_t pts) { return QRegion(square(pts)); });
+        const auto events = test::RunTasks(encoder, {{Src(), {}, out, options, true, {}}});
+        EXPECT_TRUE(events.ended && events.terminations[0].Finished) << out.toStdString();
+        return times;
+    };
+    for (const auto& c : cases) {
+        const QString out = dir + QLatin1Char('/') + QString::fromUtf8(c.name);
+        const std::vector<std::int64_t> times = convert(out, QString::fromUtf8(c.options));
+        ASSERT_EQ(times.size(), 50u) << c.name;
+        for (std::size_t i = 0; i < times.size(); ++i)
+            EXPECT_EQ(times[i], static_cast<std::int64_t>(i) * 40000) << c.name << " " << i;
+        EXPECT_EQ(Frames(out), 50) << c.name;
+        EXPECT_EQ(test::DecodeErrors(out), QString()) << c.name;
+        for (const int n : {0, 24, 49}) {
+            const QByteArray grey = RawFrame(out, n, "gray");
+            const QByteArray source = RawFrame(Src(), n, "gray");
+            ASSERT_EQ(grey.size(), 320 * 240) << c.name << " frame " << n;
+            ASSERT_EQ(source.size(), 320 * 240) << c.name << " frame " << n;
+            // This frame's square is white; where the square of two frames
+            // before (or after) was, the source shows through.
+            EXPECT_GT(blockMean(grey, n * 6), 200) << c.name << " frame " << n;
+            const int other = n >= 2 ? (n - 2) * 6 : (n + 2) * 6;
+            EXPECT_NEAR(blockMean(grey, other), blockMean(source, other), 24) << c.name << " frame " << n;
+        }
+        if (c.sameBytesOnOneThread) {
+            const QString single = dir + QStringLiteral("/one-thread-") + QString::fromUtf8(c.name);
+            convert(single, QString::fromUtf8(c.options) + QStringLiteral(" -threads 1"));
+            const QByteArray sums = VideoPacketSums(out);
+            EXPECT_EQ(sums.count('\n'), 50) << c.name;
+            EXPECT_EQ(sums.toStdString(), VideoPacketSums(single).toStdString()) << c.name;
+        }
+    }
+}
+
 TEST(EncoderTasks, AFailingTaskInTheMiddleIsReportedAndTheNextRuns) {
     const QString dir = test::ScratchDir(QStringLiteral("three"));
     FFEncoder encoder;
