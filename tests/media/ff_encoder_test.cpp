@@ -380,9 +380,9 @@ TEST(EncoderControl, EncodersTakingEveryCoreThemselvesGetEveryPictureIntact) {
         {"vp9.webm", " -crf 32 -b:v 0 -r 25 -c:a libopus -c:v libvpx-vp9 -deadline realtime -cpu-used 8", false},
         {"av1.mkv", " -crf 32 -r 25 -c:a libopus -c:v libsvtav1 -preset 13", false},
     };
-    // A white square, 6 pixels further right each frame: a picture lost,
-    // taken out of order, or drawn on while the decoder still predicts from
-    // it, shows another frame's square.
+    // A white square, 6 pixels further right each frame: a picture lost or
+    // taken out of order shows another frame's square. A picture drawn on
+    // while the decoder still predicts from it changes ProRes' bytes.
     const auto square = [](std::int64_t pts) { return QRect(static_cast<int>(pts / 40000) * 6, 104, 12, 12); };
     // The mean brightness of the 12 x 12 block at (x, 104) of a grey picture.
     const auto blockMean = [](const QByteArray& grey, int x) {
