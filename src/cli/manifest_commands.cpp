@@ -191,7 +191,7 @@ int RunPlan(const QStringList& arguments) {
     const QDateTime runStart = QDateTime::currentDateTime();
     FFDecoder decoder;
     for (const QString& file : std::as_const(parsed.files)) {
-        std::optional<TList_item> job = ProbeFile(decoder, QFileInfo(file).absoluteFilePath());
+        std::optional<TList_item> job = ProbeFile(decoder, QFileInfo(file).absoluteFilePath(), ProbeThumbnail::Skip);
         if (!job) {
             ++skipped;
             Complain(kName, file + QStringLiteral(": unrecognised, skipped"));
