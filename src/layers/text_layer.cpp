@@ -361,6 +361,15 @@ void TTextLayer::Draw(QImage& frame, bool ForOutput, int64_t time) {
         return;
     }
 
+    std::optional<LayoutKey> key = KeyOf(lines, frame.size());
+    if (key && keptDraw_ && keptDraw_->key == *key) {
+        for (const CoverageMask& fill : keptDraw_->fills) BlendCoverage(frame, fill);
+        Restore(keptDraw_->written, true);
+        return;
+    }
+    std::vector<CoverageMask> fills;
+    if (key) text->RecordFills(&fills);
+
     c.m = MeasureLines(*text, lines, spacing, true);
     const BlockPlace p = PlaceBlock(State, c.m, static_cast<int>(lines.size()), spacing, frame.size());
     const double Q = p.Q, R = p.R;
@@ -373,14 +382,36 @@ void TTextLayer::Draw(QImage& frame, bool ForOutput, int64_t time) {
         const Real q = static_cast<Real>(RoundEven(Real(Q))), r = static_cast<Real>(RoundEven(Real(R)));
         State.Bounds = {RoundEven32(q - State.ArcRadiusX), RoundEven32(r - State.ArcRadiusY),
                         RoundEven32(q + State.ArcRadiusX), RoundEven32(r + State.ArcRadiusY)};
-        return;
-    }
-    if (State.Scroll) {
+    } else if (State.Scroll) {
         DrawBand(frame, c, State, Q, R, ForOutput, CurrentTime, LayerStart(Keys));
-        return;
+    } else {
+        DrawStraight(frame, c, Q, R, p.centre, p.angle);
+        State.Bounds = TurnedBlockBounds(Q, R - c.m.Ascent, c.m.BlockWidth, State.TextHeight, p.angle);
     }
-    DrawStraight(frame, c, Q, R, p.centre, p.angle);
-    State.Bounds = TurnedBlockBounds(Q, R - c.m.Ascent, c.m.BlockWidth, State.TextHeight, p.angle);
+    if (key) keptDraw_ = KeptDraw{std::move(*key), std::move(fills), WrittenFields()};
+}
+
+std::optional<TTextLayer::LayoutKey> TTextLayer::KeyOf(const QStringList& lines, const QSize& frame) const {
+    // A scrolling band moves with the clock, and tiles are composited from
+    // a picture of their own.
+    if (State.Tile || State.Scroll || !FontCache) return std::nullopt;
+    LayoutKey key{State, lines, frame, FontCache->Family};
+    key.state.Bounds = {};
+    key.state.TextWidth = key.state.TextHeight = key.state.LineHeight = 0;
+    key.state.KeyTime = 0;
+    key.state.KeyIndex = -1;
+    return key;
+}
+
+TTextLayer::Written TTextLayer::WrittenFields() const {
+    return {State.Bounds, State.TextWidth, State.TextHeight, State.LineHeight};
+}
+
+void TTextLayer::Restore(const Written& written, bool withBounds) {
+    if (withBounds) State.Bounds = written.Bounds;
+    State.TextWidth = written.TextWidth;
+    State.TextHeight = written.TextHeight;
+    State.LineHeight = written.LineHeight;
 }
 
 QRect TTextLayer::Extent(const QSize& frameSize, int64_t time) {
@@ -390,6 +421,15 @@ QRect TTextLayer::Extent(const QSize& frameSize, int64_t time) {
     if (!text) return {};
     const QRect whole(QPoint(0, 0), frameSize);
     if (State.Tile) return whole;
+    std::optional<LayoutKey> key = KeyOf(lines, frameSize);
+    if (key && keptExtent_ && keptExtent_->key == *key) {
+        Restore(keptExtent_->written, false);
+        return keptExtent_->extent;
+    }
+    const auto keep = [&](const QRect& extent) {
+        if (key) keptExtent_ = KeptExtent{std::move(*key), extent, WrittenFields()};
+        return extent;
+    };
     DrawContext c{State, lines, *text, MeasureLines(*text, lines, spacing, true), 0, 0, 0, State.Opacity,
                   static_cast<double>(std::clamp(State.OutlineWidth, 1, 10000))};
     const BlockPlace p = PlaceBlock(State, c.m, static_cast<int>(lines.size()), spacing, frameSize);
@@ -419,14 +459,14 @@ QRect TTextLayer::Extent(const QSize& frameSize, int64_t time) {
             area = area.united(withShadow(path.boundingRect()));
         }
         const double cell = text->font()->Height * std::max(text->ScaleX(), text->ScaleY());
-        return PixelBounds(area, 2 * cell + margin);
+        return keep(PixelBounds(area, 2 * cell + margin));
     }
     text->SetAngle(static_cast<double>(p.angle));
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QPointF start = StraightLineStart(c, i, p.Q, p.R, p.centre, p.angle);
         area = area.united(withShadow(text->LinePath(lines[i], start.x(), start.y()).boundingRect()));
     }
-    return PixelBounds(area, margin);
+    return keep(PixelBounds(area, margin));
 }
 
 void TTextLayer::AddKey() {
@@ -440,6 +480,8 @@ void TTextLayer::Release() {
     LastKey = nullptr;
     Lines.clear();
     FontCache.reset();
+    keptDraw_.reset();
+    keptExtent_.reset();
 }
 
 void TTextLayer::SortKeys() { SortKeyList(Keys); }
