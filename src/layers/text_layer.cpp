@@ -257,6 +257,31 @@ void DrawTiled(QImage& frame, DrawContext& c) {
 
 }  // namespace
 
+namespace {
+
+constexpr std::size_t kKeptLayouts = 4;
+
+// The kept entry for `key`, moved to the front; nullptr when there is none.
+template <class Kept, class Key>
+const Kept* Recall(std::vector<Kept>& kept, const Key& key) {
+    const auto it = std::find_if(kept.begin(), kept.end(), [&](const Kept& k) { return k.key == key; });
+    if (it == kept.end()) return nullptr;
+    std::rotate(kept.begin(), it, it + 1);
+    return &kept.front();
+}
+
+template <class Kept>
+void Keep(std::vector<Kept>& kept, Kept entry) {
+    // The oldest entry gives its place to the new one, which goes first.
+    if (kept.size() < kKeptLayouts)
+        kept.emplace_back(std::move(entry));
+    else
+        kept.back() = std::move(entry);
+    std::rotate(kept.begin(), kept.end() - 1, kept.end());
+}
+
+}  // namespace
+
 TTextLayer::TTextLayer(const QStringList& lines) : TLayer(kTextLayer), Lines(lines) {}
 
 TTextLayer::~TTextLayer() = default;
@@ -362,9 +387,9 @@ void TTextLayer::Draw(QImage& frame, bool ForOutput, int64_t time) {
     }
 
     std::optional<LayoutKey> key = KeyOf(lines, frame.size());
-    if (key && keptDraw_ && keptDraw_->key == *key) {
-        for (const CoverageMask& fill : keptDraw_->fills) BlendCoverage(frame, fill);
-        Restore(keptDraw_->written, true);
+    if (const KeptDraw* kept = key ? Recall(keptDraws_, *key) : nullptr) {
+        for (const CoverageMask& fill : kept->fills) BlendCoverage(frame, fill);
+        Restore(kept->written, true);
         return;
     }
     std::vector<CoverageMask> fills;
@@ -388,7 +413,7 @@ void TTextLayer::Draw(QImage& frame, bool ForOutput, int64_t time) {
         DrawStraight(frame, c, Q, R, p.centre, p.angle);
         State.Bounds = TurnedBlockBounds(Q, R - c.m.Ascent, c.m.BlockWidth, State.TextHeight, p.angle);
     }
-    if (key) keptDraw_ = KeptDraw{std::move(*key), std::move(fills), WrittenFields()};
+    if (key) Keep(keptDraws_, KeptDraw{std::move(*key), std::move(fills), WrittenFields()});
 }
 
 std::optional<TTextLayer::LayoutKey> TTextLayer::KeyOf(const QStringList& lines, const QSize& frame) const {
@@ -422,12 +447,12 @@ QRect TTextLayer::Extent(const QSize& frameSize, int64_t time) {
     const QRect whole(QPoint(0, 0), frameSize);
     if (State.Tile) return whole;
     std::optional<LayoutKey> key = KeyOf(lines, frameSize);
-    if (key && keptExtent_ && keptExtent_->key == *key) {
-        Restore(keptExtent_->written, false);
-        return keptExtent_->extent;
+    if (const KeptExtent* kept = key ? Recall(keptExtents_, *key) : nullptr) {
+        Restore(kept->written, false);
+        return kept->extent;
     }
     const auto keep = [&](const QRect& extent) {
-        if (key) keptExtent_ = KeptExtent{std::move(*key), extent, WrittenFields()};
+        if (key) Keep(keptExtents_, KeptExtent{std::move(*key), extent, WrittenFields()});
         return extent;
     };
     DrawContext c{State, lines, *text, MeasureLines(*text, lines, spacing, true), 0, 0, 0, State.Opacity,
@@ -480,8 +505,8 @@ void TTextLayer::Release() {
     LastKey = nullptr;
     Lines.clear();
     FontCache.reset();
-    keptDraw_.reset();
-    keptExtent_.reset();
+    keptDraws_.clear();
+    keptExtents_.clear();
 }
 
 void TTextLayer::SortKeys() { SortKeyList(Keys); }

@@ -92,8 +92,10 @@ private:
         QRect extent;
         Written written;
     };
-    std::optional<KeptDraw> keptDraw_;
-    std::optional<KeptExtent> keptExtent_;
+    // Most recent first. Tasks converting side by side share the design,
+    // each with its own job's fields: a few entries keep one per task.
+    std::vector<KeptDraw> keptDraws_;
+    std::vector<KeptExtent> keptExtents_;
 
     FieldValues fields_;
     // Lines as last parsed, their parse, and the filled lines with the

@@ -165,6 +165,18 @@ TEST(TextLayoutReuse, EveryFrameEqualsAFirstDraw) {
              SetSourceFields(next, k < 4 ? QStringLiteral("/v/holiday.mp4") : QStringLiteral("/w/trip.mov"));
              layer.SetFields(next);
          }},
+        {"two tasks' jobs in turn",
+         [&job] {
+             auto layer = Text({"{file}", "static second line"}, [](auto& s) { s.Shadow = true; });
+             layer->SetFields(job);
+             return layer;
+         },
+         [](TTextLayer& layer, int k) {
+             FieldValues next;
+             SetSourceFields(next, k % 2 ? QStringLiteral("/v/holiday.mp4") : QStringLiteral("/w/trip.mov"));
+             next.Index = 1 + k % 2;
+             layer.SetFields(next);
+         }},
         {"scrolling band",
          [] {
              return Text({"ticker"}, [](auto& s) {
