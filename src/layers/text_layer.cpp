@@ -295,9 +295,11 @@ const QStringList& TTextLayer::ShownLines(int64_t time) {
         parsedLines_ = Lines;
         parsed_.clear();
         anyFill_ = false;
+        anyPerFrame_ = false;
         for (const QString& line : Lines) {
             parsed_.emplace_back(line);
             anyFill_ = anyFill_ || parsed_.back().NeedsFill();
+            anyPerFrame_ = anyPerFrame_ || parsed_.back().PerFrame();
         }
         shownValid_ = false;
     }
@@ -418,8 +420,10 @@ void TTextLayer::Draw(QImage& frame, bool ForOutput, int64_t time) {
 
 std::optional<TTextLayer::LayoutKey> TTextLayer::KeyOf(const QStringList& lines, const QSize& frame) const {
     // A scrolling band moves with the clock, and tiles are composited from
-    // a picture of their own.
-    if (State.Tile || State.Scroll || !FontCache) return std::nullopt;
+    // a picture of their own. Text with {frame} or {timecode} filled is new
+    // in every frame: keeping it would only cost. (The lines were parsed by
+    // ShownLines for this draw.)
+    if (State.Tile || State.Scroll || !FontCache || (anyPerFrame_ && fields_.FrameRate > 0)) return std::nullopt;
     LayoutKey key{State, lines, frame, FontCache->Family};
     key.state.Bounds = {};
     key.state.TextWidth = key.state.TextHeight = key.state.LineHeight = 0;

@@ -103,6 +103,7 @@ private:
     QStringList parsedLines_;
     std::vector<FieldText> parsed_;
     bool anyFill_ = false;
+    bool anyPerFrame_ = false;  // some line of parsedLines_ holds {frame} or {timecode}
     QStringList shown_;
     bool shownValid_ = false;
     FieldValues shownFields_;

@@ -80,6 +80,25 @@ private:
 
 namespace {
 
+// One pixel of a fill: `rgb` (split into sr, sg, sb) blended into `d` at
+// strength `a` (1..255); the fourth byte of `d` is kept.
+inline uint32_t BlendPixel(uint32_t d, int a, uint32_t rgb, int sr, int sg, int sb) {
+    if (a >= 255) return (d & 0xFF000000u) | rgb;
+    const int dr = static_cast<int>((d >> 16) & 0xFF), dg = static_cast<int>((d >> 8) & 0xFF),
+              db = static_cast<int>(d & 0xFF);
+    const int nr = (dr * (255 - a) + sr * a + 127) / 255;
+    const int ng = (dg * (255 - a) + sg * a + 127) / 255;
+    const int nb = (db * (255 - a) + sb * a + 127) / 255;
+    return (d & 0xFF000000u) | (static_cast<uint32_t>(nr) << 16) | (static_cast<uint32_t>(ng) << 8) |
+           static_cast<uint32_t>(nb);
+}
+
+// The strength of a fill at a pixel: its covered fraction (the running
+// sum's magnitude, capped at full) times the colour's alpha, rounded.
+inline int Strength(float running, float alpha) {
+    return static_cast<int>(std::min(1.0f, std::fabs(running)) * alpha + 0.5f);
+}
+
 // Anti-aliased filling by signed-area accumulation: every edge adds, cell
 // by cell along the rows it crosses, the area it leaves to its right; a
 // running sum along each row then gives every pixel's coverage. Nonzero
@@ -113,7 +132,25 @@ public:
         }
     }
 
-    // Each pixel's strength: its covered fraction times `alpha`, rounded.
+    void Blend(QImage& target, uint32_t rgb, int alpha) const {
+        if (cells_.empty()) return;
+        const int sr = static_cast<int>((rgb >> 16) & 0xFF), sg = static_cast<int>((rgb >> 8) & 0xFF),
+                  sb = static_cast<int>(rgb & 0xFF);
+        const float scale = static_cast<float>(alpha);
+        const int width = x1_ - x0_;
+        for (int y = y0_; y < y1_; ++y) {
+            const float* acc = cells_.data() + static_cast<size_t>(y - y0_) * static_cast<size_t>(stride_);
+            auto* dst = reinterpret_cast<uint32_t*>(target.scanLine(y)) + x0_;
+            float running = 0;
+            for (int x = 0; x < width; ++x) {
+                running += acc[x];
+                const int a = Strength(running, scale);
+                if (a > 0) dst[x] = BlendPixel(dst[x], a, rgb, sr, sg, sb);
+            }
+        }
+    }
+
+    // Each pixel's strength, kept instead of blended.
     CoverageMask Coverage(uint32_t rgb, int alpha) const {
         CoverageMask mask;
         mask.rgb = rgb & 0x00FFFFFFu;
@@ -128,8 +165,7 @@ public:
             float running = 0;
             for (int x = 0; x < width; ++x) {
                 running += acc[x];
-                const float coverage = std::min(1.0f, std::fabs(running));
-                out[x] = static_cast<std::uint8_t>(std::clamp(static_cast<int>(coverage * scale + 0.5f), 0, 255));
+                out[x] = static_cast<std::uint8_t>(std::clamp(Strength(running, scale), 0, 255));
             }
         }
         return mask;
@@ -202,29 +238,17 @@ void BlendCoverage(QImage& target, const CoverageMask& mask) {
     const std::uint8_t* strength = mask.alpha.data();
     for (int y = mask.area.top(); y <= mask.area.bottom(); ++y, strength += width) {
         auto* dst = reinterpret_cast<uint32_t*>(target.scanLine(y)) + mask.area.left();
-        for (int x = 0; x < width; ++x) {
-            const int a = strength[x];
-            if (a == 0) continue;
-            const uint32_t d = dst[x];
-            if (a == 255) {
-                dst[x] = (d & 0xFF000000u) | rgb;
-                continue;
-            }
-            const int dr = static_cast<int>((d >> 16) & 0xFF), dg = static_cast<int>((d >> 8) & 0xFF),
-                      db = static_cast<int>(d & 0xFF);
-            const int nr = (dr * (255 - a) + sr * a + 127) / 255;
-            const int ng = (dg * (255 - a) + sg * a + 127) / 255;
-            const int nb = (db * (255 - a) + sb * a + 127) / 255;
-            dst[x] = (d & 0xFF000000u) | (static_cast<uint32_t>(nr) << 16) | (static_cast<uint32_t>(ng) << 8) |
-                     static_cast<uint32_t>(nb);
-        }
+        for (int x = 0; x < width; ++x)
+            if (strength[x] > 0) dst[x] = BlendPixel(dst[x], strength[x], rgb, sr, sg, sb);
     }
 }
 
 void FillPolygons(QImage& target, const QList<QPolygonF>& polygons, uint32_t argb) {
-    if (target.isNull() || (target.format() != QImage::Format_RGB32 && target.format() != QImage::Format_ARGB32))
+    const int alpha = static_cast<int>(argb >> 24);
+    if (alpha == 0 || polygons.isEmpty() || target.isNull() ||
+        (target.format() != QImage::Format_RGB32 && target.format() != QImage::Format_ARGB32))
         return;
-    BlendCoverage(target, PolygonCoverage(polygons, target.size(), argb));
+    AreaRaster(polygons, target.width(), target.height()).Blend(target, argb & 0x00FFFFFFu, alpha);
 }
 
 void FillPath(QImage& target, const QPainterPath& path, uint32_t argb) {
