@@ -39,7 +39,6 @@
 #include <map>
 #include <cstdio>
 #include <optional>
-#include <thread>
 #include <vector>
 
 namespace corvane::cli {
@@ -306,7 +305,7 @@ int RunConvert(const QStringList& arguments) {
         QStringList paths;
         for (const QString& file : files) paths << QFileInfo(file).absoluteFilePath();
         std::vector<std::optional<TList_item>> probed =
-            ProbeFiles(paths, ProbeThumbnail::Skip, static_cast<int>(std::thread::hardware_concurrency()));
+            ProbeFiles(paths, ProbeThumbnail::Skip, MachineProcessorCount());
         for (qsizetype i = 0; i < files.size(); ++i) {
             const QString& file = files[i];
             FileOutcome outcome;

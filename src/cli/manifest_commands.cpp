@@ -40,7 +40,6 @@
 
 #include <cstdio>
 #include <optional>
-#include <thread>
 #include <vector>
 
 namespace corvane::cli {
@@ -194,7 +193,7 @@ int RunPlan(const QStringList& arguments) {
     for (const QString& file : std::as_const(parsed.files)) paths << QFileInfo(file).absoluteFilePath();
     // A cluster's manifest may list thousands of files: probed on every core.
     std::vector<std::optional<TList_item>> probed =
-        ProbeFiles(paths, ProbeThumbnail::Skip, static_cast<int>(std::thread::hardware_concurrency()));
+        ProbeFiles(paths, ProbeThumbnail::Skip, MachineProcessorCount());
     for (qsizetype i = 0; i < parsed.files.size(); ++i) {
         const QString& file = parsed.files[i];
         const std::optional<TList_item>& job = probed[static_cast<std::size_t>(i)];
