@@ -191,7 +191,7 @@ int RunPlan(const QStringList& arguments) {
     const QDateTime runStart = QDateTime::currentDateTime();
     QStringList paths;
     for (const QString& file : std::as_const(parsed.files)) paths << QFileInfo(file).absoluteFilePath();
-    // A cluster's manifest may list thousands of files: probed on every core.
+    // A cluster's manifest may list thousands of files: probed on every core the process may use.
     std::vector<std::optional<TList_item>> probed =
         ProbeFiles(paths, ProbeThumbnail::Skip, MachineProcessorCount());
     for (qsizetype i = 0; i < parsed.files.size(); ++i) {
