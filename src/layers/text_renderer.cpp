@@ -80,19 +80,6 @@ private:
 
 namespace {
 
-// One pixel of a fill: `rgb` (split into sr, sg, sb) blended into `d` at
-// strength `a` (1..255); the fourth byte of `d` is kept.
-inline uint32_t BlendPixel(uint32_t d, int a, uint32_t rgb, int sr, int sg, int sb) {
-    if (a >= 255) return (d & 0xFF000000u) | rgb;
-    const int dr = static_cast<int>((d >> 16) & 0xFF), dg = static_cast<int>((d >> 8) & 0xFF),
-              db = static_cast<int>(d & 0xFF);
-    const int nr = (dr * (255 - a) + sr * a + 127) / 255;
-    const int ng = (dg * (255 - a) + sg * a + 127) / 255;
-    const int nb = (db * (255 - a) + sb * a + 127) / 255;
-    return (d & 0xFF000000u) | (static_cast<uint32_t>(nr) << 16) | (static_cast<uint32_t>(ng) << 8) |
-           static_cast<uint32_t>(nb);
-}
-
 // The strength of a fill at a pixel: its covered fraction (the running
 // sum's magnitude, capped at full) times the colour's alpha, rounded.
 inline int Strength(float running, float alpha) {
@@ -145,7 +132,7 @@ public:
             for (int x = 0; x < width; ++x) {
                 running += acc[x];
                 const int a = Strength(running, scale);
-                if (a > 0) dst[x] = BlendPixel(dst[x], a, rgb, sr, sg, sb);
+                if (a > 0) dst[x] = BlendCovered(dst[x], sr, sg, sb, a);
             }
         }
     }
@@ -239,7 +226,7 @@ void BlendCoverage(QImage& target, const CoverageMask& mask) {
     for (int y = mask.area.top(); y <= mask.area.bottom(); ++y, strength += width) {
         auto* dst = reinterpret_cast<uint32_t*>(target.scanLine(y)) + mask.area.left();
         for (int x = 0; x < width; ++x)
-            if (strength[x] > 0) dst[x] = BlendPixel(dst[x], strength[x], rgb, sr, sg, sb);
+            if (strength[x] > 0) dst[x] = BlendCovered(dst[x], sr, sg, sb, strength[x]);
     }
 }
 
