@@ -29,10 +29,13 @@ std::unique_ptr<TTextLayer> Text(const QStringList& lines) {
     return layer;
 }
 
-void DrawDesign(benchmark::State& state, Design& design) {
+// `asHook`: the conversion's hook asks for the covered region first, then
+// composes the frame at the same time.
+void DrawDesign(benchmark::State& state, Design& design, bool asHook = false) {
     QImage frame = Frame();
     int64_t time = 0;
     for (auto _ : state) {
+        if (asHook) benchmark::DoNotOptimize(CoveredRegion(design, frame.size(), time, false));
         ComposeFrame(design, frame, time);
         time += 40000;
         benchmark::DoNotOptimize(frame.constBits());
@@ -99,6 +102,7 @@ void BM_ArcText(benchmark::State& state) {
 
 // A shadowed line with a file name and a running timecode filled per frame
 // (1) against the same line written out (0): what the per-frame fields add.
+// The second argument 1: as the conversion's hook draws it, region first.
 void BM_LineWithFields(benchmark::State& state) {
     Design design;
     const bool fields = state.range(0) == 1;
@@ -108,11 +112,11 @@ void BM_LineWithFields(benchmark::State& state) {
     design.InsertLayer(std::move(layer));
     SetSourceFields(design.Fields, QStringLiteral("/media/Example Films.mp4"));
     design.Fields.FrameRate = 25;
-    DrawDesign(state, design);
+    DrawDesign(state, design, state.range(1) == 1);
 }
 
 BENCHMARK(BM_Line48WithShadow)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LineWithFields)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LineWithFields)->ArgsProduct({{0, 1}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TwoOutlinedLines48)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_TiledTextTurned30)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ScrollingBand)->Unit(benchmark::kMillisecond);

@@ -7,8 +7,11 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <exception>
+#include <mutex>
+#include <thread>
 
 namespace corvane {
 
@@ -137,7 +140,7 @@ QImage MakeThumbnail(const QImage& frame) {
     return thumb;
 }
 
-std::optional<TList_item> ProbeFile(FFDecoder& decoder, const QString& path) {
+std::optional<TList_item> ProbeFile(FFDecoder& decoder, const QString& path, ProbeThumbnail thumbnail) {
     struct CloseAtEnd {
         FFDecoder& d;
         ~CloseAtEnd() { d.Close(); }
@@ -171,6 +174,7 @@ std::optional<TList_item> ProbeFile(FFDecoder& decoder, const QString& path) {
     job.VideoBitrateText = VideoBitrateText(summary, video.bitRate);
     job.AudioBitrateText = AudioBitrateText(audio.bitRate);
     job.FrameRateText = FrameRateText(video.frameRateNum, video.frameRateDen);
+    if (thumbnail == ProbeThumbnail::Skip) return job;
 
     // The thumbnail shows the key frame at 10 % of the duration: a second
     // frame decoded, not the whole run of frames up to that point. A file
@@ -186,6 +190,32 @@ std::optional<TList_item> ProbeFile(FFDecoder& decoder, const QString& path) {
     } catch (const MediaError&) {
     }
     return job;
+}
+
+std::vector<std::optional<TList_item>> ProbeFiles(const QStringList& paths, ProbeThumbnail thumbnail, int workers) {
+    std::vector<std::optional<TList_item>> records(static_cast<std::size_t>(paths.size()));
+    std::atomic<qsizetype> next{0};
+    std::mutex failureMutex;
+    std::exception_ptr failure;
+    auto work = [&] {
+        FFDecoder decoder;
+        for (qsizetype i = next++; i < paths.size(); i = next++) {
+            try {
+                records[static_cast<std::size_t>(i)] = ProbeFile(decoder, paths[i], thumbnail);
+            } catch (...) {
+                const std::lock_guard lock(failureMutex);
+                if (!failure) failure = std::current_exception();
+                next = paths.size();
+            }
+        }
+    };
+    const qsizetype helpers = std::clamp<qsizetype>(workers, 1, std::max<qsizetype>(paths.size(), 1)) - 1;
+    std::vector<std::thread> threads;
+    for (qsizetype k = 0; k < helpers; ++k) threads.emplace_back(work);
+    work();
+    for (std::thread& t : threads) t.join();
+    if (failure) std::rethrow_exception(failure);
+    return records;
 }
 
 }  // namespace corvane

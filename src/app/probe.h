@@ -7,10 +7,12 @@
 #include "app/job_list.h"
 
 #include <QImage>
+#include <QStringList>
 #include <QString>
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 namespace corvane {
 
@@ -23,8 +25,19 @@ class FFDecoder;
 // errors and time limits end in nullopt; only out-of-memory escapes as an
 // exception. Main thread in the program; it costs an open and two decoded
 // frames (the first, and the key frame at or before 10 % of the duration,
-// which becomes the thumbnail).
-std::optional<TList_item> ProbeFile(FFDecoder& decoder, const QString& path);
+// which becomes the thumbnail). The command-line tool shows no thumbnail:
+// with ProbeThumbnail::Skip the record is the same with a null Thumbnail,
+// for one decoded frame and no seek.
+enum class ProbeThumbnail { Make, Skip };
+std::optional<TList_item> ProbeFile(FFDecoder& decoder, const QString& path,
+                                    ProbeThumbnail thumbnail = ProbeThumbnail::Make);
+
+// ProbeFile for each of `paths` on up to `workers` threads, each with a
+// decoder of its own; the records come in the order of `paths`. A run of
+// many files spends its first moments here with the other cores idle, and
+// the files are independent. Out-of-memory from any probe is rethrown here
+// once every worker has stopped. Any thread.
+std::vector<std::optional<TList_item>> ProbeFiles(const QStringList& paths, ProbeThumbnail thumbnail, int workers);
 
 // Opens path with decoder and stands it at the start (a stream that cannot
 // seek is there after opening); false when the file does not open. The

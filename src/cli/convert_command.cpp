@@ -302,11 +302,15 @@ int RunConvert(const QStringList& arguments) {
     std::vector<TList_item> jobs;
     std::vector<std::size_t> outcomeOfTask;
     {
-        FFDecoder decoder;
-        for (const QString& file : files) {
+        QStringList paths;
+        for (const QString& file : files) paths << QFileInfo(file).absoluteFilePath();
+        std::vector<std::optional<TList_item>> probed =
+            ProbeFiles(paths, ProbeThumbnail::Skip, MachineProcessorCount());
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            const QString& file = files[i];
             FileOutcome outcome;
             outcome.source = file;
-            std::optional<TList_item> job = ProbeFile(decoder, QFileInfo(file).absoluteFilePath());
+            std::optional<TList_item>& job = probed[static_cast<std::size_t>(i)];
             if (!job) {
                 outcome.state = FileOutcome::Skipped;
                 outcome.reason = QStringLiteral("not a video file that can be read");

@@ -189,9 +189,14 @@ int RunPlan(const QStringList& arguments) {
     QByteArray manifest;
     int skipped = 0, planned = 0, files = 0;
     const QDateTime runStart = QDateTime::currentDateTime();
-    FFDecoder decoder;
-    for (const QString& file : std::as_const(parsed.files)) {
-        std::optional<TList_item> job = ProbeFile(decoder, QFileInfo(file).absoluteFilePath());
+    QStringList paths;
+    for (const QString& file : std::as_const(parsed.files)) paths << QFileInfo(file).absoluteFilePath();
+    // A cluster's manifest may list thousands of files: probed on every core the process may use.
+    std::vector<std::optional<TList_item>> probed =
+        ProbeFiles(paths, ProbeThumbnail::Skip, MachineProcessorCount());
+    for (qsizetype i = 0; i < parsed.files.size(); ++i) {
+        const QString& file = parsed.files[i];
+        const std::optional<TList_item>& job = probed[static_cast<std::size_t>(i)];
         if (!job) {
             ++skipped;
             Complain(kName, file + QStringLiteral(": unrecognised, skipped"));

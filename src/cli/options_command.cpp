@@ -66,7 +66,7 @@ int RunOptions(const QStringList& args) {
     FFDecoder decoder;
     bool all = true;
     for (const QString& file : files) {
-        const std::optional<TList_item> job = ProbeFile(decoder, QFileInfo(file).absoluteFilePath());
+        const std::optional<TList_item> job = ProbeFile(decoder, QFileInfo(file).absoluteFilePath(), ProbeThumbnail::Skip);
         if (!job) {
             all = false;
             PrintLine(ObjectText({{"FileName", file}, {"unrecognised", true}}));

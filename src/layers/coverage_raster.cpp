@@ -23,18 +23,6 @@ std::pair<int, int> AccumulatePiece(float* acc, double xa, double xb, double d, 
     return AddEdgePiece(acc, x0, x1, d);
 }
 
-// The frame pixel with `rgb` blended in at alpha a (1..255).
-inline uint32_t Blend(uint32_t d, int sr, int sg, int sb, int a) {
-    if (a >= 255) return (d & 0xFF000000u) | (uint32_t(sr) << 16) | (uint32_t(sg) << 8) | uint32_t(sb);
-    const int dr = static_cast<int>((d >> 16) & 0xFF), dg = static_cast<int>((d >> 8) & 0xFF),
-              db = static_cast<int>(d & 0xFF);
-    const int nr = (dr * (255 - a) + sr * a + 127) / 255;
-    const int ng = (dg * (255 - a) + sg * a + 127) / 255;
-    const int nb = (db * (255 - a) + sb * a + 127) / 255;
-    return (d & 0xFF000000u) | (static_cast<uint32_t>(nr) << 16) | (static_cast<uint32_t>(ng) << 8) |
-           static_cast<uint32_t>(nb);
-}
-
 }  // namespace
 
 void CoverageRaster::BeginGroup() { ++groups_; }
@@ -139,7 +127,7 @@ void CoverageRaster::Fill(QImage& frame, uint32_t rgb, int alpha) {
             // The stretch before it: constant coverage.
             const int a = coverageAlpha();
             if (a > 0)
-                for (int i = x; i < std::min(first, visible); ++i) dst[i] = Blend(dst[i], sr, sg, sb, a);
+                for (int i = x; i < std::min(first, visible); ++i) dst[i] = BlendCovered(dst[i], sr, sg, sb, a);
             for (int i = first; i < end; ++i) {
                 for (int g = 0; g < groups_; ++g) {
                     float& cell = acc[static_cast<size_t>(g) * static_cast<size_t>(span) + static_cast<size_t>(i)];
@@ -148,7 +136,7 @@ void CoverageRaster::Fill(QImage& frame, uint32_t rgb, int alpha) {
                 }
                 if (i >= visible) continue;
                 const int ai = coverageAlpha();
-                if (ai > 0) dst[i] = Blend(dst[i], sr, sg, sb, ai);
+                if (ai > 0) dst[i] = BlendCovered(dst[i], sr, sg, sb, ai);
             }
             x = end;
         }

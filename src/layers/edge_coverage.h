@@ -5,6 +5,7 @@
 // prefix sums over a row give each pixel's signed covered fraction.
 
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 namespace corvane {
@@ -43,6 +44,20 @@ inline std::pair<int, int> AddEdgePiece(float* acc, double x0, double x1, double
     }
     acc[i1] += static_cast<float>(d * am);
     return {i0, i1 + 1};
+}
+
+// The pixel `d` with the colour (sr, sg, sb) blended in at strength `a`
+// (1..255), each channel rounded; the fourth byte of `d` is kept. Both
+// fillers blend their covered pixels so.
+inline uint32_t BlendCovered(uint32_t d, int sr, int sg, int sb, int a) {
+    if (a >= 255) return (d & 0xFF000000u) | (uint32_t(sr) << 16) | (uint32_t(sg) << 8) | uint32_t(sb);
+    const int dr = static_cast<int>((d >> 16) & 0xFF), dg = static_cast<int>((d >> 8) & 0xFF),
+              db = static_cast<int>(d & 0xFF);
+    const int nr = (dr * (255 - a) + sr * a + 127) / 255;
+    const int ng = (dg * (255 - a) + sg * a + 127) / 255;
+    const int nb = (db * (255 - a) + sb * a + 127) / 255;
+    return (d & 0xFF000000u) | (static_cast<uint32_t>(nr) << 16) | (static_cast<uint32_t>(ng) << 8) |
+           static_cast<uint32_t>(nb);
 }
 
 }  // namespace corvane

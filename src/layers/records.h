@@ -81,6 +81,7 @@ struct TMyTEXT_LAYER {
     int32_t ArcEnd = 0;
     int64_t KeyTime = 0;   // microseconds
     int32_t KeyIndex = -1;  // selected key in the editor, -1 for none
+    friend bool operator==(const TMyTEXT_LAYER&, const TMyTEXT_LAYER&) = default;
 };
 
 // Image layer settings and keys.

@@ -257,6 +257,31 @@ void DrawTiled(QImage& frame, DrawContext& c) {
 
 }  // namespace
 
+namespace {
+
+constexpr std::size_t kKeptLayouts = 4;
+
+// The kept entry for `key`, moved to the front; nullptr when there is none.
+template <class Kept, class Key>
+const Kept* Recall(std::vector<Kept>& kept, const Key& key) {
+    const auto it = std::find_if(kept.begin(), kept.end(), [&](const Kept& k) { return k.key == key; });
+    if (it == kept.end()) return nullptr;
+    std::rotate(kept.begin(), it, it + 1);
+    return &kept.front();
+}
+
+template <class Kept>
+void Keep(std::vector<Kept>& kept, Kept entry) {
+    // The oldest entry gives its place to the new one, which goes first.
+    if (kept.size() < kKeptLayouts)
+        kept.emplace_back(std::move(entry));
+    else
+        kept.back() = std::move(entry);
+    std::rotate(kept.begin(), kept.end() - 1, kept.end());
+}
+
+}  // namespace
+
 TTextLayer::TTextLayer(const QStringList& lines) : TLayer(kTextLayer), Lines(lines) {}
 
 TTextLayer::~TTextLayer() = default;
@@ -270,9 +295,11 @@ const QStringList& TTextLayer::ShownLines(int64_t time) {
         parsedLines_ = Lines;
         parsed_.clear();
         anyFill_ = false;
+        anyPerFrame_ = false;
         for (const QString& line : Lines) {
             parsed_.emplace_back(line);
             anyFill_ = anyFill_ || parsed_.back().NeedsFill();
+            anyPerFrame_ = anyPerFrame_ || parsed_.back().PerFrame();
         }
         shownValid_ = false;
     }
@@ -361,6 +388,15 @@ void TTextLayer::Draw(QImage& frame, bool ForOutput, int64_t time) {
         return;
     }
 
+    std::optional<LayoutKey> key = KeyOf(lines, frame.size());
+    if (const KeptDraw* kept = key ? Recall(keptDraws_, *key) : nullptr) {
+        for (const CoverageMask& fill : kept->fills) BlendCoverage(frame, fill);
+        Restore(kept->written, true);
+        return;
+    }
+    std::vector<CoverageMask> fills;
+    if (key) text->RecordFills(&fills);
+
     c.m = MeasureLines(*text, lines, spacing, true);
     const BlockPlace p = PlaceBlock(State, c.m, static_cast<int>(lines.size()), spacing, frame.size());
     const double Q = p.Q, R = p.R;
@@ -373,14 +409,38 @@ void TTextLayer::Draw(QImage& frame, bool ForOutput, int64_t time) {
         const Real q = static_cast<Real>(RoundEven(Real(Q))), r = static_cast<Real>(RoundEven(Real(R)));
         State.Bounds = {RoundEven32(q - State.ArcRadiusX), RoundEven32(r - State.ArcRadiusY),
                         RoundEven32(q + State.ArcRadiusX), RoundEven32(r + State.ArcRadiusY)};
-        return;
-    }
-    if (State.Scroll) {
+    } else if (State.Scroll) {
         DrawBand(frame, c, State, Q, R, ForOutput, CurrentTime, LayerStart(Keys));
-        return;
+    } else {
+        DrawStraight(frame, c, Q, R, p.centre, p.angle);
+        State.Bounds = TurnedBlockBounds(Q, R - c.m.Ascent, c.m.BlockWidth, State.TextHeight, p.angle);
     }
-    DrawStraight(frame, c, Q, R, p.centre, p.angle);
-    State.Bounds = TurnedBlockBounds(Q, R - c.m.Ascent, c.m.BlockWidth, State.TextHeight, p.angle);
+    if (key) Keep(keptDraws_, KeptDraw{std::move(*key), std::move(fills), WrittenFields()});
+}
+
+std::optional<TTextLayer::LayoutKey> TTextLayer::KeyOf(const QStringList& lines, const QSize& frame) const {
+    // A scrolling band moves with the clock, and tiles are composited from
+    // a picture of their own. Text with {frame} or {timecode} filled is new
+    // in every frame: keeping it would only cost. (The lines were parsed by
+    // ShownLines for this draw.)
+    if (State.Tile || State.Scroll || !FontCache || (anyPerFrame_ && fields_.FrameRate > 0)) return std::nullopt;
+    LayoutKey key{State, lines, frame, FontCache->Family};
+    key.state.Bounds = {};
+    key.state.TextWidth = key.state.TextHeight = key.state.LineHeight = 0;
+    key.state.KeyTime = 0;
+    key.state.KeyIndex = -1;
+    return key;
+}
+
+TTextLayer::Written TTextLayer::WrittenFields() const {
+    return {State.Bounds, State.TextWidth, State.TextHeight, State.LineHeight};
+}
+
+void TTextLayer::Restore(const Written& written, bool withBounds) {
+    if (withBounds) State.Bounds = written.Bounds;
+    State.TextWidth = written.TextWidth;
+    State.TextHeight = written.TextHeight;
+    State.LineHeight = written.LineHeight;
 }
 
 QRect TTextLayer::Extent(const QSize& frameSize, int64_t time) {
@@ -390,6 +450,15 @@ QRect TTextLayer::Extent(const QSize& frameSize, int64_t time) {
     if (!text) return {};
     const QRect whole(QPoint(0, 0), frameSize);
     if (State.Tile) return whole;
+    std::optional<LayoutKey> key = KeyOf(lines, frameSize);
+    if (const KeptExtent* kept = key ? Recall(keptExtents_, *key) : nullptr) {
+        Restore(kept->written, false);
+        return kept->extent;
+    }
+    const auto keep = [&](const QRect& extent) {
+        if (key) Keep(keptExtents_, KeptExtent{std::move(*key), extent, WrittenFields()});
+        return extent;
+    };
     DrawContext c{State, lines, *text, MeasureLines(*text, lines, spacing, true), 0, 0, 0, State.Opacity,
                   static_cast<double>(std::clamp(State.OutlineWidth, 1, 10000))};
     const BlockPlace p = PlaceBlock(State, c.m, static_cast<int>(lines.size()), spacing, frameSize);
@@ -419,14 +488,14 @@ QRect TTextLayer::Extent(const QSize& frameSize, int64_t time) {
             area = area.united(withShadow(path.boundingRect()));
         }
         const double cell = text->font()->Height * std::max(text->ScaleX(), text->ScaleY());
-        return PixelBounds(area, 2 * cell + margin);
+        return keep(PixelBounds(area, 2 * cell + margin));
     }
     text->SetAngle(static_cast<double>(p.angle));
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QPointF start = StraightLineStart(c, i, p.Q, p.R, p.centre, p.angle);
         area = area.united(withShadow(text->LinePath(lines[i], start.x(), start.y()).boundingRect()));
     }
-    return PixelBounds(area, margin);
+    return keep(PixelBounds(area, margin));
 }
 
 void TTextLayer::AddKey() {
@@ -440,6 +509,8 @@ void TTextLayer::Release() {
     LastKey = nullptr;
     Lines.clear();
     FontCache.reset();
+    keptDraws_.clear();
+    keptExtents_.clear();
 }
 
 void TTextLayer::SortKeys() { SortKeyList(Keys); }

@@ -10,6 +10,8 @@
 #include "layers/text_renderer.h"
 
 #include <QImage>
+#include <QRect>
+#include <QSize>
 #include <QStringList>
 
 #include <memory>
@@ -58,12 +60,50 @@ private:
     std::optional<TText32> Prepare(const QStringList& lines, const QSize& frameSize, int64_t time,
                                    int32_t* spacing);
 
+    // The straight and arc layouts draw the same pixels whenever the
+    // evaluated state, the lines, the frame size and the font are the same,
+    // which in most designs is every frame: their fills and measures are
+    // kept for the next frame instead of laying out and rasterising the
+    // glyph outlines again.
+    struct LayoutKey {
+        TMyTEXT_LAYER state;  // with the fields Draw writes cleared
+        QStringList lines;
+        QSize frame;
+        QString family;  // the face the font cache resolved the name to
+        friend bool operator==(const LayoutKey&, const LayoutKey&) = default;
+    };
+    // Null when the layout is neither straight nor arc (nothing kept).
+    std::optional<LayoutKey> KeyOf(const QStringList& lines, const QSize& frame) const;
+    // The fields of State that Draw (and Extent) write for a key.
+    struct Written {
+        TRect Bounds;
+        int32_t TextWidth = 0, TextHeight = 0, LineHeight = 0;
+    };
+    Written WrittenFields() const;
+    void Restore(const Written& written, bool withBounds);
+
+    struct KeptDraw {
+        LayoutKey key;
+        std::vector<CoverageMask> fills;
+        Written written;
+    };
+    struct KeptExtent {
+        LayoutKey key;
+        QRect extent;
+        Written written;
+    };
+    // Most recent first. Tasks converting side by side share the design,
+    // each with its own job's fields: a few entries keep one per task.
+    std::vector<KeptDraw> keptDraws_;
+    std::vector<KeptExtent> keptExtents_;
+
     FieldValues fields_;
     // Lines as last parsed, their parse, and the filled lines with the
     // values they were filled for.
     QStringList parsedLines_;
     std::vector<FieldText> parsed_;
     bool anyFill_ = false;
+    bool anyPerFrame_ = false;  // some line of parsedLines_ holds {frame} or {timecode}
     QStringList shown_;
     bool shownValid_ = false;
     FieldValues shownFields_;

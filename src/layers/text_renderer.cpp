@@ -80,6 +80,12 @@ private:
 
 namespace {
 
+// The strength of a fill at a pixel: its covered fraction (the running
+// sum's magnitude, capped at full) times the colour's alpha, rounded.
+inline int Strength(float running, float alpha) {
+    return static_cast<int>(std::min(1.0f, std::fabs(running)) * alpha + 0.5f);
+}
+
 // Anti-aliased filling by signed-area accumulation: every edge adds, cell
 // by cell along the rows it crosses, the area it leaves to its right; a
 // running sum along each row then gives every pixel's coverage. Nonzero
@@ -113,7 +119,7 @@ public:
         }
     }
 
-    void Blend(QImage& target, uint32_t rgb, int alpha) {
+    void Blend(QImage& target, uint32_t rgb, int alpha) const {
         if (cells_.empty()) return;
         const int sr = static_cast<int>((rgb >> 16) & 0xFF), sg = static_cast<int>((rgb >> 8) & 0xFF),
                   sb = static_cast<int>(rgb & 0xFF);
@@ -125,23 +131,31 @@ public:
             float running = 0;
             for (int x = 0; x < width; ++x) {
                 running += acc[x];
-                const float coverage = std::min(1.0f, std::fabs(running));
-                const int a = static_cast<int>(coverage * scale + 0.5f);
-                if (a <= 0) continue;
-                const uint32_t d = dst[x];
-                if (a >= 255) {
-                    dst[x] = (d & 0xFF000000u) | (rgb & 0x00FFFFFFu);
-                    continue;
-                }
-                const int dr = static_cast<int>((d >> 16) & 0xFF), dg = static_cast<int>((d >> 8) & 0xFF),
-                          db = static_cast<int>(d & 0xFF);
-                const int nr = (dr * (255 - a) + sr * a + 127) / 255;
-                const int ng = (dg * (255 - a) + sg * a + 127) / 255;
-                const int nb = (db * (255 - a) + sb * a + 127) / 255;
-                dst[x] = (d & 0xFF000000u) | (static_cast<uint32_t>(nr) << 16) | (static_cast<uint32_t>(ng) << 8) |
-                         static_cast<uint32_t>(nb);
+                const int a = Strength(running, scale);
+                if (a > 0) dst[x] = BlendCovered(dst[x], sr, sg, sb, a);
             }
         }
+    }
+
+    // Each pixel's strength, kept instead of blended.
+    CoverageMask Coverage(uint32_t rgb, int alpha) const {
+        CoverageMask mask;
+        mask.rgb = rgb & 0x00FFFFFFu;
+        if (cells_.empty()) return mask;
+        const float scale = static_cast<float>(alpha);
+        const int width = x1_ - x0_;
+        mask.area = QRect(x0_, y0_, width, y1_ - y0_);
+        mask.alpha.resize(static_cast<size_t>(width) * static_cast<size_t>(y1_ - y0_));
+        std::uint8_t* out = mask.alpha.data();
+        for (int y = y0_; y < y1_; ++y, out += width) {
+            const float* acc = cells_.data() + static_cast<size_t>(y - y0_) * static_cast<size_t>(stride_);
+            float running = 0;
+            for (int x = 0; x < width; ++x) {
+                running += acc[x];
+                out[x] = static_cast<std::uint8_t>(std::clamp(Strength(running, scale), 0, 255));
+            }
+        }
+        return mask;
     }
 
 private:
@@ -194,13 +208,34 @@ private:
 
 }  // namespace
 
+CoverageMask PolygonCoverage(const QList<QPolygonF>& polygons, const QSize& targetSize, uint32_t argb) {
+    const int alpha = static_cast<int>(argb >> 24);
+    if (alpha == 0 || polygons.isEmpty() || targetSize.isEmpty()) return {{}, {}, argb & 0x00FFFFFFu};
+    return AreaRaster(polygons, targetSize.width(), targetSize.height()).Coverage(argb, alpha);
+}
+
+void BlendCoverage(QImage& target, const CoverageMask& mask) {
+    if (mask.area.isEmpty() || !QRect(QPoint(0, 0), target.size()).contains(mask.area) ||
+        (target.format() != QImage::Format_RGB32 && target.format() != QImage::Format_ARGB32))
+        return;
+    const uint32_t rgb = mask.rgb & 0x00FFFFFFu;
+    const int sr = static_cast<int>((rgb >> 16) & 0xFF), sg = static_cast<int>((rgb >> 8) & 0xFF),
+              sb = static_cast<int>(rgb & 0xFF);
+    const int width = mask.area.width();
+    const std::uint8_t* strength = mask.alpha.data();
+    for (int y = mask.area.top(); y <= mask.area.bottom(); ++y, strength += width) {
+        auto* dst = reinterpret_cast<uint32_t*>(target.scanLine(y)) + mask.area.left();
+        for (int x = 0; x < width; ++x)
+            if (strength[x] > 0) dst[x] = BlendCovered(dst[x], sr, sg, sb, strength[x]);
+    }
+}
+
 void FillPolygons(QImage& target, const QList<QPolygonF>& polygons, uint32_t argb) {
     const int alpha = static_cast<int>(argb >> 24);
     if (alpha == 0 || polygons.isEmpty() || target.isNull() ||
         (target.format() != QImage::Format_RGB32 && target.format() != QImage::Format_ARGB32))
         return;
-    AreaRaster raster(polygons, target.width(), target.height());
-    raster.Blend(target, argb & 0x00FFFFFFu, alpha);
+    AreaRaster(polygons, target.width(), target.height()).Blend(target, argb & 0x00FFFFFFu, alpha);
 }
 
 void FillPath(QImage& target, const QPainterPath& path, uint32_t argb) {
@@ -225,6 +260,24 @@ QPolygonF ArcPoints(const QRectF& rect, int startDegrees, int endDegrees) {
 }
 
 TText32::TText32(std::shared_ptr<const TTrueTypeFontCache> font) : font_(std::move(font)) {}
+
+void TText32::Fill(QImage& target, const QList<QPolygonF>& polygons, uint32_t argb) const {
+    if (!record_) {
+        FillPolygons(target, polygons, argb);
+        return;
+    }
+    if (target.isNull() || (target.format() != QImage::Format_RGB32 && target.format() != QImage::Format_ARGB32))
+        return;
+    CoverageMask mask = PolygonCoverage(polygons, target.size(), argb);
+    if (mask.area.isEmpty()) return;
+    BlendCoverage(target, mask);
+    record_->push_back(std::move(mask));
+}
+
+void TText32::Fill(QImage& target, const QPainterPath& path, uint32_t argb) const {
+    if ((argb >> 24) == 0 || path.isEmpty()) return;
+    Fill(target, path.toSubpathPolygons(), argb);
+}
 
 void TText32::SetSpacing(double spacing) { spacing_ = ClampFinite(spacing, -5, 20, 0); }
 
@@ -270,7 +323,7 @@ QPainterPath TText32::LinePath(const QString& line, double x, double y) const {
 
 void TText32::Draw(QImage& target, const QString& line, double x, double y, uint32_t argb) const {
     if ((argb >> 24) == 0) return;
-    FillPath(target, LinePath(line, x, y), argb);
+    Fill(target, LinePath(line, x, y), argb);
 }
 
 void TText32::DrawOutlined(QImage& target, const QString& line, double x, double y, double penWidth,
@@ -278,7 +331,7 @@ void TText32::DrawOutlined(QImage& target, const QString& line, double x, double
     if ((outlineArgb >> 24) == 0 && (fillArgb >> 24) == 0) return;
     const QList<QPolygonF> glyphs = LinePath(line, x, y).toSubpathPolygons();
     if (glyphs.isEmpty()) return;
-    FillPolygons(target, glyphs, fillArgb);
+    Fill(target, glyphs, fillArgb);
     if ((outlineArgb >> 24) == 0) return;
     // Stroked as polygons: the curves are flattened once, and mitred joins
     // keep the outline's edge count close to the glyphs' own.
@@ -288,7 +341,7 @@ void TText32::DrawOutlined(QImage& target, const QString& line, double x, double
     stroker.setWidth(ClampFinite(penWidth, 1, 10000, 1));
     stroker.setJoinStyle(Qt::MiterJoin);
     stroker.setCapStyle(Qt::FlatCap);
-    FillPath(target, stroker.createStroke(flat), outlineArgb);
+    Fill(target, stroker.createStroke(flat), outlineArgb);
 }
 
 void TText32::DrawAlongPath(QImage& target, const QString& line, const QPolygonF& path, uint32_t argb) const {
@@ -322,7 +375,7 @@ void TText32::DrawAlongPath(QImage& target, const QString& line, const QPolygonF
         }
         t += widths[k] + (k + 1 < n && g.advance > 0 ? spacing_ : 0) + extra;
     }
-    FillPath(target, glyphs, argb);
+    Fill(target, glyphs, argb);
 }
 
 }  // namespace corvane

@@ -17,17 +17,30 @@
 #include <QImage>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <QRect>
 #include <QRectF>
 #include <QString>
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace corvane {
 
 struct TextBox {
     double width = 0;
     double height = 0;
+};
+
+// What one fill does to a target of a given size, kept so that it can be
+// done again without rasterising: each pixel of `area` takes `rgb` at its
+// own strength (0..255, row by row) by the blend of FillPolygons. Blending
+// the same fills in the same order onto the same pixels gives the same
+// pixels as the fills themselves.
+struct CoverageMask {
+    QRect area;
+    std::vector<std::uint8_t> alpha;  // area.width() * area.height()
+    uint32_t rgb = 0;
 };
 
 class TText32 {
@@ -47,6 +60,10 @@ public:
     double Angle() const { return angle_; }
     const std::shared_ptr<const TTrueTypeFontCache>& font() const { return font_; }
 
+    // From now on every fill of the draws below is also appended to
+    // `fills` (nullptr stops that), for BlendCoverage to repeat them.
+    void RecordFills(std::vector<CoverageMask>* fills) { record_ = fills; }
+
     // The line's box; the angle plays no part.
     TextBox Measure(const QString& line) const;
 
@@ -65,7 +82,11 @@ public:
     void DrawAlongPath(QImage& target, const QString& line, const QPolygonF& path, uint32_t argb) const;
 
 private:
+    void Fill(QImage& target, const QList<QPolygonF>& polygons, uint32_t argb) const;
+    void Fill(QImage& target, const QPainterPath& path, uint32_t argb) const;
+
     std::shared_ptr<const TTrueTypeFontCache> font_;
+    std::vector<CoverageMask>* record_ = nullptr;
     double spacing_ = 0;
     double scaleX_ = 1;
     double scaleY_ = 1;
@@ -78,6 +99,11 @@ private:
 void FillPath(QImage& target, const QPainterPath& path, uint32_t argb);
 // The same for closed polygons.
 void FillPolygons(QImage& target, const QList<QPolygonF>& polygons, uint32_t argb);
+// FillPolygons in two steps: the strengths it would blend into a target
+// of `targetSize` (an empty area when it would change nothing), then the
+// blend. `target` must have that size and be Format_RGB32 or ARGB32.
+CoverageMask PolygonCoverage(const QList<QPolygonF>& polygons, const QSize& targetSize, uint32_t argb);
+void BlendCoverage(QImage& target, const CoverageMask& mask);
 
 // Points of the arc of the ellipse inscribed in `rect` that runs clockwise
 // on screen from `startDegrees` to `endDegrees` (degrees counter-clockwise

@@ -286,6 +286,54 @@ TEST(ProbeFile, FilesThatAreNoVideoAreUnrecognised) {
     EXPECT_TRUE(ProbeFile(decoder, Fixture(QStringLiteral("clip_36ms.mp4"))).has_value());
 }
 
+// Everything a record holds but the thumbnail, to compare probes by.
+QStringList RecordFields(const TList_item& job) {
+    return {job.FileName,         job.DisplayName,      job.DurationText,  job.FileSizeText,
+            job.InputFormat,      job.FrameRateText,    job.VideoBitrateText, job.AudioBitrateText,
+            job.AudioCodec,       job.VideoCodec,       QString::number(job.AudioChannels),
+            QString::number(static_cast<double>(job.AspectRatio)), QString::number(job.Width),
+            QString::number(job.Height), QString::number(job.Duration), job.Selected ? QStringLiteral("selected") : QString(),
+            job.RunState};
+}
+
+// The command-line tool probes without thumbnails and several files at
+// once: the records must be those of the window's probe, in the order of
+// the names given, whatever the number of workers, with the unrecognised
+// files in their places.
+TEST(ProbeFiles, SameRecordsInOrderWithoutThumbnails) {
+    QStringList paths;
+    for (const char* name : {"h264_aac.mp4", "no such file.mp4", "mpeg4_mp3.avi", "bare.h264", "audio_only.mp4",
+                             "h264_ac3_51.mkv", "odd_size.avi", "clip_35ms.mp4", "portrait.mp4"})
+        paths << Fixture(QString::fromUtf8(name));
+    FFDecoder decoder;
+    std::vector<std::optional<TList_item>> expected;
+    for (const QString& path : paths) expected.push_back(ProbeFile(decoder, path));
+
+    struct Case {
+        int workers;
+        ProbeThumbnail thumbnail;
+    };
+    for (const Case c : {Case{1, ProbeThumbnail::Skip}, Case{3, ProbeThumbnail::Skip},
+                         Case{20, ProbeThumbnail::Skip}, Case{0, ProbeThumbnail::Skip}, Case{2, ProbeThumbnail::Make}}) {
+        SCOPED_TRACE(testing::Message() << c.workers << " workers, thumbnail " << (c.thumbnail == ProbeThumbnail::Make));
+        const std::vector<std::optional<TList_item>> records = ProbeFiles(paths, c.thumbnail, c.workers);
+        ASSERT_EQ(records.size(), expected.size());
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            SCOPED_TRACE(paths[static_cast<qsizetype>(i)].toStdString());
+            ASSERT_EQ(records[i].has_value(), expected[i].has_value());
+            if (!records[i]) continue;
+            EXPECT_EQ(RecordFields(*records[i]), RecordFields(*expected[i]));
+            if (c.thumbnail == ProbeThumbnail::Skip) {
+                EXPECT_TRUE(records[i]->Thumbnail.isNull());
+            } else {
+                EXPECT_FALSE(records[i]->Thumbnail.isNull());
+                EXPECT_TRUE(records[i]->Thumbnail == expected[i]->Thumbnail);
+            }
+        }
+    }
+    EXPECT_TRUE(ProbeFiles({}, ProbeThumbnail::Skip, 4).empty());
+}
+
 // Damaged files: every fixture cut short at several points, and noise under
 // video extensions. None may crash (the sanitizer build runs this too); what
 // the probe takes must be a usable record.
