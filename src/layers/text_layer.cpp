@@ -468,7 +468,8 @@ QRect TTextLayer::Extent(const QSize& frameSize, int64_t time) {
     const double margin = (State.Outline ? 2 * c.pen : 0) + 2;
     const auto withShadow = [off](const QRectF& r) { return off != 0 ? r.united(r.translated(off, off)) : r; };
 
-    if (State.Scroll) {
+    // An arc wins over scrolling when both are set, as in Draw.
+    if (State.Scroll && !State.Arc) {
         // The band is composited whole at its place.
         const BandGeometry g = ScrollBandGeometry(State, c.m, static_cast<int>(lines.size()));
         if (!UsableBlock(g.Width, g.Height)) return {};

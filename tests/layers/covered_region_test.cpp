@@ -143,6 +143,22 @@ TEST(CoveredRegion, DrawsNothingOutsideAndNeedsNothingFromOutside) {
              }));
          },
          0, 60000},
+        {"text on an arc with scrolling also set: the arc is what shows",
+         [&](Design& d) {
+             d.InsertLayer(Text(two, [](TMyTEXT_LAYER& s) {
+                 s.PosX = 50;
+                 s.PosY = 50;
+                 s.Arc = true;
+                 s.ArcRadiusX = 90;
+                 s.ArcRadiusY = 60;
+                 s.ArcStart = 160;
+                 s.ArcEnd = 20;
+                 s.Scroll = true;
+                 s.BandLength = 40;
+                 s.ScrollSpeed = 5;
+             }));
+         },
+         0, 60000},
         {"scrolling band",
          [&](Design& d) {
              d.InsertLayer(Text(two, [](TMyTEXT_LAYER& s) {
