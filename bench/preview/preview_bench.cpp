@@ -12,6 +12,8 @@
 // to the same place, as a user drags and lets go. "rel cpu ms" is the
 // processor time the program spent per release (all threads): on a machine
 // busy with other work the wait for a core shows in the times, not in it.
+// "rel cont" counts the releases that went on from their drag step's
+// decode instead of seeking again.
 //
 //   preview_bench [--media=FILE] [--runs=N] [--picture=FILE.png] [--screen=WxH]
 //
@@ -203,6 +205,7 @@ struct RunFigures {
     std::int64_t releaseMedianUs = 0;
     std::int64_t releaseWorstUs = 0;
     std::int64_t releaseCpuUs = 0;  // processor time of the program per release (median)
+    std::int64_t releasesContinued = 0;  // releases that went on from their drag step's decode
     bool ok = false;
 };
 
@@ -309,6 +312,7 @@ RunFigures PlayOnce(const Clip& clip, const ClipFacts& facts, const std::shared_
         releases.push_back(us);
     }
     figures.releaseCpuUs = Median(releaseCpu);
+    figures.releasesContinued = player.Statistics().ExactSeeksContinued;
     figures.dragStepMedianUs = Median(steps);
     figures.dragStepWorstUs = Worst(steps);
     figures.releaseMedianUs = Median(releases);
@@ -321,11 +325,11 @@ RunFigures PlayOnce(const Clip& clip, const ClipFacts& facts, const std::shared_
 double Ms(std::int64_t us) { return static_cast<double>(us) / 1000.0; }
 
 void PrintRow(const char* label, const RunFigures& f) {
-    std::printf("%-5s %6lld %8lld %5lld %11.1f %10.1f %9.1f %11.2f %12.1f %12.1f %11.1f %11.1f %11.1f\n", label,
+    std::printf("%-5s %6lld %8lld %5lld %11.1f %10.1f %9.1f %11.2f %12.1f %12.1f %11.1f %11.1f %11.1f %9lld\n", label,
                 static_cast<long long>(f.shown), static_cast<long long>(f.dropped), static_cast<long long>(f.late),
                 Ms(f.offsetMedianUs), Ms(f.offsetWorstUs), Ms(f.firstFrameUs), Ms(f.hookAndScaleUs),
                 Ms(f.dragStepMedianUs), Ms(f.dragStepWorstUs), Ms(f.releaseMedianUs), Ms(f.releaseWorstUs),
-                Ms(f.releaseCpuUs));
+                Ms(f.releaseCpuUs), static_cast<long long>(f.releasesContinued));
 }
 
 bool BenchClip(const Clip& clip, int runs, const std::shared_ptr<Design>& design, const QString& picture,
@@ -336,9 +340,9 @@ bool BenchClip(const Clip& clip, int runs, const std::shared_ptr<Design>& design
                 clip.keyIntervalUs > 0 ? qPrintable(QStringLiteral("%1 s").arg(clip.keyIntervalUs / 1e6)) : "?",
                 screen.width(), screen.height(), runs,
                 qPrintable(LoadAverage()));
-    std::printf("%-5s %6s %8s %5s %11s %10s %9s %11s %12s %12s %11s %11s %11s\n", "run", "shown", "dropped", "late",
+    std::printf("%-5s %6s %8s %5s %11s %10s %9s %11s %12s %12s %11s %11s %11s %9s\n", "run", "shown", "dropped", "late",
                 "|av| med ms", "|av| max ms", "first ms", "hook+sc ms", "drag med ms", "drag max ms", "rel med ms",
-                "rel max ms", "rel cpu ms");
+                "rel max ms", "rel cpu ms", "rel cont");
     std::vector<RunFigures> all;
     for (int r = 1; r <= runs; ++r) {
         const RunFigures f = PlayOnce(clip, facts, design, r == 1 ? picture : QString(), screen);
@@ -356,7 +360,7 @@ bool BenchClip(const Clip& clip, int runs, const std::shared_ptr<Design>& design
          {&RunFigures::shown, &RunFigures::dropped, &RunFigures::late, &RunFigures::offsetMedianUs,
           &RunFigures::offsetWorstUs, &RunFigures::firstFrameUs, &RunFigures::hookAndScaleUs,
           &RunFigures::dragStepMedianUs, &RunFigures::dragStepWorstUs, &RunFigures::releaseMedianUs,
-          &RunFigures::releaseWorstUs, &RunFigures::releaseCpuUs}) {
+          &RunFigures::releaseWorstUs, &RunFigures::releaseCpuUs, &RunFigures::releasesContinued}) {
         std::vector<std::int64_t> v;
         for (const RunFigures& f : all) v.push_back(f.*field);
         median.*field = Median(v);
