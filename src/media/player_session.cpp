@@ -345,10 +345,15 @@ bool Session::ContinueIntoExactSeek(std::int64_t targetUs) {
         // Only from a key-frame seek whose sound starts no later than the
         // target (it dropped what came before its own), whose frame at the
         // target has not gone on to the display (a release that resumes play
-        // may come after the first frames played on), and before the end was
-        // read (the decoders' end-of-stream steps stay as they are).
-        if (seekExact_ || seekTargetSerial_ != serial_ || atEnd_ || readEnded_) return false;
+        // may come after the first frames played on), and whose decoders
+        // have not met the end of the file yet (they flush there).
+        if (seekExact_ || seekTargetSerial_ != serial_ || atEnd_) return false;
         if (targetUs < seekTargetUs_ || takenEndUs_ > targetUs) return false;
+        auto endQueued = [this](const std::deque<PacketItem>& queue) {
+            return std::any_of(queue.begin(), queue.end(),
+                               [this](const PacketItem& item) { return !item.packet && item.serial == serial_; });
+        };
+        if (readEnded_ && !(endQueued(videoPackets_) && (audioIndex_ < 0 || endQueued(audioPackets_)))) return false;
         const int from = serial_;
         ++serial_;
         continuedFrom_ = from;

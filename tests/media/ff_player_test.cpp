@@ -566,6 +566,8 @@ TEST_F(FFPlayerTest, ReleaseAfterAShownDragStepShowsTheFrameOfAStraightDecode) {
         {"before the step's time", "long_gop.mp4", 50.5, 30.5, true, 200, Goes::Again},
         {"in the GOP after the step's", "long_gop.mp4", -10.5, 3.5, false, 0, Goes::Again},
         {"on the step's key frame itself", "long_gop.mp4", 0.25, 0.25, false, 0, Goes::Again},
+        {"in the last GOP, the file read to its end while the knob rested", "long_gop.mp4", 20.5, 30.5, false, 600,
+         Goes::On},
         {"the last frame", "long_gop.mp4", 49.5, 49.5, false, 0, Goes::Either},
         {"video without sound", "mpeg4_silent.mov", 2.5, 6.5, true, 100, Goes::On},
     };
