@@ -323,15 +323,19 @@ bool Session::PerformSeek(const SeekRequest& request) {
         sampleBytes_ = 0;
         readEnded_ = videoEnded_ = audioDecodeEnded_ = audioEnded_ = false;
         atEnd_ = false;
-        showPending_ = true;
-        audioHoldUntilUs_ = NowUs() + kAudioHoldUs;
-        const bool wasPaused = systemClock_.paused;
-        systemClock_.Set(target, NowUs(), serial_);
-        systemClock_.paused = wasPaused;
-        audioClock_.valid = false;
+        AwaitSeekPictureLocked(target);
     }
     changed_.notify_all();
     return true;
+}
+
+void Session::AwaitSeekPictureLocked(std::int64_t targetUs) {
+    showPending_ = true;
+    audioHoldUntilUs_ = NowUs() + kAudioHoldUs;
+    const bool wasPaused = systemClock_.paused;
+    systemClock_.Set(targetUs, NowUs(), serial_);
+    systemClock_.paused = wasPaused;
+    audioClock_.valid = false;
 }
 
 bool Session::ContinueIntoExactSeek(std::int64_t targetUs) {
@@ -402,12 +406,7 @@ bool Session::ContinueIntoExactSeek(std::int64_t targetUs) {
                 sampleBytes_ += static_cast<std::int64_t>(chunk.bytes.size() - chunk.used);
         }
         takenEndUs_ = INT64_MIN;
-        showPending_ = true;
-        audioHoldUntilUs_ = NowUs() + kAudioHoldUs;
-        const bool wasPaused = systemClock_.paused;
-        systemClock_.Set(targetUs, NowUs(), serial_);
-        systemClock_.paused = wasPaused;
-        audioClock_.valid = false;
+        AwaitSeekPictureLocked(targetUs);
         ++stats_.ExactSeeksContinued;
     }
     changed_.notify_all();

@@ -224,6 +224,9 @@ private:
     // (the decoder and the packets read go on) where that lands on the same
     // frame as seeking again would; false when it cannot.
     bool ContinueIntoExactSeek(std::int64_t targetUs);
+    // Under m, for a new serial: its first picture is shown even while
+    // paused, the sound waits for it, the clocks start at the target.
+    void AwaitSeekPictureLocked(std::int64_t targetUs);
     // Opens the file again at its start (for streams that cannot seek).
     bool Reopen();
     void ReadOnePacket();
