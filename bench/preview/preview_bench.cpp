@@ -9,9 +9,13 @@
 // hook + scale time per frame, and how long a seek takes to show its frame:
 // a knob drag step (key frame), and its release (exact) at times spread
 // over the file and one frame before each key frame, each after a drag step
-// to the same place, as a user drags and lets go. "rel cpu ms" is the
+// to the same place, as a user drags and lets go: at once ("rel"), and
+// after holding the knob still for a moment ("held", 200 ms), as a user who
+// aims before letting go. "rel cpu ms" is the
 // processor time the program spent per release (all threads): on a machine
 // busy with other work the wait for a core shows in the times, not in it.
+// "rel cont" counts the releases that went on from their drag step's
+// decode instead of seeking again.
 //
 //   preview_bench [--media=FILE] [--runs=N] [--picture=FILE.png] [--screen=WxH]
 //
@@ -47,6 +51,7 @@
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -203,6 +208,9 @@ struct RunFigures {
     std::int64_t releaseMedianUs = 0;
     std::int64_t releaseWorstUs = 0;
     std::int64_t releaseCpuUs = 0;  // processor time of the program per release (median)
+    std::int64_t releasesContinued = 0;  // releases that went on from their drag step's decode
+    std::int64_t heldReleaseMedianUs = 0;
+    std::int64_t heldReleaseWorstUs = 0;
     bool ok = false;
 };
 
@@ -309,6 +317,18 @@ RunFigures PlayOnce(const Clip& clip, const ClipFacts& facts, const std::shared_
         releases.push_back(us);
     }
     figures.releaseCpuUs = Median(releaseCpu);
+    figures.releasesContinued = player.Statistics().ExactSeeksContinued;
+    // The same releases after the knob rested a moment at the drag step.
+    std::vector<std::int64_t> heldReleases;
+    for (const std::int64_t t : ReleaseTargets(clip, facts)) {
+        if (TimeSeek(player, sink, t, FFPlayer::SeekMode::KeyFrame) < 0) return figures;
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        const std::int64_t us = TimeSeek(player, sink, t, FFPlayer::SeekMode::Exact);
+        if (us < 0) return figures;
+        heldReleases.push_back(us);
+    }
+    figures.heldReleaseMedianUs = Median(heldReleases);
+    figures.heldReleaseWorstUs = Worst(heldReleases);
     figures.dragStepMedianUs = Median(steps);
     figures.dragStepWorstUs = Worst(steps);
     figures.releaseMedianUs = Median(releases);
@@ -321,11 +341,12 @@ RunFigures PlayOnce(const Clip& clip, const ClipFacts& facts, const std::shared_
 double Ms(std::int64_t us) { return static_cast<double>(us) / 1000.0; }
 
 void PrintRow(const char* label, const RunFigures& f) {
-    std::printf("%-5s %6lld %8lld %5lld %11.1f %10.1f %9.1f %11.2f %12.1f %12.1f %11.1f %11.1f %11.1f\n", label,
+    std::printf("%-5s %6lld %8lld %5lld %11.1f %10.1f %9.1f %11.2f %12.1f %12.1f %11.1f %11.1f %11.1f %9lld %11.1f %11.1f\n", label,
                 static_cast<long long>(f.shown), static_cast<long long>(f.dropped), static_cast<long long>(f.late),
                 Ms(f.offsetMedianUs), Ms(f.offsetWorstUs), Ms(f.firstFrameUs), Ms(f.hookAndScaleUs),
                 Ms(f.dragStepMedianUs), Ms(f.dragStepWorstUs), Ms(f.releaseMedianUs), Ms(f.releaseWorstUs),
-                Ms(f.releaseCpuUs));
+                Ms(f.releaseCpuUs), static_cast<long long>(f.releasesContinued), Ms(f.heldReleaseMedianUs),
+                Ms(f.heldReleaseWorstUs));
 }
 
 bool BenchClip(const Clip& clip, int runs, const std::shared_ptr<Design>& design, const QString& picture,
@@ -336,9 +357,9 @@ bool BenchClip(const Clip& clip, int runs, const std::shared_ptr<Design>& design
                 clip.keyIntervalUs > 0 ? qPrintable(QStringLiteral("%1 s").arg(clip.keyIntervalUs / 1e6)) : "?",
                 screen.width(), screen.height(), runs,
                 qPrintable(LoadAverage()));
-    std::printf("%-5s %6s %8s %5s %11s %10s %9s %11s %12s %12s %11s %11s %11s\n", "run", "shown", "dropped", "late",
+    std::printf("%-5s %6s %8s %5s %11s %10s %9s %11s %12s %12s %11s %11s %11s %9s %11s %11s\n", "run", "shown", "dropped", "late",
                 "|av| med ms", "|av| max ms", "first ms", "hook+sc ms", "drag med ms", "drag max ms", "rel med ms",
-                "rel max ms", "rel cpu ms");
+                "rel max ms", "rel cpu ms", "rel cont", "held med ms", "held max ms");
     std::vector<RunFigures> all;
     for (int r = 1; r <= runs; ++r) {
         const RunFigures f = PlayOnce(clip, facts, design, r == 1 ? picture : QString(), screen);
@@ -356,7 +377,8 @@ bool BenchClip(const Clip& clip, int runs, const std::shared_ptr<Design>& design
          {&RunFigures::shown, &RunFigures::dropped, &RunFigures::late, &RunFigures::offsetMedianUs,
           &RunFigures::offsetWorstUs, &RunFigures::firstFrameUs, &RunFigures::hookAndScaleUs,
           &RunFigures::dragStepMedianUs, &RunFigures::dragStepWorstUs, &RunFigures::releaseMedianUs,
-          &RunFigures::releaseWorstUs, &RunFigures::releaseCpuUs}) {
+          &RunFigures::releaseWorstUs, &RunFigures::releaseCpuUs, &RunFigures::releasesContinued,
+          &RunFigures::heldReleaseMedianUs, &RunFigures::heldReleaseWorstUs}) {
         std::vector<std::int64_t> v;
         for (const RunFigures& f : all) v.push_back(f.*field);
         median.*field = Median(v);

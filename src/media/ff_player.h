@@ -74,6 +74,9 @@ struct PlayerStatistics {
     // Time of the last frame's hook call and of its scaling for the display
     // together, in µs (0 before the first frame).
     std::int64_t LastHookAndScaleUs = 0;
+    // Exact seeks that went on decoding from the key-frame seek before them
+    // (a knob released where it was dragged) instead of seeking again.
+    std::int64_t ExactSeeksContinued = 0;
 };
 
 class FFPlayer : public QObject {

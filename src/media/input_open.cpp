@@ -78,12 +78,27 @@ ChosenStreams ChooseStreams(AVFormatContext& input) {
     return chosen;
 }
 
+namespace {
+
+std::int64_t InStreamTimeBase(const AVStream& stream, std::int64_t us) {
+    const auto rounding = static_cast<AVRounding>(AV_ROUND_DOWN | AV_ROUND_PASS_MINMAX);
+    return av_rescale_q_rnd(us, AV_TIME_BASE_Q, stream.time_base, rounding);
+}
+
+}  // namespace
+
 int SeekKeyFrameBefore(AVFormatContext& input, int stream, std::int64_t us) {
     if (stream < 0 || stream >= static_cast<int>(input.nb_streams))
         return av_seek_frame(&input, -1, us, AVSEEK_FLAG_BACKWARD);
-    const AVRational base = input.streams[stream]->time_base;
-    const auto rounding = static_cast<AVRounding>(AV_ROUND_DOWN | AV_ROUND_PASS_MINMAX);
-    return av_seek_frame(&input, stream, av_rescale_q_rnd(us, AV_TIME_BASE_Q, base, rounding), AVSEEK_FLAG_BACKWARD);
+    return av_seek_frame(&input, stream, InStreamTimeBase(*input.streams[stream], us), AVSEEK_FLAG_BACKWARD);
+}
+
+std::int64_t IndexedKeyFrameBefore(AVFormatContext& input, int stream, std::int64_t us) {
+    if (stream < 0 || stream >= static_cast<int>(input.nb_streams)) return AV_NOPTS_VALUE;
+    AVStream* st = input.streams[stream];
+    const AVIndexEntry* entry =
+        avformat_index_get_entry_from_timestamp(st, InStreamTimeBase(*st, us), AVSEEK_FLAG_BACKWARD);
+    return entry ? entry->timestamp : AV_NOPTS_VALUE;
 }
 
 int FrameThreadCount() {

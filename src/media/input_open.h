@@ -33,6 +33,11 @@ ChosenStreams ChooseStreams(AVFormatContext& input);
 // demuxer's own conversion rounds to the nearest tick). The libav code.
 int SeekKeyFrameBefore(AVFormatContext& input, int stream, std::int64_t us);
 
+// The time (in the stream's time base) of the key frame that
+// SeekKeyFrameBefore would send `stream` to for `us`, as the demuxer's index
+// of the stream knows it; AV_NOPTS_VALUE when the stream has no index there.
+std::int64_t IndexedKeyFrameBefore(AVFormatContext& input, int stream, std::int64_t us);
+
 // How a decoder spreads its work over the machine's cores.
 enum class DecoderThreads {
     // The slices of one frame at a time: no frame is held back, so the first

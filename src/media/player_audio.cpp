@@ -35,6 +35,23 @@ void MixSamples(std::uint8_t* out, const std::uint8_t* in, int bytes, int level)
     SDL_MixAudioFormat(out, in, AUDIO_S16SYS, static_cast<Uint32>(bytes), level);
 }
 
+bool CutSamplesBefore(SampleChunk& chunk, std::int64_t us, int rate, int frameBytes) {
+    if (frameBytes <= 0 || rate <= 0) return !chunk.bytes.empty();
+    if (chunk.used > 0) {
+        const std::size_t used = std::min(chunk.used, chunk.bytes.size());
+        chunk.bytes.erase(chunk.bytes.begin(), chunk.bytes.begin() + static_cast<std::ptrdiff_t>(used));
+        chunk.ptsUs += static_cast<std::int64_t>(used / static_cast<std::size_t>(frameBytes)) * 1000000 / rate;
+        chunk.used = 0;
+    }
+    const auto count = static_cast<std::int64_t>(chunk.bytes.size()) / frameBytes;
+    if (chunk.ptsUs >= us) return count > 0;
+    if (chunk.ptsUs + count * 1000000 / rate <= us) return false;
+    const std::int64_t cut = std::min((us - chunk.ptsUs) * rate / 1000000, count);
+    chunk.bytes.erase(chunk.bytes.begin(), chunk.bytes.begin() + static_cast<std::ptrdiff_t>(cut * frameBytes));
+    chunk.ptsUs = us;
+    return cut < count;
+}
+
 void Session::OpenAudioOutput() {
     AudioState& a = *audio_;
     const AVCodecContext& codec = *a.decoder;
@@ -216,18 +233,20 @@ bool Session::PushSamples(const AVFrame& frame, int serial) {
     const std::int64_t spanUs = static_cast<std::int64_t>(got) * 1000000 / a.rate;
     a.nextPtsUs = chunk.ptsUs + spanUs;
 
-    std::unique_lock lock(m);
-    if (serial != serial_) return true;
-    if (serial == seekTargetSerial_ && chunk.ptsUs < seekTargetUs_) {
-        // After a seek the sound starts at the target, to the sample.
-        if (chunk.ptsUs + spanUs <= seekTargetUs_) return true;
-        const std::int64_t cut = (seekTargetUs_ - chunk.ptsUs) * a.rate / 1000000 * frameBytes;
-        chunk.bytes.erase(chunk.bytes.begin(), chunk.bytes.begin() + static_cast<std::ptrdiff_t>(cut));
-        chunk.ptsUs = seekTargetUs_;
-    }
     const std::int64_t limit = kSampleQueueUs * a.bytesPerSecond / 1000000;
-    changed_.wait(lock, [&] { return abort_.load() || serial != serial_ || sampleBytes_ < limit; });
-    if (abort_.load() || serial != serial_) return true;
+    std::unique_lock lock(m);
+    for (;;) {
+        if (abort_.load()) return true;
+        if (serial != serial_) {
+            // An exact seek going on from this one takes the samples over.
+            if (serial != continuedFrom_) return true;
+            serial = chunk.serial = serial_;
+        }
+        // After a seek the sound starts at the target, to the sample.
+        if (serial == seekTargetSerial_ && !CutSamplesBefore(chunk, seekTargetUs_, a.rate, frameBytes)) return true;
+        if (sampleBytes_ < limit) break;
+        changed_.wait(lock);
+    }
     sampleBytes_ += static_cast<std::int64_t>(chunk.bytes.size());
     samples_.push_back(std::move(chunk));
     return true;
@@ -242,6 +261,7 @@ void Session::AudioDecodeThread() {
     for (;;) {
         PacketItem item;
         std::int64_t dropBeforeUs = -1;  // the samples before a seek's target are not heard
+        bool carried = false;  // the serial goes on from the decoder's without a flush
         {
             std::unique_lock lock(m);
             changed_.wait(lock, [&] { return abort_.load() || !audioPackets_.empty(); });
@@ -252,6 +272,7 @@ void Session::AudioDecodeThread() {
             changed_.notify_all();
             if (item.serial != serial_) continue;
             if (item.serial == seekTargetSerial_) dropBeforeUs = seekTargetUs_;
+            carried = item.serial != decoderSerial && decoderSerial >= 0 && decoderSerial == continuedFrom_;
         }
         // The sound from a long-GOP key frame up to the target would be
         // decoded only to be dropped: packets well before the target are
@@ -261,9 +282,11 @@ void Session::AudioDecodeThread() {
             av_rescale_q(item.packet->pts, a.timeBase, AV_TIME_BASE_Q) - originUs_ + kAudioLeadInUs < dropBeforeUs)
             continue;
         if (item.serial != decoderSerial) {
-            avcodec_flush_buffers(decoder);
+            if (!carried) {
+                avcodec_flush_buffers(decoder);
+                a.nextPtsUs = 0;
+            }
             decoderSerial = item.serial;
-            a.nextPtsUs = 0;
         }
         avcodec_send_packet(decoder, item.packet.get());  // null: drain; a damaged packet is skipped
         while (avcodec_receive_frame(decoder, frame.get()) >= 0) {

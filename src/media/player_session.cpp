@@ -290,8 +290,10 @@ void Session::ReadOnePacket() {
 bool Session::PerformSeek(const SeekRequest& request) {
     std::int64_t target = std::max<std::int64_t>(request.us, 0);
     if (durationUs_ > 0) target = std::min(target, durationUs_);
+    if (request.mode == FFPlayer::SeekMode::Exact && ContinueIntoExactSeek(target)) return true;
     const std::int64_t ts = target + originUs_;
     int ret = detail::SeekKeyFrameBefore(*input_, videoIndex_, ts);
+    seekKeyTs_ = ret >= 0 ? detail::IndexedKeyFrameBefore(*input_, videoIndex_, ts) : AV_NOPTS_VALUE;
     if (ret < 0 && !abort_.load()) ret = avformat_seek_file(input_.get(), -1, INT64_MIN, ts, INT64_MAX, 0);
     // A stream that cannot seek (a bare elementary stream) is read again
     // from its start, and decoded up to the target.
@@ -308,6 +310,8 @@ bool Session::PerformSeek(const SeekRequest& request) {
     {
         const std::lock_guard lock(m);
         ++serial_;
+        continuedFrom_ = -1;
+        takenEndUs_ = INT64_MIN;
         seekTargetUs_ = target;
         seekExact_ = reopened || request.mode == FFPlayer::SeekMode::Exact;
         seekTargetSerial_ = serial_;
@@ -319,12 +323,91 @@ bool Session::PerformSeek(const SeekRequest& request) {
         sampleBytes_ = 0;
         readEnded_ = videoEnded_ = audioDecodeEnded_ = audioEnded_ = false;
         atEnd_ = false;
-        showPending_ = true;
-        audioHoldUntilUs_ = NowUs() + kAudioHoldUs;
-        const bool wasPaused = systemClock_.paused;
-        systemClock_.Set(target, NowUs(), serial_);
-        systemClock_.paused = wasPaused;
-        audioClock_.valid = false;
+        AwaitSeekPictureLocked(target);
+    }
+    changed_.notify_all();
+    return true;
+}
+
+void Session::AwaitSeekPictureLocked(std::int64_t targetUs) {
+    showPending_ = true;
+    audioHoldUntilUs_ = NowUs() + kAudioHoldUs;
+    const bool wasPaused = systemClock_.paused;
+    systemClock_.Set(targetUs, NowUs(), serial_);
+    systemClock_.paused = wasPaused;
+    audioClock_.valid = false;
+}
+
+bool Session::ContinueIntoExactSeek(std::int64_t targetUs) {
+    // The exact seek would go back to the very key frame the decoder started
+    // from: after a knob drag step its decode is simply carried on to the
+    // target, saving the seek, the flush and the frames decoded since.
+    if (!video_ || seekKeyTs_ == AV_NOPTS_VALUE) return false;
+    if (detail::IndexedKeyFrameBefore(*input_, videoIndex_, targetUs + originUs_) != seekKeyTs_) return false;
+    {
+        const std::lock_guard lock(m);
+        // Only from a key-frame seek whose sound starts no later than the
+        // target (it dropped what came before its own), whose frame at the
+        // target has not gone on to the display (a release that resumes play
+        // may come after the first frames played on), and whose decoders
+        // have not met the end of the file yet (they flush there).
+        if (seekExact_ || seekTargetSerial_ != serial_ || atEnd_) return false;
+        if (targetUs < seekTargetUs_ || takenEndUs_ > targetUs) return false;
+        auto endQueued = [this](const std::deque<PacketItem>& queue) {
+            return std::any_of(queue.begin(), queue.end(),
+                               [this](const PacketItem& item) { return !item.packet && item.serial == serial_; });
+        };
+        if (readEnded_ && !(endQueued(videoPackets_) && (audioIndex_ < 0 || endQueued(audioPackets_)))) return false;
+        const int from = serial_;
+        ++serial_;
+        continuedFrom_ = from;
+        seekTargetUs_ = targetUs;
+        seekExact_ = true;
+        seekTargetSerial_ = serial_;
+        for (PacketItem& item : videoPackets_)
+            if (item.serial == from) item.serial = serial_;
+        for (PacketItem& item : audioPackets_)
+            if (item.serial == from) item.serial = serial_;
+        // Decoded frames before the target are dropped as the decoder would
+        // drop them on the way; the latest stays the candidate (frames passed
+        // over so far while heading for the drag step's time, all before
+        // this target, went the same way).
+        VideoState& v = *video_;
+        v.passedTarget = false;
+        for (auto it = frames_.begin(); it != frames_.end();) {
+            if (it->serial != from) {
+                ++it;
+                continue;
+            }
+            it->serial = serial_;
+            if (!v.passedTarget && it->frame && it->ptsUs + it->durationUs <= targetUs) {
+                v.candidate = std::move(*it);
+                it = frames_.erase(it);
+                continue;
+            }
+            v.passedTarget = true;
+            ++it;
+        }
+        prepared_.clear();
+        if (audio_) {
+            const int frameBytes = audio_->channels * 2;
+            for (auto it = samples_.begin(); it != samples_.end();) {
+                if (it->serial == from) {
+                    it->serial = serial_;
+                    if (!CutSamplesBefore(*it, targetUs, audio_->rate, frameBytes)) {
+                        it = samples_.erase(it);
+                        continue;
+                    }
+                }
+                ++it;
+            }
+            sampleBytes_ = 0;
+            for (const SampleChunk& chunk : samples_)
+                sampleBytes_ += static_cast<std::int64_t>(chunk.bytes.size() - chunk.used);
+        }
+        takenEndUs_ = INT64_MIN;
+        AwaitSeekPictureLocked(targetUs);
+        ++stats_.ExactSeeksContinued;
     }
     changed_.notify_all();
     return true;

@@ -110,6 +110,11 @@ struct SampleChunk {
     std::int64_t ptsUs = 0;  // time of bytes[0]
 };
 
+// Cuts the samples before `us` off the chunk (and those already handed to
+// the device); false when nothing is left of it. `frameBytes`: one sample
+// of every channel.
+bool CutSamplesBefore(SampleChunk& chunk, std::int64_t us, int rate, int frameBytes);
+
 struct SeekRequest {
     std::int64_t us = 0;
     FFPlayer::SeekMode mode = FFPlayer::SeekMode::Exact;
@@ -123,11 +128,14 @@ struct VideoState {
     std::int64_t frameIntervalUs = 40000;  // one frame at the stream's rate
     PictureConverter converter;  // prepare thread
     detail::UprightFrames upright;  // prepare thread: pictures filmed sideways are shown upright
-    // vdecode thread: times of frames without their own, and an exact
-    // seek's progress towards its target.
-    std::int64_t nextPtsUs = 0;
+    std::int64_t nextPtsUs = 0;  // vdecode thread: time of frames without their own
+    // Under m: an exact seek's progress towards its target, and the latest
+    // frame before it (shown should the stream end first); whether the
+    // seek's first frame is queued (after which a key-frame seek made while
+    // paused goes on towards its target as an exact seek would).
     bool passedTarget = false;
     FrameItem candidate;
+    bool firstQueued = false;
 };
 
 // The sound side: the decoder and resampler (adecode thread) and the output.
@@ -212,6 +220,13 @@ private:
     void PacingThread();
 
     bool PerformSeek(const SeekRequest& request);
+    // Turns the key-frame seek in progress into an exact seek to `targetUs`
+    // (the decoder and the packets read go on) where that lands on the same
+    // frame as seeking again would; false when it cannot.
+    bool ContinueIntoExactSeek(std::int64_t targetUs);
+    // Under m, for a new serial: its first picture is shown even while
+    // paused, the sound waits for it, the clocks start at the target.
+    void AwaitSeekPictureLocked(std::int64_t targetUs);
     // Opens the file again at its start (for streams that cannot seek).
     bool Reopen();
     void ReadOnePacket();
@@ -219,6 +234,9 @@ private:
     void CheckEnd(std::unique_lock<std::mutex>& lock);
     std::int64_t MasterClockLocked(std::int64_t nowUs) const;
     void DeliverVideoFrame(av::FramePtr frame, int serial);
+    // Under m: frames of `serial` before the seek's target are passed over,
+    // as on the way to an exact seek's frame.
+    bool HeadingForTargetLocked(int serial) const;
     // The frame converted, through the hook and fitted to the display.
     PreparedItem PrepareFrame(const FrameItem& item);
     // Under m: the prepared frame becomes the one shown.
@@ -244,6 +262,9 @@ private:
     std::unique_ptr<VideoState> video_;
     std::unique_ptr<AudioState> audio_;
     std::int64_t openedAtUs_ = 0;
+    // Run thread: the index time of the key frame the last seek went to, or
+    // AV_NOPTS_VALUE when not known.
+    std::int64_t seekKeyTs_ = AV_NOPTS_VALUE;
 
     std::atomic<bool> abort_{false};
     std::atomic<std::int64_t> openDeadlineUs_{0};
@@ -259,6 +280,13 @@ private:
     std::int64_t seekTargetUs_ = 0;
     int seekTargetSerial_ = -1;  // the serial the target belongs to
     bool seekExact_ = false;
+    // The serial that serial_ goes on from without a flush (an exact seek
+    // continuing a key-frame seek), or -1: its packets, frames and samples
+    // still on their way are taken over instead of dropped.
+    int continuedFrom_ = -1;
+    // The end of the latest frame of serial_ the prepare thread took (or
+    // dropped as late): a seek whose frame is before it cannot go on.
+    std::int64_t takenEndUs_ = INT64_MIN;
     bool showPending_ = true;  // the first frame after open/seek is shown even when paused
     std::int64_t audioHoldUntilUs_ = 0;  // the sound waits for that frame until then at most
     bool paused_ = false;

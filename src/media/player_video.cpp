@@ -24,6 +24,18 @@ constexpr std::int64_t kShowAtLeastEveryUs = 250000;
 
 }  // namespace
 
+bool Session::HeadingForTargetLocked(int serial) const {
+    if (serial != seekTargetSerial_ || video_->passedTarget) return false;
+    if (seekExact_) return true;
+    // A knob drag step: once its key frame is on its way, the decoder goes
+    // on towards the knob's time while the player rests, so that the
+    // release finds part of the way done. Only where the sound leads: it
+    // starts at the knob's time, so playing on from the drag step would pass
+    // over those frames as late anyway (the wall clock of a file without
+    // sound starts at the key frame instead).
+    return paused_ && audioIndex_ >= 0 && video_->firstQueued;
+}
+
 void Session::DeliverVideoFrame(av::FramePtr frame, int serial) {
     VideoState& v = *video_;
     const AVFrame& f = *frame;
@@ -36,20 +48,28 @@ void Session::DeliverVideoFrame(av::FramePtr frame, int serial) {
     item.frame = std::move(frame);
 
     std::unique_lock lock(m);
-    if (serial != serial_) return;
-    if (seekExact_ && serial == seekTargetSerial_ && !v.passedTarget) {
-        // On the way to an exact seek's target: the frame on show there is
-        // the one whose span holds it. Keep the latest before it in case the
-        // stream ends first.
-        if (item.ptsUs + item.durationUs <= seekTargetUs_) {
-            v.candidate = std::move(item);
-            return;
+    for (;;) {
+        if (abort_.load()) return;
+        if (serial != serial_) {
+            // An exact seek going on from this one takes the frame over.
+            if (serial != continuedFrom_) return;
+            serial = item.serial = serial_;
         }
-        v.passedTarget = true;
-        v.candidate = FrameItem{};
+        if (HeadingForTargetLocked(serial)) {
+            // On the way to an exact seek's target: the frame on show there
+            // is the one whose span holds it. Keep the latest before it in
+            // case the stream ends first.
+            if (item.ptsUs + item.durationUs <= seekTargetUs_) {
+                v.candidate = std::move(item);
+                return;
+            }
+            v.passedTarget = true;
+            v.candidate = FrameItem{};
+        }
+        if (frames_.size() < kFrameQueue) break;
+        changed_.wait(lock);
     }
-    changed_.wait(lock, [&] { return abort_.load() || serial != serial_ || frames_.size() < kFrameQueue; });
-    if (abort_.load() || serial != serial_) return;
+    v.firstQueued = true;
     frames_.push_back(std::move(item));
     changed_.notify_all();
 }
@@ -61,7 +81,8 @@ void Session::VideoDecodeThread() {
     for (;;) {
         PacketItem item;
         std::int64_t target = 0;
-        bool exact = false;
+        bool heading = false;
+        bool carried = false;  // the serial goes on from the decoder's without a flush
         {
             std::unique_lock lock(m);
             changed_.wait(lock, [&] { return abort_.load() || !videoPackets_.empty(); });
@@ -72,20 +93,26 @@ void Session::VideoDecodeThread() {
             changed_.notify_all();
             if (item.serial != serial_) continue;
             target = seekTargetUs_;
-            exact = seekExact_ && seekTargetSerial_ == item.serial;
+            carried = item.serial != decoderSerial && decoderSerial >= 0 && decoderSerial == continuedFrom_;
+            if (item.serial != decoderSerial && !carried) {
+                v.passedTarget = false;
+                v.candidate = FrameItem{};
+                v.firstQueued = false;
+            }
+            heading = HeadingForTargetLocked(item.serial);
         }
         if (item.serial != decoderSerial) {
-            avcodec_flush_buffers(decoder);
+            if (!carried) {
+                avcodec_flush_buffers(decoder);
+                v.nextPtsUs = 0;
+            }
             decoderSerial = item.serial;
-            v.passedTarget = false;
-            v.candidate = FrameItem{};
-            v.nextPtsUs = 0;
         }
         if (item.packet) {
-            // Frames that nothing refers to and that show well before an
-            // exact seek's target need not be decoded at all.
+            // Frames that nothing refers to and that show well before the
+            // target being headed for need not be decoded at all.
             AVDiscard skip = AVDISCARD_DEFAULT;
-            if (exact && !v.passedTarget && item.packet->pts != AV_NOPTS_VALUE &&
+            if (heading && item.packet->pts != AV_NOPTS_VALUE &&
                 av_rescale_q(item.packet->pts, v.timeBase, AV_TIME_BASE_Q) - originUs_ + 4 * v.frameIntervalUs < target)
                 skip = AVDISCARD_NONREF;
             decoder->skip_frame = skip;
@@ -149,6 +176,7 @@ void Session::PrepareThread() {
             changed_.notify_all();
             continue;
         }
+        if (front.serial == serial_) takenEndUs_ = std::max(takenEndUs_, front.ptsUs + front.durationUs);
         if (!first) {
             const std::int64_t now = NowUs();
             const std::int64_t late = MasterClockLocked(now) - front.ptsUs;

@@ -4,6 +4,7 @@
 #include "media/ff_decoder.h"
 #include "media/ff_player.h"
 #include "media/player_picture.h"
+#include "media/player_session.h"
 #include "media/player_sound.h"
 
 #include <gtest/gtest.h>
@@ -17,7 +18,9 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -459,20 +462,35 @@ TEST_F(FFPlayerTest, SeekShowsTheExactFrameOrTheKeyFrameBeforeIt) {
     EXPECT_GT(hook.Calls().front().pts, 1'700'000);
 }
 
+// Every frame of a file from a straight decode, with its picture.
+struct Decoded {
+    std::int64_t pts;
+    QImage image;
+};
+
+std::vector<Decoded> DecodeAllFrames(const QString& file) {
+    FFDecoder straight;
+    straight.Open(file);
+    std::vector<Decoded> frames;
+    while (straight.DecodeNextVideoFrame()) frames.push_back({straight.FramePosition(), straight.CopyFrameImage()});
+    return frames;
+}
+
+// The index of the frame on show at `us`.
+std::size_t FrameAt(const std::vector<Decoded>& frames, std::int64_t us) {
+    std::size_t at = 0;
+    for (std::size_t i = 0; i < frames.size(); ++i)
+        if (frames[i].pts <= us) at = i;
+    return at;
+}
+
 // On a long GOP with B-frames a knob release decodes the whole way from the
 // key frame (skipping what nothing refers to, on several threads): the frame
 // shown must be the very picture a straight decode gives at the target,
 // whether the knob was dragged there first or not.
 TEST_F(FFPlayerTest, ExactSeekOnALongGopShowsTheFrameOfAStraightDecode) {
     const QString file = Fixture(QStringLiteral("long_gop.mp4"));
-    FFDecoder straight;
-    straight.Open(file);
-    struct Decoded {
-        std::int64_t pts;
-        QImage image;
-    };
-    std::vector<Decoded> frames;
-    while (straight.DecodeNextVideoFrame()) frames.push_back({straight.FramePosition(), straight.CopyFrameImage()});
+    const std::vector<Decoded> frames = DecodeAllFrames(file);
     ASSERT_GT(frames.size(), 140u);
     const std::int64_t step = frames[1].pts - frames[0].pts;
     const FrameTimes times = ProbeFrameTimes(file);
@@ -498,9 +516,7 @@ TEST_F(FFPlayerTest, ExactSeekOnALongGopShowsTheFrameOfAStraightDecode) {
     ASSERT_NO_FATAL_FAILURE(OpenAndPause(player, hook, sink, file));
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        std::size_t want = 0;
-        for (std::size_t i = 0; i < frames.size(); ++i)
-            if (frames[i].pts <= c.target) want = i;
+        const std::size_t want = FrameAt(frames, c.target);
         if (c.draggedFirst)
             for (std::int64_t at = c.target - 3 * step; at <= c.target; at += step)
                 player.Seek(at, FFPlayer::SeekMode::KeyFrame);
@@ -521,6 +537,169 @@ TEST_F(FFPlayerTest, ExactSeekOnALongGopShowsTheFrameOfAStraightDecode) {
         EXPECT_TRUE(player.CurrentFrame() == frames[want].image);
         EXPECT_TRUE(player.Paused());
     }
+}
+
+// A knob drag step whose key frame is already on show, then the release (as
+// a user drags, holds the knob a moment and lets go): where the release
+// lands in the step's GOP at or after the step's time it goes on from the
+// step's decode instead of seeking again, and either way the frame shown is
+// the very picture a straight decode gives at the target.
+TEST_F(FFPlayerTest, ReleaseAfterAShownDragStepShowsTheFrameOfAStraightDecode) {
+    enum class Goes { On, Again, Either };
+    struct Case {
+        const char* what;
+        const char* file;
+        // In frame intervals from the file's second key frame (or, with
+        // `fromStart`, from its start); fractions land inside a frame.
+        double stepAt;
+        double targetAt;
+        bool fromStart;
+        int holdMs;  // between the step's picture and the release
+        Goes goes;
+    };
+    const Case cases[] = {
+        {"just after the key frame", "long_gop.mp4", 1.5, 1.5, false, 0, Goes::On},
+        {"in the middle of the GOP", "long_gop.mp4", 50.3, 50.3, true, 0, Goes::On},
+        {"in the middle, the knob held still first", "long_gop.mp4", 60.7, 60.7, true, 400, Goes::On},
+        {"one frame before the next key frame", "long_gop.mp4", -0.5, -0.5, false, 0, Goes::On},
+        {"a little after the step's time", "long_gop.mp4", 25.2, 35.6, true, 200, Goes::On},
+        {"before the step's time", "long_gop.mp4", 50.5, 30.5, true, 200, Goes::Again},
+        {"in the GOP after the step's", "long_gop.mp4", -10.5, 3.5, false, 0, Goes::Again},
+        {"on the step's key frame itself", "long_gop.mp4", 0.25, 0.25, false, 0, Goes::Again},
+        {"in the last GOP, the file read to its end while the knob rested", "long_gop.mp4", 20.5, 30.5, false, 600,
+         Goes::On},
+        {"the last frame", "long_gop.mp4", 49.5, 49.5, false, 0, Goes::Either},
+        {"video without sound", "mpeg4_silent.mov", 2.5, 6.5, true, 100, Goes::On},
+    };
+    QString openFile;
+    std::vector<Decoded> frames;
+    FrameTimes times;
+    std::unique_ptr<HookLog> hook;
+    std::unique_ptr<TestSink> sink;
+    std::unique_ptr<FFPlayer> player;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString file = Fixture(QString::fromLatin1(c.file));
+        if (file != openFile) {
+            player.reset();
+            hook = std::make_unique<HookLog>();
+            sink = std::make_unique<TestSink>();
+            player = std::make_unique<FFPlayer>();
+            frames = DecodeAllFrames(file);
+            times = ProbeFrameTimes(file);
+            ASSERT_GT(frames.size(), 40u);
+            ASSERT_GE(times.keys.size(), 2u);
+            ASSERT_NO_FATAL_FAILURE(OpenAndPause(*player, *hook, *sink, file));
+            openFile = file;
+        }
+        const auto interval = static_cast<double>(frames[1].pts - frames[0].pts);
+        const std::int64_t origin = c.fromStart ? frames[0].pts : times.keys[1];
+        const std::int64_t stepUs = origin + static_cast<std::int64_t>(c.stepAt * interval);
+        const std::int64_t targetUs = origin + static_cast<std::int64_t>(c.targetAt * interval);
+        std::int64_t stepKey = times.keys.front();
+        for (std::int64_t k : times.keys)
+            if (k <= stepUs) stepKey = k;
+
+        hook->Clear();
+        player->Seek(stepUs, FFPlayer::SeekMode::KeyFrame);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const auto calls = hook->Calls();
+                return !calls.empty() && calls.back().pts == stepKey;
+            },
+            15000));
+        QTest::qWait(c.holdMs);
+        const std::int64_t continuedBefore = player->Statistics().ExactSeeksContinued;
+        const std::size_t want = FrameAt(frames, targetUs);
+        hook->Clear();
+        player->Seek(targetUs, FFPlayer::SeekMode::Exact);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const auto calls = hook->Calls();
+                return !calls.empty() && calls.back().pts == frames[want].pts;
+            },
+            15000)) << [&] {
+            std::string seen;
+            for (const auto& call : hook->Calls()) seen += std::to_string(call.pts) + " ";
+            return "wanted " + std::to_string(frames[want].pts) + ", the hook saw " + seen;
+        }();
+        QTest::qWait(100);
+        const auto calls = hook->Calls();
+        ASSERT_EQ(calls.size(), 1u) << "one picture for the release";
+        EXPECT_EQ(calls.back().pts, frames[want].pts);
+        EXPECT_TRUE(player->CurrentFrame() == frames[want].image);
+        EXPECT_TRUE(player->Paused());
+        const std::int64_t continued = player->Statistics().ExactSeeksContinued - continuedBefore;
+        if (c.goes != Goes::Either) {
+            EXPECT_EQ(continued, c.goes == Goes::On ? 1 : 0) << "1: went on from the drag step's decode";
+        }
+    }
+}
+
+// Played on from a release that went on from its drag step, picture and
+// sound start together at the target: the frames follow on from it in
+// order, and hardly any is late for the sound. The knob of a playing
+// preview resumes play right after the release, before its frame is up.
+TEST_F(FFPlayerTest, PlayingOnFromAContinuedReleaseKeepsPictureAndSoundTogether) {
+    const QString file = Fixture(QStringLiteral("long_gop.mp4"));
+    const std::vector<Decoded> frames = DecodeAllFrames(file);
+    ASSERT_GT(frames.size(), 100u);
+    for (const bool resumeAtOnce : {false, true}) {
+        SCOPED_TRACE(resumeAtOnce ? "resumed with the release" : "resumed after the release's frame");
+        HookLog hook;
+        TestSink sink;
+        FFPlayer player;
+        ASSERT_NO_FATAL_FAILURE(OpenAndPause(player, hook, sink, file));
+        hook.Clear();
+        player.Seek(800'000, FFPlayer::SeekMode::KeyFrame);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return hook.Count() >= 1; }, 10000));
+        const std::size_t want = FrameAt(frames, 2'610'000);
+        hook.Clear();
+        const std::int64_t droppedBefore = player.Statistics().FramesDropped;
+        player.Seek(2'610'000, FFPlayer::SeekMode::Exact);
+        if (!resumeAtOnce) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return hook.Count() >= 1; }, 15000));
+            // Nothing else of the drag step played first, so the release surely went on from it.
+            EXPECT_EQ(player.Statistics().ExactSeeksContinued, 1);
+        }
+        player.Resume();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return hook.Count() >= 25; }, 10000));
+        player.Pause();
+        // Resumed at once, a frame of the drag step may be hooked before the
+        // release is acted on (never shown); from the release's frame on
+        // the frames follow each other.
+        const auto calls = hook.Calls();
+        const auto release = std::find_if(calls.begin(), calls.end(),
+                                          [&](const HookLog::Call& call) { return call.pts == frames[want].pts; });
+        ASSERT_NE(release, calls.end());
+        EXPECT_LE(release - calls.begin(), resumeAtOnce ? 2 : 0);
+        ASSERT_GT(calls.end() - release, 20);
+        // Sound off by a part of a second would leave many frames late; a
+        // busy machine may make one or two late all the same.
+        EXPECT_GT(release[1].pts, frames[want].pts);
+        EXPECT_LE(release[1].pts, frames[want + 4].pts) << "playing on starts from the target";
+        for (auto it = release + 1; it != calls.end(); ++it) EXPECT_GT(it->pts, it[-1].pts) << it - calls.begin();
+        EXPECT_LE(player.Statistics().FramesDropped - droppedBefore, 4);
+        EXPECT_LT(std::llabs(player.Statistics().LastAvOffsetUs), 100'000);
+    }
+}
+
+// Sound alone has no drag step decode to go on from: a release seeks as
+// ever and the position lands on the target.
+TEST_F(FFPlayerTest, ReleaseOnSoundAloneSeeksAsEver) {
+    TestSink sink;
+    FFPlayer player;
+    Events events(player);
+    ASSERT_TRUE(player.Open(Fixture(QStringLiteral("audio_only.mp4")), &sink, QSize(400, 300)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !events.positions.empty() && events.positions.back() > 200'000; }, 10000));
+    player.Pause();
+    player.Seek(600'000, FFPlayer::SeekMode::KeyFrame);
+    QTest::qWait(200);
+    player.Seek(900'000, FFPlayer::SeekMode::Exact);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !events.positions.empty() && events.positions.back() == 900'000; }, 5000))
+        << (events.positions.empty() ? -1 : events.positions.back());
+    EXPECT_EQ(player.Statistics().ExactSeeksContinued, 0);
+    EXPECT_TRUE(player.Paused());
 }
 
 TEST_F(FFPlayerTest, EndKeepsTheLastFrameAndPlayStartsAgain) {
@@ -747,6 +926,51 @@ TEST(FFPlayerSound, VolumeAboveFullPlaysAtFullLevelAndMuteIsSilence) {
         player::MixSamples(reinterpret_cast<std::uint8_t*>(out), reinterpret_cast<const std::uint8_t*>(in),
                            static_cast<int>(sizeof in), level);
         for (int i = 0; i < 5; ++i) EXPECT_EQ(out[i], in[i] * c.level / 128) << "sample " << i;
+    }
+}
+
+// The sound after a seek starts at the target, to the sample: what comes
+// before it is cut off a decoded stretch of samples (also one already part
+// played), and a stretch wholly before it goes.
+TEST(FFPlayerSound, SamplesBeforeTheTargetAreCutOff) {
+    constexpr int kRate = 1000;  // one sample a millisecond
+    constexpr int kFrameBytes = 4;  // 16-bit stereo
+    struct Case {
+        const char* what;
+        std::int64_t ptsUs;
+        int samples;
+        int usedSamples;
+        std::int64_t targetUs;
+        bool kept;
+        std::int64_t keptPtsUs;
+        int firstSample;  // the index of the first sample left
+    };
+    const Case cases[] = {
+        {"wholly after", 500'000, 100, 0, 400'000, true, 500'000, 0},
+        {"starting at the target", 500'000, 100, 0, 500'000, true, 500'000, 0},
+        {"straddling", 500'000, 100, 0, 530'000, true, 530'000, 30},
+        {"straddling, between two samples", 500'000, 100, 0, 530'600, true, 530'600, 30},
+        {"ending at the target", 500'000, 100, 0, 600'000, false, 0, 0},
+        {"wholly before", 500'000, 100, 0, 900'000, false, 0, 0},
+        {"part played, straddling", 500'000, 100, 10, 530'000, true, 530'000, 30},
+        {"part played past the target", 500'000, 100, 40, 530'000, true, 540'000, 40},
+        {"played to the last sample", 500'000, 100, 100, 400'000, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        player::SampleChunk chunk;
+        chunk.ptsUs = c.ptsUs;
+        chunk.used = static_cast<std::size_t>(c.usedSamples) * kFrameBytes;
+        // Each sample's channels hold its index, so that what is left shows where the cut fell.
+        for (int i = 0; i < c.samples; ++i)
+            for (int b = 0; b < kFrameBytes; ++b) chunk.bytes.push_back(static_cast<std::uint8_t>(i));
+        EXPECT_EQ(player::CutSamplesBefore(chunk, c.targetUs, kRate, kFrameBytes), c.kept);
+        if (!c.kept) continue;
+        EXPECT_EQ(chunk.ptsUs, c.keptPtsUs);
+        EXPECT_EQ(chunk.used, 0u);
+        ASSERT_EQ(chunk.bytes.size(), static_cast<std::size_t>(c.samples - c.firstSample) * kFrameBytes);
+        EXPECT_EQ(chunk.bytes.front(), c.firstSample);
+        EXPECT_EQ(chunk.bytes.back(), c.samples - 1);
     }
 }
 
