@@ -98,6 +98,15 @@ int Area(const QRegion& region) {
 
 TEST(CoveredRegion, DrawsNothingOutsideAndNeedsNothingFromOutside) {
     const QStringList two = {QStringLiteral("Corvane Ag"), QStringLiteral("jqpy WM")};
+    const auto onArc = [](TMyTEXT_LAYER& s) {
+        s.PosX = 50;
+        s.PosY = 50;
+        s.Arc = true;
+        s.ArcRadiusX = 90;
+        s.ArcRadiusY = 60;
+        s.ArcStart = 160;
+        s.ArcEnd = 20;
+    };
     const std::vector<Case> cases = {
         {"straight text with shadow",
          [&](Design& d) {
@@ -129,14 +138,8 @@ TEST(CoveredRegion, DrawsNothingOutsideAndNeedsNothingFromOutside) {
          0, 50000},
         {"text on an arc",
          [&](Design& d) {
-             d.InsertLayer(Text(two, [](TMyTEXT_LAYER& s) {
-                 s.PosX = 50;
-                 s.PosY = 50;
-                 s.Arc = true;
-                 s.ArcRadiusX = 90;
-                 s.ArcRadiusY = 60;
-                 s.ArcStart = 160;
-                 s.ArcEnd = 20;
+             d.InsertLayer(Text(two, [&](TMyTEXT_LAYER& s) {
+                 onArc(s);
                  s.Angle = 15;
                  s.Shadow = true;
                  s.ShadowOffset = 3;
@@ -145,14 +148,8 @@ TEST(CoveredRegion, DrawsNothingOutsideAndNeedsNothingFromOutside) {
          0, 60000},
         {"text on an arc with scrolling also set: the arc is what shows",
          [&](Design& d) {
-             d.InsertLayer(Text(two, [](TMyTEXT_LAYER& s) {
-                 s.PosX = 50;
-                 s.PosY = 50;
-                 s.Arc = true;
-                 s.ArcRadiusX = 90;
-                 s.ArcRadiusY = 60;
-                 s.ArcStart = 160;
-                 s.ArcEnd = 20;
+             d.InsertLayer(Text(two, [&](TMyTEXT_LAYER& s) {
+                 onArc(s);
                  s.Scroll = true;
                  s.BandLength = 40;
                  s.ScrollSpeed = 5;
