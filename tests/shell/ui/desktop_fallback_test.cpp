@@ -17,6 +17,7 @@
 #include "platform/desktop_notice.h"
 #include "platform/system_actions.h"
 #include "fixtures/box_catcher.h"
+#include "shell/ui/main_window_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -57,15 +58,14 @@ void ExpectNoBusWords(const QStringList& texts) {
     }
 }
 
-class DesktopFallbackTest : public test::PrivateBusTest {
+class DesktopFallbackTest : public test::PrivateBusTest, protected test::MainWindowParts {
 protected:
     void SetUp() override {
         PrivateBusTest::SetUp();
         if (IsSkipped() || HasFatalFailure()) return;
         ASSERT_TRUE(opener.problem.isEmpty()) << opener.problem.toStdString();
-        shell.DataFolder = home.path() + QStringLiteral("/data/");
+        UseDataFolderInHome();
         shell.ProgramFolder = qEnvironmentVariable("CORVANE_BIN_DIR") + QLatin1Char('/');
-        QDir().mkpath(shell.DataFolder);
         form.systemActions = &system;
         form.show();
     }
@@ -75,12 +75,6 @@ protected:
     }
 
     FakeOpener opener;
-    QTemporaryDir home;
-    ShellState shell;
-    Jobs jobs;
-    FFDecoder decoder;
-    Design design;
-    TForm1 form{shell, jobs, decoder, design};
     // As the program has it: the handler is xdg-open.
     DBusSystemActions system{connection};
 };

@@ -9,6 +9,7 @@
 #include "media/ff_decoder.h"
 #include "media/media_check.h"
 #include "options/ui/options_dialog.h"
+#include "shell/ui/main_window_fixture.h"
 #include "shell/ui/window_test_util.h"
 
 #include <QFile>
@@ -23,20 +24,13 @@ using test::BoxCatcher;
 using test::WindowSystemActions;
 using test::StandInDialog;
 
-class CommandsTest : public ::testing::Test {
+class CommandsTest : public ::testing::Test, protected test::MainWindowParts {
 protected:
-    QTemporaryDir home;
-    ShellState shell;
-    Jobs jobs;
-    FFDecoder decoder;
-    Design design;
-    TForm1 form{shell, jobs, decoder, design};
     WindowSystemActions system;
 
     void SetUp() override {
-        shell.DataFolder = home.path() + QStringLiteral("/data/");
+        UseDataFolderInHome();
         shell.ProgramFolder = qEnvironmentVariable("CORVANE_BIN_DIR") + QLatin1Char('/');
-        QDir().mkpath(shell.DataFolder);
         form.systemActions = &system;
         form.show();
     }

@@ -3,6 +3,7 @@
 // the live design in the shown frame, and snapshots of it.
 #include "shell/main_window.h"
 #include "shell/snapshot_tip.h"
+#include "shell/ui/main_window_fixture.h"
 #include "shell/ui/window_test_util.h"
 #include "fixtures/media_fixtures.h"
 #include "layers/design_file.h"
@@ -17,20 +18,13 @@
 namespace corvane {
 namespace {
 
-class PreviewPlaybackTest : public ::testing::Test {
+class PreviewPlaybackTest : public ::testing::Test, protected test::MainWindowParts {
 protected:
-    QTemporaryDir home;
-    ShellState shell;
-    Jobs jobs;
-    FFDecoder decoder;
-    Design design;
-    TForm1 form{shell, jobs, decoder, design};
     std::vector<PlayState> states;
 
     void SetUp() override {
         qputenv("SDL_AUDIODRIVER", "dummy");
-        shell.DataFolder = home.path() + QStringLiteral("/data/");
-        QDir().mkpath(shell.DataFolder);
+        UseDataFolderInHome();
         QObject::connect(&form.Player, &FFPlayer::State, [this](PlayState s) { states.push_back(s); });
         form.show();
     }

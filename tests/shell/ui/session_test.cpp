@@ -12,6 +12,7 @@
 #include "shell/main_window.h"
 #include "shell/program.h"
 #include "shell/ui/private_home.h"
+#include "shell/ui/main_window_fixture.h"
 #include "shell/ui/window_test_util.h"
 
 #include <QAccessible>
@@ -209,19 +210,12 @@ TEST_F(SessionProgramTest, TheRealProgramRestoresUnlessADesignIsGiven) {
 }
 
 // The main window alone, on a data folder of its own.
-class SessionWindowTest : public ::testing::Test {
+class SessionWindowTest : public ::testing::Test, protected test::MainWindowParts {
 protected:
-    QTemporaryDir home;
-    ShellState shell;
-    Jobs jobs;
-    FFDecoder decoder;
-    Design design;
-    TForm1 form{shell, jobs, decoder, design};
     QString chosenSave;
 
     void SetUp() override {
-        shell.DataFolder = home.path() + QStringLiteral("/data/");
-        QDir().mkpath(shell.DataFolder);
+        UseDataFolderInHome();
         form.ChooseDesignFile = [this](bool save) { return save ? chosenSave : QString(); };
         form.show();
     }
