@@ -194,6 +194,22 @@ void Press(Session& s, int x) {
     s.editor.display->repaint();
 }
 
+// The benches' own repeatable sequence: the next of `x`, as a share of
+// `parts` (0 to parts - 1).
+int64_t NextShare(unsigned& x, int parts) {
+    x = x * 1103515245u + 12345u;
+    return static_cast<int64_t>((x >> 8) % static_cast<unsigned>(parts));
+}
+
+// A press timed on the clock and in processor time.
+void TimedPress(Session& s, int px, std::vector<double>& wallMs, std::vector<double>& cpuMs) {
+    const double cpu0 = CpuMs();
+    const auto t0 = Clock::now();
+    Press(s, px);
+    wallMs.push_back(MsSince(t0));
+    cpuMs.push_back(CpuMs() - cpu0);
+}
+
 // A press with nothing kept from earlier presses: the way from the key
 // frame is decoded.
 void BM_TimelinePressToCanvas(benchmark::State& st) {
@@ -204,14 +220,9 @@ void BM_TimelinePressToCanvas(benchmark::State& st) {
     for (auto _ : st) {
         st.PauseTiming();
         s.editor.KeptFrames().Clear();
-        x = x * 1103515245u + 12345u;
-        const int px = PixelAt(s, static_cast<int64_t>((x >> 8) % 1000) * (s.duration - 100000) / 1000);
+        const int px = PixelAt(s, NextShare(x, 1000) * (s.duration - 100000) / 1000);
         st.ResumeTiming();
-        const double cpu0 = CpuMs();
-        const auto t0 = Clock::now();
-        Press(s, px);
-        samples.push_back(MsSince(t0));
-        cpu.push_back(CpuMs() - cpu0);
+        TimedPress(s, px, samples, cpu);
     }
     Report(st, samples);
     st.counters["cpu_ms"] = Median(cpu);
@@ -229,21 +240,15 @@ void BM_SecondPress(benchmark::State& st) {
     for (auto _ : st) {
         st.PauseTiming();
         s.editor.KeptFrames().Clear();
-        x = x * 1103515245u + 12345u;
-        const int64_t first = static_cast<int64_t>((x >> 8) % 1000) * (s.duration - 100000) / 1000;
+        const int64_t first = NextShare(x, 1000) * (s.duration - 100000) / 1000;
         Press(s, PixelAt(s, first));
         const auto fill0 = Clock::now();
         while (s.editor.KeepingFrames()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         fills.push_back(MsSince(fill0));
-        x = x * 1103515245u + 12345u;
         const int64_t back = std::min<int64_t>(first, 10'000'000);
-        const int px = PixelAt(s, first - static_cast<int64_t>((x >> 8) % 1000) * back / 1000);
+        const int px = PixelAt(s, first - NextShare(x, 1000) * back / 1000);
         st.ResumeTiming();
-        const double cpu0 = CpuMs();
-        const auto t0 = Clock::now();
-        Press(s, px);
-        samples.push_back(MsSince(t0));
-        cpu.push_back(CpuMs() - cpu0);
+        TimedPress(s, px, samples, cpu);
     }
     Report(st, samples);
     st.counters["fill_ms"] = Median(fills);
@@ -288,8 +293,7 @@ void BM_SeekDecodeCopy(benchmark::State& st) {
     std::vector<double> samples;
     unsigned x = 777;
     for (auto _ : st) {
-        x = x * 1103515245u + 12345u;
-        const int64_t t = static_cast<int64_t>((x >> 8) % 500) * s.duration / 500;
+        const int64_t t = NextShare(x, 500) * s.duration / 500;
         const auto t0 = Clock::now();
         s.decoder.Seek(t);
         s.decoder.DecodeNextVideoFrame();
