@@ -32,9 +32,7 @@ using test::Fixture;
 class BatchRunTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = test::EnvPath("CORVANE_TEST_TMP") + QStringLiteral("/batch_run/") +
-               QLatin1String(::testing::UnitTest::GetInstance()->current_test_info()->name()) + QLatin1Char('/');
-        QDir(dir_).removeRecursively();
+        dir_ = test::FreshTestFolder("batch_run");
         ASSERT_TRUE(QDir().mkpath(out()));
         ASSERT_TRUE(QDir().mkpath(tracks()));
     }

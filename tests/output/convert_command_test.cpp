@@ -37,9 +37,7 @@ CliRun RunConvert(const QStringList& args) {
 class ConvertCommand : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = test::EnvPath("CORVANE_TEST_TMP") + QStringLiteral("/convert_command/") +
-               QLatin1String(::testing::UnitTest::GetInstance()->current_test_info()->name()) + QLatin1Char('/');
-        QDir(dir_).removeRecursively();
+        dir_ = test::FreshTestFolder("convert_command");
         ASSERT_TRUE(QDir().mkpath(dir_ + QStringLiteral("out")));
     }
     // A design of one filled white rectangle between two corners (frame pixels).

@@ -19,9 +19,7 @@ using test::Fixture;
 class ManifestCommands : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = test::EnvPath("CORVANE_TEST_TMP") + QStringLiteral("/manifest_commands/") +
-               QLatin1String(::testing::UnitTest::GetInstance()->current_test_info()->name()) + QLatin1Char('/');
-        QDir(dir_).removeRecursively();
+        dir_ = test::FreshTestFolder("manifest_commands");
         ASSERT_TRUE(QDir().mkpath(dir_ + QStringLiteral("out")));
         QFile profile(dir_ + QStringLiteral("profile.json"));
         ASSERT_TRUE(profile.open(QIODevice::WriteOnly));

@@ -36,9 +36,7 @@ CliRun RunOptions(const QStringList& args) {
 class OptionsCommand : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = test::EnvPath("CORVANE_TEST_TMP") + QStringLiteral("/options_command/") +
-               QLatin1String(::testing::UnitTest::GetInstance()->current_test_info()->name()) + QLatin1Char('/');
-        QDir(dir_).removeRecursively();
+        dir_ = test::FreshTestFolder("options_command");
         ASSERT_TRUE(QDir().mkpath(dir_ + QStringLiteral("out")));
     }
     QString Write(const char* name, const QByteArray& text) {

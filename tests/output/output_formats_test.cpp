@@ -17,9 +17,7 @@ using test::Fixture;
 class OutputFormats : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = test::EnvPath("CORVANE_TEST_TMP") + QStringLiteral("/output_formats/") +
-               QLatin1String(::testing::UnitTest::GetInstance()->current_test_info()->name()) + QLatin1Char('/');
-        QDir(dir_).removeRecursively();
+        dir_ = test::FreshTestFolder("output_formats");
         ASSERT_TRUE(QDir().mkpath(dir_ + QStringLiteral("out")));
     }
 

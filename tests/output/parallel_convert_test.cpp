@@ -29,9 +29,7 @@ using test::Fixture;
 class ParallelConvert : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = test::EnvPath("CORVANE_TEST_TMP") + QStringLiteral("/parallel_convert/") +
-               QLatin1String(::testing::UnitTest::GetInstance()->current_test_info()->name()) + QLatin1Char('/');
-        QDir(dir_).removeRecursively();
+        dir_ = test::FreshTestFolder("parallel_convert");
         ASSERT_TRUE(QDir().mkpath(dir_));
     }
     // A profile writing MP4 files into dir_/folder, which is made.

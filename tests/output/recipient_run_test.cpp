@@ -29,9 +29,7 @@ const QStringList kRecipients = {QStringLiteral("Doe, Ana"), QStringLiteral("Bo/
 class RecipientRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = test::EnvPath("CORVANE_TEST_TMP") + QStringLiteral("/recipient_run/") +
-               QLatin1String(::testing::UnitTest::GetInstance()->current_test_info()->name()) + QLatin1Char('/');
-        QDir(dir_).removeRecursively();
+        dir_ = test::FreshTestFolder("recipient_run");
         ASSERT_TRUE(QDir().mkpath(dir_ + QStringLiteral("out")));
         Write(QStringLiteral("profile.json"),
               QStringLiteral(R"({"format": "MP4", "folder": "%1"})").arg(dir_ + QStringLiteral("out")).toUtf8());

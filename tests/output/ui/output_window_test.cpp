@@ -47,9 +47,7 @@ const QString kStopQuestion = QStringLiteral("Are you sure to stop converting?")
 class OutputWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = test::EnvPath("CORVANE_TEST_TMP") + QStringLiteral("/output_window/") +
-               QLatin1String(::testing::UnitTest::GetInstance()->current_test_info()->name()) + QLatin1Char('/');
-        QDir(dir_).removeRecursively();
+        dir_ = test::FreshTestFolder("output_window");
         for (const char* sub : {"data", "program", "out", "sources"}) ASSERT_TRUE(QDir().mkpath(dir_ + QLatin1String(sub)));
         shell.DataFolder = dir_ + QStringLiteral("data/");
         shell.ProgramFolder = dir_ + QStringLiteral("program/");

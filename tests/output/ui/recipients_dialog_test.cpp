@@ -92,9 +92,7 @@ TEST(RecipientsDialog, LoadEditAndClearShowTheCount) {
 class RecipientsInTheOutputWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = test::EnvPath("CORVANE_TEST_TMP") + QStringLiteral("/recipients_window/") +
-               QLatin1String(::testing::UnitTest::GetInstance()->current_test_info()->name()) + QLatin1Char('/');
-        QDir(dir_).removeRecursively();
+        dir_ = test::FreshTestFolder("recipients_window");
         for (const char* sub : {"data", "program", "out"}) ASSERT_TRUE(QDir().mkpath(dir_ + QLatin1String(sub)));
         shell.DataFolder = dir_ + QStringLiteral("data/");
         shell.ProgramFolder = dir_ + QStringLiteral("program/");

@@ -31,9 +31,7 @@ using test::WaitFor;
 class RunFromMainWindow : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = test::EnvPath("CORVANE_TEST_TMP") + QStringLiteral("/run_from_main_window/") +
-               QLatin1String(::testing::UnitTest::GetInstance()->current_test_info()->name()) + QLatin1Char('/');
-        QDir(dir_).removeRecursively();
+        dir_ = test::FreshTestFolder("run_from_main_window");
         for (const char* sub : {"data", "program", "out"}) ASSERT_TRUE(QDir().mkpath(dir_ + QLatin1String(sub)));
         shell.DataFolder = dir_ + QStringLiteral("data/");
         shell.ProgramFolder = dir_ + QStringLiteral("program/");
